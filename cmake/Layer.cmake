@@ -1,0 +1,32 @@
+# A layer is one static library built from every source file below its folder.
+# New files join their layer without editing a list; the layer's links are the
+# only way it may reach another layer, so include paths stay one-directional.
+function(gearfront_layer name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_SOURCE_DIR}/${dir}/*.c")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    set(gearfront_scope PUBLIC)
+  else()
+    # A layer with no code yet still carries its place in the link order.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    set(gearfront_scope INTERFACE)
+  endif()
+  set(gearfront_scope ${gearfront_scope} PARENT_SCOPE)
+endfunction()
+
+# Adds one GoogleTest executable built from every *Test.cpp below tests/<dir>.
+function(gearfront_test_suite name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} test_support)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "GEARFRONT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,17 @@
+#include "engine/base/Assert.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+void assertionFailed(const char* file, const char* function, const char* expression, const char* message) {
+    // Straight to stderr: the log may be what is broken, and the report must
+    // get out before abort.
+    std::fprintf(stderr, "Assertion failed: %s, function %s, file %s%s%s\n", expression, function, file,
+                 message ? ": " : "", message ? message : "");
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace engine

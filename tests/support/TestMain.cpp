@@ -1,0 +1,10 @@
+// The one main() of every test suite.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Death tests fork; "threadsafe" re-executes the binary so a test that
+    // started threads cannot deadlock the child.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds, tests and runs with.
+# It asks dpkg first and calls apt-get only for what is missing, so a run on a
+# machine that has everything costs well under a second.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ clang cmake ninja-build pkg-config ccache
+  # platform: window, GL context, input, audio
+  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  # images, fonts, text
+  libpng-dev libjpeg-dev libtiff-dev libwebp-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # data: compression, XML, hashing
+  zlib1g-dev libminizip-dev libpugixml-dev libtinyxml2-dev libxxhash-dev
+  # decoding ".m4a" sounds
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
