@@ -3,15 +3,22 @@
 
 #include <strings.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/Configuration.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/linux/SystemFontRenderer.h"
 
 namespace engine::Device {
 
 namespace {
+
+// Before a GL view exists nobody knows the GPU's limit; this is the smallest
+// one an ES 2.0 device of the game's era had.
+constexpr int kLimitBeforeProbe = 2048;
 
 bool tabletForced = false;
 bool accelerometerEnabled = false;
@@ -41,6 +48,13 @@ bool isWebURL(const std::string& url) {
         if (c < 0x20 || c == 0x7F) return false;
     }
     return true;
+}
+
+// Whole pixels for a requested dimension; NaN, negative and absurd sizes are
+// kept in a range the renderer can clamp safely.
+int dimensionInPixels(float points) {
+    if (!(points > 0)) return 0;
+    return points >= 1e6f ? 1000000 : static_cast<int>(std::ceil(points));
 }
 
 }  // namespace
@@ -111,6 +125,39 @@ bool openURL(const std::string& url) {
         return false;
     }
     return true;
+}
+
+Data getTextureDataForText(const std::string& text, const FontDefinition& definition, int alignment, int& width,
+                           int& height, bool& hasPremultipliedAlpha) {
+    platform::TextBitmapRequest request;
+    request.text = text;
+    // A font given as a file path is asked for by its bare name.
+    std::string family = definition.fontName.substr(definition.fontName.find_last_of('/') + 1);
+    if (const auto dot = family.find_last_of('.'); dot != std::string::npos && dot > 0) family.resize(dot);
+    request.fontFamily = family;
+    request.fontSize = definition.fontSize;
+    request.width = dimensionInPixels(definition.dimensions.width);
+    request.height = dimensionInPixels(definition.dimensions.height);
+    request.alignment = alignment;
+    request.fill[0] = definition.fontFillColor.r;
+    request.fill[1] = definition.fontFillColor.g;
+    request.fill[2] = definition.fontFillColor.b;
+    request.stroke = definition.stroke.strokeEnabled;
+    request.strokeColour[0] = definition.stroke.strokeColor.r;
+    request.strokeColour[1] = definition.stroke.strokeColor.g;
+    request.strokeColour[2] = definition.stroke.strokeColor.b;
+    request.strokeSize = definition.stroke.strokeSize;
+    const int probed = Configuration::getInstance()->getMaxTextureSize();
+    request.maxSize = probed > 0 ? probed : kLimitBeforeProbe;
+
+    platform::TextBitmap bitmap;
+    Data data;
+    if (!platform::renderText(request, bitmap)) return data;
+    width = bitmap.width;
+    height = bitmap.height;
+    hasPremultipliedAlpha = true;
+    data.fastSet(bitmap.pixels.release(), static_cast<std::int64_t>(width) * height * 4);
+    return data;
 }
 
 void setAccelerometerEnabled(bool enabled) {

@@ -294,7 +294,12 @@ bool renderText(const TextBitmapRequest& request, TextBitmap& out) {
         out = TextBitmap{};
         return false;
     }
-    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * 4, 0);
+    out.pixels.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(out.width) * out.height, 4)));
+    if (!out.pixels) {
+        log("text: no memory for a %dx%d bitmap", out.width, out.height);
+        out = TextBitmap{};
+        return false;
+    }
 
     // The margin surrounds the text area so the stroke is never cut off.
     const Placement place{margin, margin + startY + ascender, areaWidth};

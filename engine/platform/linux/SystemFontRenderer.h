@@ -6,8 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace engine::platform {
 
@@ -30,8 +31,12 @@ struct TextBitmapRequest {
 };
 
 struct TextBitmap {
-    // width x height premultiplied RGBA pixels, red first, top row first.
-    std::vector<std::uint8_t> pixels;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    // width x height premultiplied RGBA pixels, red first, top row first;
+    // from malloc, so a Data can adopt them.
+    std::unique_ptr<std::uint8_t[], Free> pixels;
     int width = 0;
     int height = 0;
 };

@@ -47,7 +47,6 @@ TEST(SystemFontRendererTest, UnconstrainedTextGetsItsMeasuredSize) {
     EXPECT_LT(one.width, 90);
     EXPECT_EQ(two.width, one.width);
     EXPECT_EQ(two.height, 2 * one.height) << "two lines are two line heights";
-    EXPECT_EQ(one.pixels.size(), static_cast<std::size_t>(one.width) * one.height * 4);
     const Ink ink = inkOf(one);
     ASSERT_FALSE(ink.empty());
     EXPECT_LE(ink.left, 2) << "left-aligned text starts at the left edge";
@@ -106,7 +105,7 @@ TEST(SystemFontRendererTest, FillIsPremultipliedAndTheStrokeLiesUnderIt) {
     r.fill[2] = 0;
     TextBitmap plain;
     ASSERT_TRUE(renderText(r, plain));
-    for (std::size_t i = 0; i < plain.pixels.size(); i += 4) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(plain.width) * plain.height * 4; i += 4) {
         ASSERT_LE(plain.pixels[i], plain.pixels[i + 3]) << "premultiplied: colour never exceeds alpha";
         ASSERT_EQ(plain.pixels[i + 1], 0);
     }
@@ -141,7 +140,7 @@ TEST(SystemFontRendererTest, UnknownFamilyFallsBackAndBadRequestsGiveNothing) {
     EXPECT_NE(findFontFile("No Such Family Anywhere").find("DejaVuSans"), std::string::npos);
 
     EXPECT_FALSE(renderText(request(""), bitmap));
-    EXPECT_TRUE(bitmap.pixels.empty());
+    EXPECT_EQ(bitmap.pixels, nullptr);
     EXPECT_FALSE(renderText(request("Hi", 0), bitmap));
     EXPECT_FALSE(renderText(request("Hi", -5), bitmap));
 }
