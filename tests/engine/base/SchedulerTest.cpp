@@ -147,10 +147,10 @@ TEST_F(SchedulerTest, PerFrameUpdatesRunByPriorityThenSchedulingOrder) {
     scheduler->scheduleUpdate(probe("sys"), Scheduler::kPrioritySystem, false);
     EXPECT_EQ(tick(), "sys n1 z1 z2 p1 p5a p5b");
 
-    scheduler->scheduleUpdate(probe("p5a"), 1, false);
-    EXPECT_EQ(tick(), "sys n1 z1 z2 p1 p5a p5b") << "moved to priority 1, behind the entry already there";
-    scheduler->scheduleUpdate(probe("p5a"), 5, false);
-    EXPECT_EQ(tick(), "sys n1 z1 z2 p1 p5b p5a") << "back at 5, now behind p5b";
+    scheduler->scheduleUpdate(probe("p5b"), 1, false);
+    EXPECT_EQ(tick(), "sys n1 z1 z2 p1 p5b p5a") << "moved to priority 1, behind the entry already there";
+    scheduler->scheduleUpdate(probe("p5b"), 5, false);
+    EXPECT_EQ(tick(), "sys n1 z1 z2 p1 p5a p5b") << "back at 5, behind p5a";
 }
 
 TEST_F(SchedulerTest, PerFrameChangesDuringATick) {
