@@ -136,6 +136,13 @@ TEST_F(AutoreleaseTest, NestedPoolReleasesOnlyItsOwnObjects) {
     EXPECT_EQ(destroyed.back(), "outer");
 }
 
+TEST_F(AutoreleaseTest, DestroyingTheManagerReleasesWhatIsPending) {
+    static_cast<Ref*>(new Tracked(&destroyed, "pending"))->autorelease();
+    PoolManager::destroyInstance();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"pending"});
+    EXPECT_EQ(pool()->getName(), "engine autorelease pool") << "the next use builds a fresh manager";
+}
+
 TEST(AutoreleasePoolDeathTest, DestroyingAPoolUnderAnotherAborts) {
     auto out_of_order = [] {
         auto* below = new AutoreleasePool("below");

@@ -297,7 +297,7 @@ TEST_F(SchedulerTest, PausedTargetKeepsItsElapsedTime) {
     tick(0.5f);
     tick(0.5f);
     scheduler->pauseTarget(&targets[0]);
-    scheduler->schedule([](float) {}, &targets[0], 0.0f, false, "other");
+    everyTick(&targets[0], "other");
     EXPECT_EQ(tick(5.0f), "") << "paused: no update, and the record keeps its flag for new timers";
     scheduler->resumeTarget(&targets[0]);
     EXPECT_EQ(tick(0.5f), "u");
