@@ -92,6 +92,8 @@ Value Configuration::getValue(const std::string& key, const Value& defaultValue)
     return found != _valueDict.end() ? found->second : defaultValue;
 }
 
-Value Configuration::getInfo() const { return Value(_valueDict); }
+Value Configuration::getInfo() const {
+    return Value(_valueDict);
+}
 
 }  // namespace engine

@@ -34,8 +34,8 @@ bool openURL(const std::string& url);
 // dimensions where they exceed the text, else the text's size, plus
 // ceil(stroke size) on every side when stroked, and never larger than the
 // maximum texture size. Empty Data for no text or no usable font.
-Data getTextureDataForText(const std::string& text, const FontDefinition& definition, int alignment, int& width,
-                           int& height, bool& hasPremultipliedAlpha);
+Data getTextureDataForText(const std::string& text, const FontDefinition& definition, int alignment,
+                           int& width, int& height, bool& hasPremultipliedAlpha);
 
 // A desktop has no accelerometer: the switch and interval are kept, and no
 // sample ever arrives.

@@ -27,12 +27,12 @@ struct FontStroke {
 struct FontDefinition {
     std::string fontName;
     int fontSize = 0;
-    int alignment = 1;          // horizontal: 0 left, 1 centre, 2 right
-    int vertAlignment = 0;      // 0 top, 1 centre, 2 bottom
-    Size dimensions;            // 0 on a side: unconstrained
+    int alignment = 1;      // horizontal: 0 left, 1 centre, 2 right
+    int vertAlignment = 0;  // 0 top, 1 centre, 2 bottom
+    Size dimensions;        // 0 on a side: unconstrained
     Color3B fontFillColor = Color3B::WHITE;
     std::uint8_t fontAlpha = 255;
-    FontShadow shadow;          // not drawn by the system-font renderer
+    FontShadow shadow;  // not drawn by the system-font renderer
     FontStroke stroke;
 };
 

@@ -127,8 +127,8 @@ bool openURL(const std::string& url) {
     return true;
 }
 
-Data getTextureDataForText(const std::string& text, const FontDefinition& definition, int alignment, int& width,
-                           int& height, bool& hasPremultipliedAlpha) {
+Data getTextureDataForText(const std::string& text, const FontDefinition& definition, int alignment,
+                           int& width, int& height, bool& hasPremultipliedAlpha) {
     platform::TextBitmapRequest request;
     request.text = text;
     // A font given as a file path is asked for by its bare name.

@@ -7,10 +7,12 @@
 #include FT_STROKER_H
 
 #include <strings.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -294,7 +296,8 @@ bool renderText(const TextBitmapRequest& request, TextBitmap& out) {
         out = TextBitmap{};
         return false;
     }
-    out.pixels.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(out.width) * out.height, 4)));
+    out.pixels.reset(
+        static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(out.width) * out.height, 4)));
     if (!out.pixels) {
         log("text: no memory for a %dx%d bitmap", out.width, out.height);
         out = TextBitmap{};
