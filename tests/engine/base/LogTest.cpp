@@ -31,7 +31,9 @@ TEST(StringUtilsFormat, FormatsAndCutsOversizedText) {
     EXPECT_EQ(out.size(), StringUtils::kMaxFormatBuffer - 1);
 }
 
-TEST(EngineVersion, IsConstant) { EXPECT_STREQ(getEngineVersion(), "engine 3.6"); }
+TEST(EngineVersion, IsConstant) {
+    EXPECT_STREQ(getEngineVersion(), "engine 3.6");
+}
 
 TEST(AssertDeathTest, NamesFileFunctionAndExpression) {
     auto failing = [] {

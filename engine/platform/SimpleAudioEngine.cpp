@@ -1,0 +1,129 @@
+#include "engine/platform/SimpleAudioEngine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "engine/platform/linux/AudioBackend.h"
+
+namespace engine {
+
+namespace {
+
+SimpleAudioEngine* s_instance = nullptr;
+
+std::string fileIfExists(const std::string& name) {
+    std::error_code error;
+    return !name.empty() && std::filesystem::is_regular_file(name, error) ? name : std::string();
+}
+
+SimpleAudioEngine::PathResolver s_resolver = &fileIfExists;
+
+// A missing name resolves to "", which the backend takes as "no file": the
+// facade makes no test of its own.
+std::string fullPath(const char* name) {
+    return s_resolver(name ? std::string(name) : std::string());
+}
+
+AudioBackend* backend() {
+    return AudioBackend::getInstance();
+}
+
+}  // namespace
+
+SimpleAudioEngine* SimpleAudioEngine::getInstance() {
+    if (!s_instance) s_instance = new (std::nothrow) SimpleAudioEngine();
+    return s_instance;
+}
+
+void SimpleAudioEngine::setPathResolver(PathResolver resolver) {
+    s_resolver = resolver ? resolver : &fileIfExists;
+}
+
+void SimpleAudioEngine::preloadBackgroundMusic(const char* filePath) {
+    backend()->preloadBackgroundMusic(fullPath(filePath));
+}
+
+void SimpleAudioEngine::playBackgroundMusic(const char* filePath, bool loop) {
+    backend()->playBackgroundMusic(fullPath(filePath), loop);
+}
+
+void SimpleAudioEngine::stopBackgroundMusic() {
+    backend()->stopBackgroundMusic();
+}
+
+void SimpleAudioEngine::pauseBackgroundMusic() {
+    backend()->pauseBackgroundMusic();
+}
+
+void SimpleAudioEngine::resumeBackgroundMusic() {
+    backend()->resumeBackgroundMusic();
+}
+
+void SimpleAudioEngine::rewindBackgroundMusic() {
+    backend()->rewindBackgroundMusic();
+}
+
+bool SimpleAudioEngine::willPlayBackgroundMusic() {
+    return backend()->willPlayBackgroundMusic();
+}
+
+bool SimpleAudioEngine::isBackgroundMusicPlaying() {
+    return backend()->isBackgroundMusicPlaying();
+}
+
+float SimpleAudioEngine::getBackgroundMusicVolume() {
+    return backend()->getBackgroundMusicVolume();
+}
+
+void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
+    backend()->setBackgroundMusicVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+float SimpleAudioEngine::getEffectsVolume() {
+    return backend()->getEffectsVolume();
+}
+
+void SimpleAudioEngine::setEffectsVolume(float volume) {
+    backend()->setEffectsVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+unsigned int SimpleAudioEngine::playEffect(const char* filePath, bool loop, float pitch, float pan,
+                                           float gain) {
+    return backend()->playEffect(fullPath(filePath), loop, pitch, pan, gain);
+}
+
+void SimpleAudioEngine::pauseEffect(unsigned int soundId) {
+    backend()->pauseEffect(soundId);
+}
+
+void SimpleAudioEngine::pauseAllEffects() {
+    backend()->pauseAllEffects();
+}
+
+void SimpleAudioEngine::resumeEffect(unsigned int soundId) {
+    backend()->resumeEffect(soundId);
+}
+
+void SimpleAudioEngine::resumeAllEffects() {
+    backend()->resumeAllEffects();
+}
+
+void SimpleAudioEngine::stopEffect(unsigned int soundId) {
+    backend()->stopEffect(soundId);
+}
+
+void SimpleAudioEngine::stopAllEffects() {
+    backend()->stopAllEffects();
+}
+
+void SimpleAudioEngine::preloadEffect(const char* filePath) {
+    backend()->preloadEffect(fullPath(filePath));
+}
+
+void SimpleAudioEngine::unloadEffect(const char* filePath) {
+    backend()->unloadEffect(fullPath(filePath));
+}
+
+}  // namespace engine
