@@ -9,14 +9,10 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
-
-#if __has_include("engine/base/Base64.h")
-#include "engine/base/Base64.h"
-#define ENGINE_HAS_BASE64_DECODER 1
-#endif
 
 namespace engine {
 
@@ -314,21 +310,14 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
 Data UserDefault::getDataForKey(const char* key, const Data& defaultValue) {
     Data result;
     auto accept = [&](const char* text) {
-#ifdef ENGINE_HAS_BASE64_DECODER
-        unsigned char* decoded = nullptr;
-        auto length = base64Decode(reinterpret_cast<const unsigned char*>(text),
-                                   static_cast<unsigned int>(std::strlen(text)), &decoded);
-        if (decoded == nullptr) return false;
-        result.fastSet(decoded, static_cast<std::int64_t>(length));
-        store(key,
-              Value(std::string(reinterpret_cast<const char*>(decoded), static_cast<std::size_t>(length))),
-              true);
+        std::unique_ptr<unsigned char[]> decoded;
+        std::size_t length =
+            base64Decode(reinterpret_cast<const unsigned char*>(text), std::strlen(text), decoded);
+        // Text that is not valid base64 stays in the legacy file.
+        if (!decoded) return false;
+        result.copy(decoded.get(), static_cast<std::int64_t>(length));
+        store(key, Value(std::string(reinterpret_cast<const char*>(decoded.get()), length)), true);
         return true;
-#else
-        (void)text;
-        log("UserDefault: no base64 decoder; legacy data for '%s' stays in '%s'", key, _legacyPath.c_str());
-        return false;
-#endif
     };
     if (migrateLegacy(key, accept)) return result;
     const Entry* entry = find(key);

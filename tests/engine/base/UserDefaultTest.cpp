@@ -137,7 +137,6 @@ TEST_F(UserDefaultTest, EmptyOrBrokenLegacyFile) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("can not read xml file"), std::string::npos);
 }
 
-#if __has_include("engine/base/Base64.h")
 TEST_F(UserDefaultTest, LegacyDataIsBase64) {
     writeLegacy("<blob>QUJD</blob><bad>Q=</bad>");
     UserDefault* store = UserDefault::getInstance();
@@ -149,4 +148,3 @@ TEST_F(UserDefaultTest, LegacyDataIsBase64) {
     testing::internal::GetCapturedStdout();
     EXPECT_NE(legacyText().find("<bad>Q=</bad>"), std::string::npos) << "undecodable data stays in the file";
 }
-#endif
