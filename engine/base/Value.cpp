@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/base/Assert.h"
+#include "engine/math/MathUtils.h"
 
 namespace engine {
 
@@ -16,17 +16,6 @@ const ValueMap ValueMapNull;
 const ValueMapIntKey ValueMapIntKeyNull;
 
 namespace {
-
-// Decimal parsing that considers at most seven digits after the point, so
-// that texts written with long fractions read back the same on every path.
-double parseDecimal(const char* text) {
-    if (text == nullptr) return 0.0;
-    char buffer[256];
-    std::strncpy(buffer, text, sizeof(buffer) - 1);
-    buffer[sizeof(buffer) - 1] = '\0';
-    if (char* dot = std::strchr(buffer, '.'); dot != nullptr && dot - buffer + 8 < 256) dot[8] = '\0';
-    return std::strtod(buffer, nullptr);
-}
 
 // Truncation toward zero that saturates instead of overflowing.
 int toIntSaturated(double v) {
@@ -300,7 +289,7 @@ float Value::asFloat() const {
         case Type::FLOAT:
             return _field.floatVal;
         case Type::STRING:
-            return static_cast<float>(parseDecimal(_field.strVal->c_str()));
+            return static_cast<float>(utils::atof(_field.strVal->c_str()));
         default:
             return static_cast<float>(asDouble());
     }
@@ -319,7 +308,7 @@ double Value::asDouble() const {
         case Type::BOOLEAN:
             return _field.boolVal ? 1.0 : 0.0;
         case Type::STRING:
-            return parseDecimal(_field.strVal->c_str());
+            return utils::atof(_field.strVal->c_str());
         default:
             return 0.0;
     }

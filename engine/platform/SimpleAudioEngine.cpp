@@ -1,10 +1,9 @@
 #include "engine/platform/SimpleAudioEngine.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/linux/AudioBackend.h"
 
 namespace engine {
@@ -13,17 +12,11 @@ namespace {
 
 SimpleAudioEngine* s_instance = nullptr;
 
-std::string fileIfExists(const std::string& name) {
-    std::error_code error;
-    return !name.empty() && std::filesystem::is_regular_file(name, error) ? name : std::string();
-}
-
-SimpleAudioEngine::PathResolver s_resolver = &fileIfExists;
-
 // A missing name resolves to "", which the backend takes as "no file": the
 // facade makes no test of its own.
 std::string fullPath(const char* name) {
-    return s_resolver(name ? std::string(name) : std::string());
+    if (!name || !*name) return {};
+    return FileUtils::getInstance()->fullPathForFilename(name);
 }
 
 AudioBackend* backend() {
@@ -35,10 +28,6 @@ AudioBackend* backend() {
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
     if (!s_instance) s_instance = new (std::nothrow) SimpleAudioEngine();
     return s_instance;
-}
-
-void SimpleAudioEngine::setPathResolver(PathResolver resolver) {
-    s_resolver = resolver ? resolver : &fileIfExists;
 }
 
 void SimpleAudioEngine::preloadBackgroundMusic(const char* filePath) {

@@ -15,12 +15,6 @@ public:
     // allocation fails); it is never destroyed.
     static SimpleAudioEngine* getInstance();
 
-    // Maps a resource name to a full path, "" when the name is not found.
-    using PathResolver = std::string (*)(const std::string& name);
-    // Replaces the name resolution; null restores the default, which accepts
-    // a name only when a file of that name exists.
-    static void setPathResolver(PathResolver resolver);
-
     virtual void preloadBackgroundMusic(const char* filePath);
     virtual void playBackgroundMusic(const char* filePath, bool loop = false);
     virtual void stopBackgroundMusic();

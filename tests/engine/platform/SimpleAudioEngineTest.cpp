@@ -5,27 +5,22 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/linux/AudioBackend.h"
 #include "tests/engine/platform/linux/AudioTestFiles.h"
+#include "tests/support/TempDirectory.h"
 
 using engine::AudioBackend;
 using engine::SimpleAudioEngine;
 
 namespace {
 
-// Resolves names inside the test-sound folder only, as a search path would.
-std::string resolveInSoundDir(const std::string& name) {
-    const std::string path = audiotest::soundDir() + name;
-    return !name.empty() && std::filesystem::is_regular_file(path) ? path : std::string();
-}
-
 class SimpleAudioEngineTest : public testing::Test {
 protected:
-    void SetUp() override { SimpleAudioEngine::setPathResolver(&resolveInSoundDir); }
-    void TearDown() override {
-        SimpleAudioEngine::setPathResolver(nullptr);
-        AudioBackend::destroyInstance();
-    }
+    // Names resolve through the file utilities, searching the test-sound folder only.
+    void SetUp() override { engine::FileUtils::getInstance()->setSearchPaths({audiotest::soundDir()}); }
+    void TearDown() override { AudioBackend::destroyInstance(); }
+    testsupport::TempDirectory _files;
     SimpleAudioEngine* audio() { return SimpleAudioEngine::getInstance(); }
 };
 
