@@ -6,7 +6,9 @@
 #include "engine/base/DisplayLinkDirector.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/UserDefault.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GL.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/RealClock.h"
@@ -296,7 +298,9 @@ void Director::purgeDirector() {
     };
     run(_purgeSteps.purgeRenderCaches);
     run(_purgeSteps.stopTextureLoader);
+    FileUtils::destroyInstance();
     run(_purgeSteps.destroyTaskPool);
+    UserDefault::destroyInstance();
     run(_purgeSteps.invalidateGLStateCache);
     run(_purgeSteps.releaseTextureCache);
 

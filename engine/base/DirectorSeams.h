@@ -64,8 +64,9 @@ public:
 };
 
 // Steps of the Director's purge that belong to the caches above it, in the
-// order the purge runs them; an empty step is skipped. The texture loader is
-// stopped before the file utilities it reads through go away.
+// order the purge runs them; an empty step is skipped. The purge tears down
+// the file utilities right after stopTextureLoader (the loader reads through
+// them) and the settings store right after destroyTaskPool.
 struct PurgeSteps {
     // Bitmap-font configurations, the font library, the primitive program,
     // the animation and sprite-frame caches, the shader and program-state
