@@ -12,6 +12,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GL.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/linux/FileUtilsLinux.h"
 #include "engine/platform/linux/GLViewImpl.h"
 
 namespace {
@@ -33,7 +35,7 @@ struct Options {
 void printHelp() {
     std::printf(
         "usage: gearfront [options]\n"
-        "  --resources DIR     resource root (default: assets/ beside the program or in the source tree)\n"
+        "  --resources DIR     resource root (default: $GEARFRONT_ASSETS, else assets/ beside the program, else the source tree's)\n"
         "  --size WxH          window size in pixels (default %dx%d)\n"
         "  --tablet            report the tablet idiom whatever the window's aspect\n"
         "  --headless          draw offscreen; no display is needed\n"
@@ -44,16 +46,6 @@ void printHelp() {
         "Without a display the program runs headless for %d frames on the virtual clock\n"
         "and writes %s.\n",
         kDesignWidth, kDesignHeight, kHeadlessFrames, kHeadlessScreenshot);
-}
-
-std::string defaultResourceRoot(const char* argv0) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path program = fs::canonical("/proc/self/exe", error);
-    const fs::path beside = (error ? fs::path(argv0) : program).parent_path() / "assets";
-    if (fs::is_directory(beside)) return beside.string();
-    const fs::path source = fs::path(GEARFRONT_SOURCE_DIR) / "assets";
-    return fs::is_directory(source) ? source.string() : beside.string();
 }
 
 bool parseInt(const char* text, int& out) {
@@ -172,8 +164,9 @@ int main(int argc, char** argv) {
         engine::log("gearfront: no display; running headless for %d frames", options.run.frameLimit);
     }
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (options.resourceRoot.empty()) options.resourceRoot = defaultResourceRoot(argv[0]);
-    engine::log("gearfront: resources in %s", options.resourceRoot.c_str());
+    if (!options.resourceRoot.empty()) engine::FileUtilsLinux::setResourceRoot(options.resourceRoot);
+    auto* files = static_cast<engine::FileUtilsLinux*>(engine::FileUtils::getInstance());
+    engine::log("gearfront: resources in %s", files->getResourceRoot().c_str());
     engine::Device::setTabletIdiom(options.tablet);
 
     int status = 0;

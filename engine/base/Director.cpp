@@ -3,7 +3,9 @@
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
+#include "engine/base/Console.h"
 #include "engine/base/DisplayLinkDirector.h"
+#include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/UserDefault.h"
@@ -44,6 +46,7 @@ bool Director::init() {
     const double fps = configuration->getValue("engine.fps", Value(60)).asDouble();
     _animationInterval = _oldAnimationInterval = fps > 0 ? 1.0 / fps : 1.0 / 60;
     const std::string projection = configuration->getValue("engine.gl.projection", Value("3d")).asString();
+    _displayStats = configuration->getValue("engine.display_fps", Value(false)).asBool();
     _projection = projection == "2d"       ? Projection::_2D
                   : projection == "custom" ? Projection::CUSTOM
                                            : Projection::_3D;
@@ -59,6 +62,8 @@ bool Director::init() {
     _openGLView = nullptr;
     _contentScaleFactor = 1.0f;
 
+    _console = new Console();
+    setLogConsole(_console);
     _scheduler = new Scheduler();
     resetMatrixStack();
     return true;
@@ -69,6 +74,10 @@ Director::~Director() {
         scene->release();
     if (_runningScene) _runningScene->release();
     if (_scheduler) _scheduler->release();
+    if (_console) {
+        setLogConsole(nullptr);
+        _console->release();
+    }
     Configuration::destroyInstance();
     if (sharedDirector == this) sharedDirector = nullptr;
 }

@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class Console;
+
 class GLView;
 class Scheduler;
 
@@ -80,6 +82,10 @@ public:
     bool isPaused() const { return _paused; }
 
     Scheduler* getScheduler() const { return _scheduler; }
+    Console* getConsole() const { return _console; }
+    // Whether the frame-rate statistics are wanted; the game turns them off.
+    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    bool isDisplayStats() const { return _displayStats; }
     double getAnimationInterval() const { return _animationInterval; }
     float getDeltaTime() const { return _deltaTime; }
     std::uint32_t getTotalFrames() const { return _totalFrames; }
@@ -109,6 +115,8 @@ protected:
     std::stack<Mat4, std::vector<Mat4>> _projectionMatrixStack;
     std::stack<Mat4, std::vector<Mat4>> _textureMatrixStack;
     Scheduler* _scheduler = nullptr;
+    Console* _console = nullptr;
+    bool _displayStats = false;
     float _deltaTime = 0.0f;
     GLView* _openGLView = nullptr;
     double _animationInterval = 1.0 / 60;

@@ -2,8 +2,22 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+
+#include "engine/base/Console.h"
 
 namespace engine {
+
+namespace {
+// Held while a line is offered, so the console cannot go away mid-call.
+std::mutex g_consoleMutex;
+Console* g_console = nullptr;
+}  // namespace
+
+void setLogConsole(Console* console) {
+    std::lock_guard<std::mutex> lock(g_consoleMutex);
+    g_console = console;
+}
 
 void log(const char* format, ...) {
     // Room for the cut text, the newline and the terminator.
@@ -19,6 +33,9 @@ void log(const char* format, ...) {
 
     std::fwrite(buffer, 1, length + 1, stdout);
     std::fflush(stdout);
+
+    std::lock_guard<std::mutex> lock(g_consoleMutex);
+    if (g_console) g_console->log(buffer);
 }
 
 const char* getEngineVersion() { return "engine 3.6"; }

@@ -53,6 +53,8 @@ public:
                                                  const std::string& relativeFile);
     // As fullPathForFilename, but a result equal to the name itself is empty.
     virtual std::string findFullPath(const std::string& filename);
+    // Names resolved so far and their full paths.
+    const std::unordered_map<std::string, std::string>& getFullPathCache() const { return _fullPathCache; }
     virtual bool isFileExist(const std::string& filename);
     virtual bool isDirectoryExist(const std::string& dirPath);
     virtual bool isAbsolutePath(const std::string& path) const;
