@@ -129,8 +129,10 @@ private:
     void visitTarget(Node* node, bool isRootNode);
 
     ListenerLists* getListeners(const std::string& listenerId) const;
-    void dispatchEventToListeners(ListenerLists* listeners,
-                                  const std::function<bool(EventListener*)>& onEvent);
+    // Calls `onEvent` for each deliverable listener in hearing order until it
+    // reports that the event stopped.
+    template <class OnEvent>
+    void dispatchEventToListeners(ListenerLists* listeners, const OnEvent& onEvent);
     void dispatchTouchEvent(EventTouch* event);
     void releaseEndedTouchClaims(EventTouch* event);
     void updateListeners(Event* event);

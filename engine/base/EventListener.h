@@ -20,7 +20,13 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE = 1, TOUCH_ALL_AT_ONCE = 2, KEYBOARD = 3, ACCELERATION = 5, CUSTOM = 8 };
+    enum class Type {
+        TOUCH_ONE_BY_ONE = 1,
+        TOUCH_ALL_AT_ONCE = 2,
+        KEYBOARD = 3,
+        ACCELERATION = 5,
+        CUSTOM = 8
+    };
     using ListenerID = std::string;
 
     // True when the listener has what it needs to be called; the dispatcher
