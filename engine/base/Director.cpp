@@ -1,0 +1,394 @@
+#include "engine/base/Director.h"
+
+#include "engine/base/Assert.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Configuration.h"
+#include "engine/base/DisplayLinkDirector.h"
+#include "engine/base/PoolManager.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GL.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/RealClock.h"
+
+namespace engine {
+
+namespace {
+
+Director* sharedDirector = nullptr;
+RealClock machineClock;
+
+// How many scenes the stack holds before it grows.
+constexpr std::size_t kSceneStackReserve = 15;
+
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!sharedDirector) {
+        sharedDirector = new DisplayLinkDirector();
+        sharedDirector->init();
+    }
+    return sharedDirector;
+}
+
+Director* Director::findInstance() {
+    return sharedDirector;
+}
+
+Director::Director() : _clock(&machineClock) {}
+
+bool Director::init() {
+    Configuration* configuration = Configuration::getInstance();
+    const double fps = configuration->getValue("engine.fps", Value(60)).asDouble();
+    _animationInterval = _oldAnimationInterval = fps > 0 ? 1.0 / fps : 1.0 / 60;
+    const std::string projection = configuration->getValue("engine.gl.projection", Value("3d")).asString();
+    _projection = projection == "2d"       ? Projection::_2D
+                  : projection == "custom" ? Projection::CUSTOM
+                                           : Projection::_3D;
+
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _scenesStack.reserve(kSceneStackReserve);
+    _totalFrames = 0;
+    _secondsPerFrame = 1.0f;
+    _paused = false;
+    _purgeDirectorInNextLoop = false;
+    _winSizeInPoints = Size();
+    _openGLView = nullptr;
+    _contentScaleFactor = 1.0f;
+
+    _scheduler = new Scheduler();
+    resetMatrixStack();
+    return true;
+}
+
+Director::~Director() {
+    for (Ref* scene : _scenesStack)
+        scene->release();
+    if (_runningScene) _runningScene->release();
+    if (_scheduler) _scheduler->release();
+    Configuration::destroyInstance();
+    if (sharedDirector == this) sharedDirector = nullptr;
+}
+
+void Director::setFrameClock(FrameClock* clock) {
+    _clock = clock ? clock : &machineClock;
+}
+
+void Director::setGLView(GLView* view) {
+    if (view == _openGLView) return;
+    Configuration::getInstance()->gatherGPUInfo();
+    if (view) view->retain();
+    if (_openGLView) _openGLView->release();
+    _openGLView = view;
+    if (!view) return;
+    _winSizeInPoints = view->getDesignResolutionSize();
+    setGLDefaultValues();
+    if (_renderSeam) _renderSeam->initGLView();
+    if (_eventSeam) _eventSeam->setEnabled(true);
+}
+
+void Director::onDesignResolutionChanged() {
+    if (!_openGLView) return;
+    _winSizeInPoints = _openGLView->getDesignResolutionSize();
+    setGLDefaultValues();
+}
+
+void Director::setGLDefaultValues() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    setProjection(_projection);
+}
+
+float Director::getZEye() const {
+    return _winSizeInPoints.height / 1.1566f;
+}
+
+void Director::setProjection(Projection projection) {
+    const Size size = _winSizeInPoints;
+    if (_openGLView) _openGLView->setViewPortInPoints(0, 0, size.width, size.height);
+    switch (projection) {
+        case Projection::_2D: {
+            Mat4 orthographic;
+            Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &orthographic);
+            loadMatrix(MatrixStackType::PROJECTION, orthographic);
+            loadMatrix(MatrixStackType::MODELVIEW, Mat4::IDENTITY);
+            break;
+        }
+        case Projection::_3D: {
+            const float zeye = getZEye();
+            Mat4 perspective;
+            Mat4 lookAt;
+            const float aspect = size.height > 0 ? size.width / size.height : 1.0f;
+            Mat4::createPerspective(60, aspect, 10, zeye + size.height / 2, &perspective);
+            Mat4::createLookAt(Vec3(size.width / 2, size.height / 2, zeye),
+                               Vec3(size.width / 2, size.height / 2, 0), Vec3(0, 1, 0), &lookAt);
+            Mat4 matrix = Mat4::IDENTITY;
+            matrix.multiply(perspective);
+            matrix.multiply(lookAt);
+            loadMatrix(MatrixStackType::PROJECTION, matrix);
+            loadMatrix(MatrixStackType::MODELVIEW, Mat4::IDENTITY);
+            break;
+        }
+        case Projection::CUSTOM:
+            break;
+    }
+    _projection = projection;
+    if (_purgeSteps.projectionChanged) _purgeSteps.projectionChanged();
+    dispatch(DirectorEvent::ProjectionChanged);
+}
+
+Size Director::getWinSizeInPixels() const {
+    return Size(_winSizeInPoints.width * _contentScaleFactor, _winSizeInPoints.height * _contentScaleFactor);
+}
+
+Size Director::getVisibleSize() const {
+    return _openGLView ? _openGLView->getVisibleSize() : Size();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2();
+}
+
+Vec2 Director::convertToGL(const Vec2& point) {
+    Mat4 transform;
+    Mat4::multiply(getMatrix(MatrixStackType::PROJECTION), getMatrix(MatrixStackType::MODELVIEW), &transform);
+    const Mat4 inverse = transform.getInversed();
+    const float zClip = transform.m[14] / transform.m[15];
+    const Size design = _openGLView ? _openGLView->getDesignResolutionSize() : _winSizeInPoints;
+    if (!(design.width > 0) || !(design.height > 0)) return point;
+    const Vec4 clip(2 * point.x / design.width - 1, 1 - 2 * point.y / design.height, zClip, 1);
+    Vec4 glPoint;
+    inverse.transformVector(clip, &glPoint);
+    return Vec2(glPoint.x / glPoint.w, glPoint.y / glPoint.w);
+}
+
+void Director::runWithScene(Ref* scene) {
+    ENGINE_ASSERT_MSG(scene, "runWithScene needs a scene");
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::pushScene(Ref* scene) {
+    ENGINE_ASSERT_MSG(scene, "pushScene needs a scene");
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    ENGINE_ASSERT_MSG(!_scenesStack.empty(), "popScene with no scene");
+    _scenesStack.back()->release();
+    _scenesStack.pop_back();
+    if (_scenesStack.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _scenesStack.back();
+}
+
+void Director::pause() {
+    if (_paused) return;
+    _oldAnimationInterval = _animationInterval;
+    setAnimationInterval(1 / 4.0);
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) return;
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::calculateDeltaTime() {
+    ClockTime now;
+    if (!_clock->read(now)) {
+        _deltaTime = 0;
+        return;
+    }
+    if (_nextDeltaTimeZero) {
+        _deltaTime = 0;
+        _nextDeltaTimeZero = false;
+    } else {
+        _deltaTime = static_cast<float>(now.seconds - _lastUpdate.seconds) +
+                     static_cast<float>(now.microseconds - _lastUpdate.microseconds) / 1000000.0f;
+        // A clock that steps back gives no time, never a negative step.
+        if (!(_deltaTime > 0)) _deltaTime = 0;
+    }
+    _lastUpdate = now;
+}
+
+void Director::dispatch(DirectorEvent event) {
+    if (_eventSeam) _eventSeam->dispatchDirectorEvent(event);
+}
+
+void Director::drawScene() {
+    calculateDeltaTime();
+    if (_openGLView) _openGLView->pollEvents();
+    if (!_paused) {
+        _scheduler->update(_deltaTime);
+        dispatch(DirectorEvent::AfterUpdate);
+    }
+    if (_renderSeam) _renderSeam->clear();
+    if (_nextScene) setNextScene();
+    pushMatrix(MatrixStackType::MODELVIEW);
+    if (_runningScene) {
+        if (_renderSeam) _renderSeam->resetDrawCounters();
+        if (_sceneSeam) _sceneSeam->render(_runningScene);
+        dispatch(DirectorEvent::AfterVisit);
+    }
+    if (_renderSeam) _renderSeam->render();
+    dispatch(DirectorEvent::AfterDraw);
+    popMatrix(MatrixStackType::MODELVIEW);
+    ++_totalFrames;
+    if (_openGLView) _openGLView->swapBuffers();
+}
+
+void Director::setNextScene() {
+    // A push and a pop in one frame lead back to the running scene, which
+    // stays as it is: exiting and re-entering it would drop its actions and
+    // timers.
+    if (_nextScene == _runningScene) {
+        _nextScene = nullptr;
+        return;
+    }
+    if (_runningScene) {
+        if (_sceneSeam) {
+            _sceneSeam->onExitTransitionDidStart(_runningScene);
+            _sceneSeam->onExit(_runningScene);
+            if (_sendCleanupToScene) _sceneSeam->cleanup(_runningScene);
+        }
+        _runningScene->release();
+    }
+    _runningScene = _nextScene;
+    _runningScene->retain();
+    _nextScene = nullptr;
+    if (_sceneSeam) {
+        _sceneSeam->onEnter(_runningScene);
+        _sceneSeam->onEnterTransitionDidFinish(_runningScene);
+    }
+}
+
+void Director::purgeDirector() {
+    if (_runningScene) {
+        if (_sceneSeam) {
+            _sceneSeam->onExit(_runningScene);
+            _sceneSeam->cleanup(_runningScene);
+        }
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _scheduler->unscheduleAll();
+    if (_eventSeam) _eventSeam->removeAllEventListeners();
+    for (Ref* scene : _scenesStack)
+        scene->release();
+    _scenesStack.clear();
+    stopAnimation();
+
+    const auto run = [](const std::function<void()>& step) {
+        if (step) step();
+    };
+    run(_purgeSteps.purgeRenderCaches);
+    run(_purgeSteps.stopTextureLoader);
+    run(_purgeSteps.destroyTaskPool);
+    run(_purgeSteps.invalidateGLStateCache);
+    run(_purgeSteps.releaseTextureCache);
+
+    if (_openGLView) {
+        GLView* view = _openGLView;
+        _openGLView = nullptr;
+        view->end();
+    }
+    release();
+}
+
+void Director::pushMatrix(MatrixStackType type) {
+    switch (type) {
+        case MatrixStackType::MODELVIEW:
+            _modelViewMatrixStack.push(_modelViewMatrixStack.top());
+            break;
+        case MatrixStackType::PROJECTION:
+            _projectionMatrixStack.push(_projectionMatrixStack.top());
+            break;
+        case MatrixStackType::TEXTURE:
+            _textureMatrixStack.push(_textureMatrixStack.top());
+            break;
+    }
+}
+
+void Director::popMatrix(MatrixStackType type) {
+    auto& stack = type == MatrixStackType::PROJECTION ? _projectionMatrixStack
+                  : type == MatrixStackType::TEXTURE  ? _textureMatrixStack
+                                                      : _modelViewMatrixStack;
+    // The last matrix of a stack is its base; popping it would leave
+    // getMatrix nothing to return.
+    ENGINE_ASSERT_MSG(stack.size() > 1, "popMatrix without a matching pushMatrix");
+    stack.pop();
+}
+
+void Director::loadMatrix(MatrixStackType type, const Mat4& mat) {
+    switch (type) {
+        case MatrixStackType::MODELVIEW:
+            _modelViewMatrixStack.top() = mat;
+            break;
+        case MatrixStackType::PROJECTION:
+            _projectionMatrixStack.top() = mat;
+            break;
+        case MatrixStackType::TEXTURE:
+            _textureMatrixStack.top() = mat;
+            break;
+    }
+}
+
+const Mat4& Director::getMatrix(MatrixStackType type) const {
+    if (type == MatrixStackType::PROJECTION) return _projectionMatrixStack.top();
+    if (type == MatrixStackType::TEXTURE) return _textureMatrixStack.top();
+    return _modelViewMatrixStack.top();
+}
+
+void Director::resetMatrixStack() {
+    for (auto* stack : {&_modelViewMatrixStack, &_projectionMatrixStack, &_textureMatrixStack}) {
+        while (!stack->empty())
+            stack->pop();
+        stack->push(Mat4::IDENTITY);
+    }
+}
+
+void DisplayLinkDirector::setAnimationInterval(double seconds) {
+    _animationInterval = seconds;
+    if (!_invalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void DisplayLinkDirector::stopAnimation() {
+    _invalid = true;
+}
+
+void DisplayLinkDirector::startAnimation() {
+    if (!_clock->read(_lastUpdate)) _lastUpdate = ClockTime{};
+    _invalid = false;
+    if (Application* application = Application::getInstance())
+        application->setAnimationInterval(_animationInterval);
+    _nextDeltaTimeZero = true;
+}
+
+void DisplayLinkDirector::mainLoop() {
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+        return;
+    }
+    if (_invalid) return;
+    drawScene();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+// The conductor of the engine: it owns the Scheduler, keeps the stack of
+// scenes and the running scene, holds the GL view and the matrix stacks, and
+// once per display refresh its main loop measures the frame time, runs the
+// Scheduler, switches scenes, has the running scene queue its drawing, draws,
+// presents the frame and empties the autorelease pool. Reached everywhere
+// through getInstance; the only concrete kind is DisplayLinkDirector.
+#pragma once
+
+#include <stack>
+#include <vector>
+
+#include "engine/base/DirectorSeams.h"
+#include "engine/base/Ref.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "engine/platform/FrameClock.h"
+
+namespace engine {
+
+class GLView;
+class Scheduler;
+
+class Director : public Ref {
+public:
+    enum class Projection { _2D = 0, _3D = 1, CUSTOM = 2 };
+    enum class MatrixStackType { MODELVIEW = 0, PROJECTION = 1, TEXTURE = 2 };
+
+    // Makes the Director on first use.
+    static Director* getInstance();
+    // The Director if one is alive, without making one.
+    static Director* findInstance();
+
+    ~Director() override;
+    virtual bool init();
+    virtual void setAnimationInterval(double seconds) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    virtual void mainLoop() = 0;
+
+    // Seams of the pieces built on top of the Director; null until installed.
+    void setSceneSeam(SceneSeam* seam) { _sceneSeam = seam; }
+    void setEventSeam(EventSeam* seam) { _eventSeam = seam; }
+    EventSeam* getEventSeam() const { return _eventSeam; }
+    void setRenderSeam(RenderSeam* seam) { _renderSeam = seam; }
+    void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
+    // Where frame times are read; null returns to the machine's clock.
+    void setFrameClock(FrameClock* clock);
+
+    GLView* getOpenGLView() const { return _openGLView; }
+    void setGLView(GLView* view);
+    // The view's design resolution changed: window size, GL defaults and
+    // projection follow it.
+    void onDesignResolutionChanged();
+    void setGLDefaultValues();
+    void setProjection(Projection projection);
+    Projection getProjection() const { return _projection; }
+    float getZEye() const;
+
+    const Size& getWinSize() const { return _winSizeInPoints; }
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // A view point (design points, origin top left) in GL coordinates.
+    Vec2 convertToGL(const Vec2& point);
+
+    Ref* getRunningScene() const { return _runningScene; }
+    // Starts the animation with `scene` pushed as the first scene.
+    void runWithScene(Ref* scene);
+    void pushScene(Ref* scene);
+    // Popping the last scene ends the Director.
+    void popScene();
+    std::size_t getSceneCount() const { return _scenesStack.size(); }
+    // The next tick purges the Director.
+    void end() { _purgeDirectorInNextLoop = true; }
+
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+
+    Scheduler* getScheduler() const { return _scheduler; }
+    double getAnimationInterval() const { return _animationInterval; }
+    float getDeltaTime() const { return _deltaTime; }
+    std::uint32_t getTotalFrames() const { return _totalFrames; }
+    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+
+    void pushMatrix(MatrixStackType type);
+    void popMatrix(MatrixStackType type);
+    void loadMatrix(MatrixStackType type, const Mat4& mat);
+    const Mat4& getMatrix(MatrixStackType type) const;
+    void resetMatrixStack();
+
+    // One frame without input, the Scheduler's pool clear or the purge check:
+    // what the main loop runs while the animation is on.
+    void drawScene();
+
+protected:
+    Director();
+
+    void purgeDirector();
+    void setNextScene();
+    void calculateDeltaTime();
+    void dispatch(DirectorEvent event);
+
+    bool _purgeDirectorInNextLoop = false;
+    std::stack<Mat4, std::vector<Mat4>> _modelViewMatrixStack;
+    std::stack<Mat4, std::vector<Mat4>> _projectionMatrixStack;
+    std::stack<Mat4, std::vector<Mat4>> _textureMatrixStack;
+    Scheduler* _scheduler = nullptr;
+    float _deltaTime = 0.0f;
+    GLView* _openGLView = nullptr;
+    double _animationInterval = 1.0 / 60;
+    double _oldAnimationInterval = 1.0 / 60;
+    bool _paused = false;
+    std::uint32_t _totalFrames = 0;
+    float _secondsPerFrame = 1.0f;
+    Ref* _runningScene = nullptr;
+    Ref* _nextScene = nullptr;  // not retained: the scene stack holds it
+    bool _sendCleanupToScene = false;
+    std::vector<Ref*> _scenesStack;  // each retained
+    ClockTime _lastUpdate;
+    bool _nextDeltaTimeZero = false;
+    Projection _projection = Projection::_3D;
+    Size _winSizeInPoints;
+    float _contentScaleFactor = 1.0f;
+
+    FrameClock* _clock = nullptr;
+    SceneSeam* _sceneSeam = nullptr;
+    EventSeam* _eventSeam = nullptr;
+    RenderSeam* _renderSeam = nullptr;
+    PurgeSteps _purgeSteps;
+};
+
+}  // namespace engine

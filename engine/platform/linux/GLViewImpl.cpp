@@ -1,0 +1,75 @@
+#include "engine/platform/linux/GLViewImpl.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/linux/PlatformWindow.h"
+
+namespace engine {
+
+namespace {
+
+int defaultWidth = 1136;
+int defaultHeight = 640;
+
+}  // namespace
+
+GLViewImpl* GLViewImpl::create(const std::string& viewName) {
+    return createWithSize(viewName, defaultWidth, defaultHeight);
+}
+
+GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, int height) {
+    auto window = platform::PlatformWindow::create(viewName, width, height, getGLContextAttrs());
+    if (!window) return nullptr;
+    auto* view = new GLViewImpl();
+    view->_window = std::move(window);
+    view->setViewName(viewName);
+    view->setFrameSize(static_cast<float>(view->_window->getPixelWidth()),
+                       static_cast<float>(view->_window->getPixelHeight()));
+    view->autorelease();
+    return view;
+}
+
+void GLViewImpl::setDefaultFrameSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("GL view: ignoring frame size %dx%d", width, height);
+        return;
+    }
+    defaultWidth = width;
+    defaultHeight = height;
+}
+
+GLViewImpl::~GLViewImpl() = default;
+
+void GLViewImpl::end() {
+    if (Application* application = Application::getInstance()) application->stopMainLoop();
+    _window.reset();
+    release();
+}
+
+void GLViewImpl::swapBuffers() {
+    if (!_window) return;
+    if (!_capturePath.empty()) {
+        _captured = writeFramebufferPNG(_capturePath, _window->getPixelWidth(), _window->getPixelHeight());
+        _capturePath.clear();
+    }
+    _window->swap();
+}
+
+void GLViewImpl::setIMEKeyboardState(bool open) {
+    if (open)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void GLViewImpl::onSurfaceResized(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    _screenSize = Size(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+    if (_resolutionPolicy == ResolutionPolicy::None) _designResolutionSize = _screenSize;
+    updateDesignResolutionSize();
+}
+
+}  // namespace engine

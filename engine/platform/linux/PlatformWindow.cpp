@@ -1,0 +1,93 @@
+#include "engine/platform/linux/PlatformWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace engine::platform {
+
+bool isHeadlessVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title, int width, int height,
+                                                       const GLContextAttrs& attrs) {
+    if (width <= 0 || height <= 0) {
+        log("window: invalid size %dx%d", width, height);
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("window: SDL video cannot start: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    std::unique_ptr<PlatformWindow> window(new PlatformWindow());
+    window->_window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window->_window) {
+        log("window: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    window->_context = SDL_GL_CreateContext(window->_window);
+    if (!window->_context) {
+        log("window: cannot make an OpenGL ES 2.0 context: %s", SDL_GetError());
+        return nullptr;
+    }
+    window->_headless = isHeadlessVideoDriver();
+    // Vsync paces a windowed run where the driver allows it; the display link
+    // sleeps to the next refresh anyway, so a refusal is harmless.
+    if (!window->_headless) SDL_GL_SetSwapInterval(1);
+    return window;
+}
+
+PlatformWindow::~PlatformWindow() {
+    if (_context) SDL_GL_DeleteContext(_context);
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void PlatformWindow::makeCurrent() {
+    SDL_GL_MakeCurrent(_window, _context);
+}
+
+void PlatformWindow::swap() {
+    SDL_GL_SwapWindow(_window);
+}
+
+int PlatformWindow::getPixelWidth() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return w;
+}
+
+int PlatformWindow::getPixelHeight() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return h;
+}
+
+unsigned PlatformWindow::getWindowId() const {
+    return SDL_GetWindowID(_window);
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/platform/Device.h"
+
+namespace engine {
+namespace {
+
+// Sets or clears environment variables for one test and restores them after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (_old)
+            setenv(_name.c_str(), _old->c_str(), 1);
+        else
+            unsetenv(_name.c_str());
+    }
+
+private:
+    std::string _name;
+    std::optional<std::string> _old;
+};
+
+TEST(DeviceTest, PreferredLanguageFollowsTheEnvironmentInOrder) {
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang, *expected;
+    };
+    const Case cases[] = {
+        {"pt_BR:en", "de_DE.UTF-8", "fr_FR", "ru_RU", "pt_BR"},
+        {"", "de_DE.UTF-8", "fr_FR", "ru_RU", "de_DE.UTF-8"},
+        {nullptr, nullptr, "fr_FR", "ru_RU", "fr_FR"},
+        {nullptr, nullptr, nullptr, "sv_SE", "sv_SE"},
+        {":ko", nullptr, nullptr, "sv_SE", "sv_SE"},  // an empty first entry means no preference here
+        {nullptr, nullptr, nullptr, nullptr, "en"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv a("LANGUAGE", c.language), b("LC_ALL", c.lcAll), m("LC_MESSAGES", c.lcMessages),
+            l("LANG", c.lang);
+        EXPECT_EQ(Device::getPreferredLanguage(), c.expected);
+    }
+}
+
+TEST(DeviceTest, TabletIdiomIsFourToThreeOrForced) {
+    EXPECT_TRUE(Device::isTabletIdiom(1024, 768));
+    EXPECT_TRUE(Device::isTabletIdiom(1536, 2048));
+    EXPECT_FALSE(Device::isTabletIdiom(1136, 640));
+    EXPECT_FALSE(Device::isTabletIdiom(0, 0));
+    Device::setTabletIdiom(true);
+    EXPECT_TRUE(Device::isTabletIdiom(1136, 640));
+    Device::setTabletIdiom(false);
+    EXPECT_EQ(Device::getContentScale(), 1.0f);
+}
+
+class OpenURLTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("openurl-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        record = dir / "args";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // A stand-in xdg-open that writes each argument it got on its own line.
+    void installOpener() {
+        const auto script = dir / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                              << record.string() << ".tmp\"\n/bin/mv \"" << record.string() << ".tmp\" \""
+                              << record.string() << "\"\n";
+        chmod(script.c_str(), 0755);
+    }
+    std::string waitForRecord() {
+        for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(record);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path dir;
+    std::filesystem::path record;
+};
+
+TEST_F(OpenURLTest, StartsXdgOpenWithTheURLAsOneArgumentAndNoShell) {
+    installOpener();
+    ScopedEnv path("PATH", dir.c_str());
+    const std::string url = "https://example.com/a b;touch${IFS}pwned$(id)&x=`id`";
+    ASSERT_TRUE(Device::openURL(url));
+    EXPECT_EQ(waitForRecord(), url + "\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
+}
+
+TEST_F(OpenURLTest, RefusesEverythingButHttpAndHttps) {
+    installOpener();
+    ScopedEnv path("PATH", dir.c_str());
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-h", "", "http://", "ftp://x.org",
+                            "http://x.org/\nsecond"}) {
+        EXPECT_FALSE(Device::openURL(url)) << url;
+    }
+    EXPECT_TRUE(Device::openURL("HTTP://example.com"));
+    EXPECT_EQ(waitForRecord(), "HTTP://example.com\n");
+}
+
+TEST_F(OpenURLTest, WithoutXdgOpenTheURLIsLoggedAndNothingStarts) {
+    ScopedEnv path("PATH", dir.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Device::openURL("http://example.com/page"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("http://example.com/page"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
