@@ -428,7 +428,9 @@ protected:
     std::function<void()> _onExitTransitionDidStartCallback;
 
 private:
+    // The two halves of addChild around setting the tag or the name.
     void insertChild(Node* child, int localZOrder);
+    void adoptChild(Node* child);
     // Runs the exit hooks and cleanup of a child that leaves this node.
     void detachChild(Node* child, bool cleanup);
     // True when the search must stop.
