@@ -1,9 +1,11 @@
 #include "engine/base/Director.h"
 
+#include "engine/2d/Node.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/DisplayLinkDirector.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/Application.h"
@@ -58,6 +60,9 @@ bool Director::init() {
     _contentScaleFactor = 1.0f;
 
     _scheduler = new Scheduler();
+    _eventDispatcher = new EventDispatcher();
+    _eventDispatcher->setRunningSceneProvider([this] { return dynamic_cast<Node*>(_runningScene); });
+    _eventSeam = _eventDispatcher;
     resetMatrixStack();
     return true;
 }
@@ -67,6 +72,7 @@ Director::~Director() {
         scene->release();
     if (_runningScene) _runningScene->release();
     if (_scheduler) _scheduler->release();
+    if (_eventDispatcher) _eventDispatcher->release();
     Configuration::destroyInstance();
     if (sharedDirector == this) sharedDirector = nullptr;
 }

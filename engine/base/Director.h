@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class EventDispatcher;
 class GLView;
 class Scheduler;
 
@@ -43,6 +44,8 @@ public:
     void setSceneSeam(SceneSeam* seam) { _sceneSeam = seam; }
     void setEventSeam(EventSeam* seam) { _eventSeam = seam; }
     EventSeam* getEventSeam() const { return _eventSeam; }
+    // Made by init and installed as the event seam; owned by the Director.
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setRenderSeam(RenderSeam* seam) { _renderSeam = seam; }
     void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
@@ -109,6 +112,7 @@ protected:
     std::stack<Mat4, std::vector<Mat4>> _projectionMatrixStack;
     std::stack<Mat4, std::vector<Mat4>> _textureMatrixStack;
     Scheduler* _scheduler = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
     float _deltaTime = 0.0f;
     GLView* _openGLView = nullptr;
     double _animationInterval = 1.0 / 60;
