@@ -1,10 +1,12 @@
 #include "engine/base/Director.h"
 
+#include "engine/2d/Node.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
 #include "engine/base/DisplayLinkDirector.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Scheduler.h"
@@ -65,6 +67,9 @@ bool Director::init() {
     _console = new Console();
     setLogConsole(_console);
     _scheduler = new Scheduler();
+    _eventDispatcher = new EventDispatcher();
+    _eventDispatcher->setRunningSceneProvider([this] { return dynamic_cast<Node*>(_runningScene); });
+    _eventSeam = _eventDispatcher;
     resetMatrixStack();
     return true;
 }
@@ -74,6 +79,7 @@ Director::~Director() {
         scene->release();
     if (_runningScene) _runningScene->release();
     if (_scheduler) _scheduler->release();
+    if (_eventDispatcher) _eventDispatcher->release();
     if (_console) {
         setLogConsole(nullptr);
         _console->release();

@@ -20,7 +20,7 @@
 namespace engine {
 
 class Console;
-
+class EventDispatcher;
 class GLView;
 class Scheduler;
 
@@ -45,6 +45,8 @@ public:
     void setSceneSeam(SceneSeam* seam) { _sceneSeam = seam; }
     void setEventSeam(EventSeam* seam) { _eventSeam = seam; }
     EventSeam* getEventSeam() const { return _eventSeam; }
+    // Made by init and installed as the event seam; owned by the Director.
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setRenderSeam(RenderSeam* seam) { _renderSeam = seam; }
     void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
@@ -117,6 +119,7 @@ protected:
     Scheduler* _scheduler = nullptr;
     Console* _console = nullptr;
     bool _displayStats = false;
+    EventDispatcher* _eventDispatcher = nullptr;
     float _deltaTime = 0.0f;
     GLView* _openGLView = nullptr;
     double _animationInterval = 1.0 / 60;

@@ -1,0 +1,223 @@
+// The half of Node that ties it to the running scene and the per-frame
+// services: entering and leaving, pausing, scheduling, components, and the
+// lookup of children by name pattern.
+#include <regex>
+
+#include "engine/2d/Component.h"
+#include "engine/2d/ComponentContainer.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Assert.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+
+namespace engine {
+
+// Entering and leaving -----------------------------------------------------------
+
+void Node::onEnter() {
+    if (_onEnterCallback)
+        _onEnterCallback();
+    _isTransitionFinished = false;
+    // Indexed: a child's hook may add or remove siblings.
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->onEnter();
+    resume();
+    _running = true;
+}
+
+void Node::onEnterTransitionDidFinish() {
+    if (_onEnterTransitionDidFinishCallback)
+        _onEnterTransitionDidFinishCallback();
+    _isTransitionFinished = true;
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    if (_onExitTransitionDidStartCallback)
+        _onExitTransitionDidStartCallback();
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    if (_onExitCallback)
+        _onExitCallback();
+    pause();
+    _running = false;
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->onExit();
+}
+
+void Node::cleanup() {
+    _scheduler->unscheduleAllForTarget(this);
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->cleanup();
+}
+
+void Node::pause() {
+    _scheduler->pauseTarget(this);
+    if (_eventDispatcher)
+        _eventDispatcher->pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    _scheduler->resumeTarget(this);
+    if (_eventDispatcher)
+        _eventDispatcher->resumeEventListenersForTarget(this);
+}
+
+// Services -----------------------------------------------------------------------
+
+void Node::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (dispatcher == _eventDispatcher)
+        return;
+    if (_eventDispatcher) {
+        _eventDispatcher->removeEventListenersForTarget(this);
+        _eventDispatcher->release();
+    }
+    if (dispatcher)
+        dispatcher->retain();
+    _eventDispatcher = dispatcher;
+}
+
+void Node::setScheduler(Scheduler* scheduler) {
+    ENGINE_ASSERT(scheduler != nullptr);
+    if (scheduler == _scheduler)
+        return;
+    _scheduler->unscheduleAllForTarget(this);
+    scheduler->retain();
+    _scheduler->release();
+    _scheduler = scheduler;
+}
+
+// Scheduling ---------------------------------------------------------------------
+
+void Node::update(float delta) {
+    if (_componentContainer && !_componentContainer->isEmpty())
+        _componentContainer->visit(delta);
+}
+
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+
+void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+
+void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0.0f, kRepeatForever, 0.0f); }
+
+void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, kRepeatForever, 0.0f); }
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, std::uint32_t repeat, float delay) {
+    _scheduler->schedule(selector, this, interval, repeat, delay, !_running);
+}
+
+void Node::unschedule(SEL_SCHEDULE selector) {
+    if (selector)
+        _scheduler->unschedule(selector, this);
+}
+
+void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+
+// Components ---------------------------------------------------------------------
+
+bool Node::addComponent(Component* component) {
+    if (!_componentContainer)
+        _componentContainer = new ComponentContainer(this);
+    return _componentContainer->add(component);
+}
+
+bool Node::removeComponent(const std::string& name) {
+    return _componentContainer && _componentContainer->remove(name);
+}
+
+bool Node::removeComponent(Component* component) {
+    return _componentContainer && _componentContainer->remove(component);
+}
+
+void Node::removeAllComponents() {
+    if (_componentContainer)
+        _componentContainer->removeAll();
+}
+
+Component* Node::getComponent(const std::string& name) const {
+    return _componentContainer ? _componentContainer->get(name) : nullptr;
+}
+
+// Lookup by name pattern ---------------------------------------------------------
+
+namespace {
+
+// The standard matcher may throw on pathological input; no exception leaves
+// the engine.
+bool matchesWholeName(const std::string& name, const std::regex& expression) {
+    try {
+        return std::regex_match(name, expression);
+    } catch (const std::regex_error& error) {
+        log("Node: matching the name \"%s\" failed (%s)", name.c_str(), error.what());
+        return false;
+    }
+}
+
+}  // namespace
+
+void Node::enumerateChildren(const std::string& pattern, const std::function<bool(Node*)>& callback) const {
+    ENGINE_ASSERT(callback);
+    std::string name = pattern;
+    bool recursive = false;
+    const std::size_t length = pattern.size();
+    if (length >= 3) {
+        if (pattern.compare(0, 2, "//") == 0) {
+            recursive = true;
+            name = pattern.substr(2);
+        }
+        if (length >= 4 && pattern.compare(length - 3, 3, "/..") == 0)
+            name = "[[:alnum:]]+/" + name.substr(0, name.size() - 3);
+    }
+    if (recursive)
+        searchRecursive(this, name, callback);
+    else
+        searchStep(this, name, callback);
+}
+
+bool Node::searchRecursive(const Node* node, const std::string& name,
+                           const std::function<bool(Node*)>& callback) const {
+    if (searchStep(node, name, callback))
+        return true;
+    for (std::size_t i = 0; i < node->_children.size(); ++i) {
+        if (searchRecursive(node->_children[i], name, callback))
+            return true;
+    }
+    return false;
+}
+
+bool Node::searchStep(const Node* node, const std::string& name,
+                      const std::function<bool(Node*)>& callback) const {
+    const std::size_t slash = name.find('/');
+    const bool descending = slash != std::string::npos;
+    const std::string head = descending ? name.substr(0, slash) : name;
+    std::regex expression;
+    try {
+        expression.assign(head, std::regex::ECMAScript);
+    } catch (const std::regex_error& error) {
+        log("Node: name pattern \"%s\" is not a valid regular expression (%s); nothing matches", head.c_str(),
+            error.what());
+        return false;
+    }
+    const std::string rest = descending ? name.substr(slash + 1) : std::string();
+    for (std::size_t i = 0; i < node->_children.size(); ++i) {
+        Node* child = node->_children[i];
+        if (!matchesWholeName(child->_name, expression))
+            continue;
+        if (descending) {
+            if (searchStep(child, rest, callback))
+                return true;
+        } else if (callback(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine
