@@ -16,7 +16,9 @@ Component::Component() = default;
 
 Component::~Component() = default;
 
-bool Component::init() { return true; }
+bool Component::init() {
+    return true;
+}
 
 void Component::onAdd() {}
 

@@ -8,15 +8,13 @@ namespace engine {
 ComponentContainer::ComponentContainer(Node* owner) : _owner(owner) {}
 
 ComponentContainer::~ComponentContainer() {
-    if (!_components)
-        return;
+    if (!_components) return;
     for (auto& entry : *_components)
         entry.second->release();
 }
 
 Component* ComponentContainer::get(const std::string& name) const {
-    if (!_components)
-        return nullptr;
+    if (!_components) return nullptr;
     auto it = _components->find(name);
     return it == _components->end() ? nullptr : it->second;
 }
@@ -26,8 +24,7 @@ bool ComponentContainer::add(Component* component) {
         _components = std::make_unique<Map>();
         _components->max_load_factor(1.0f);
     }
-    if (_components->contains(component->getName()))
-        return false;
+    if (_components->contains(component->getName())) return false;
     component->setOwner(_owner);
     component->retain();
     _components->emplace(component->getName(), component);
@@ -46,18 +43,15 @@ void ComponentContainer::detach(Map::iterator it) {
 }
 
 bool ComponentContainer::remove(const std::string& name) {
-    if (!_components)
-        return false;
+    if (!_components) return false;
     auto it = _components->find(name);
-    if (it == _components->end())
-        return false;
+    if (it == _components->end()) return false;
     detach(it);
     return true;
 }
 
 bool ComponentContainer::remove(Component* component) {
-    if (!_components)
-        return false;
+    if (!_components) return false;
     for (auto it = _components->begin(); it != _components->end(); ++it) {
         if (it->second == component) {
             detach(it);
@@ -82,8 +76,7 @@ void ComponentContainer::removeAll() {
 }
 
 void ComponentContainer::visit(float delta) {
-    if (!_components || !_visiting.empty())
-        return;
+    if (!_components || !_visiting.empty()) return;
     _visiting.reserve(_components->size());
     for (auto& entry : *_components) {
         entry.second->retain();
@@ -92,8 +85,7 @@ void ComponentContainer::visit(float delta) {
     _owner->retain();
     for (Component* component : _visiting) {
         // A component removed by an earlier one this frame is not updated.
-        if (component->getOwner() == _owner)
-            component->update(delta);
+        if (component->getOwner() == _owner) component->update(delta);
     }
     for (Component* component : _visiting)
         component->release();
@@ -101,6 +93,8 @@ void ComponentContainer::visit(float delta) {
     _owner->release();
 }
 
-bool ComponentContainer::isEmpty() const { return !_components || _components->empty(); }
+bool ComponentContainer::isEmpty() const {
+    return !_components || _components->empty();
+}
 
 }  // namespace engine

@@ -53,13 +53,11 @@ Node::Node() : _director(Director::getInstance()) {
     _scheduler = _director->getScheduler();
     _scheduler->retain();
     _eventDispatcher = eventDispatcherOf(_director);
-    if (_eventDispatcher)
-        _eventDispatcher->retain();
+    if (_eventDispatcher) _eventDispatcher->retain();
 }
 
 Node::~Node() {
-    if (_userObject)
-        _userObject->release();
+    if (_userObject) _userObject->release();
     for (Node* child : _children)
         child->_parent = nullptr;
     removeAllComponents();
@@ -74,9 +72,13 @@ Node::~Node() {
         child->release();
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-std::string Node::getDescription() const { return StringUtils::format("<Node | Tag = %d>", _tag); }
+std::string Node::getDescription() const {
+    return StringUtils::format("<Node | Tag = %d>", _tag);
+}
 
 void Node::markTransformDirty() {
     _transformDirty = true;
@@ -87,70 +89,70 @@ void Node::markTransformDirty() {
 // Z-order ----------------------------------------------------------------------
 
 void Node::setLocalZOrder(int z) {
-    if (_localZOrder == z)
-        return;
+    if (_localZOrder == z) return;
     _localZOrder = z;
-    if (_parent)
-        _parent->reorderChild(this, z);
-    if (_eventDispatcher)
-        _eventDispatcher->setDirtyForNode(this);
+    if (_parent) _parent->reorderChild(this, z);
+    if (_eventDispatcher) _eventDispatcher->setDirtyForNode(this);
 }
 
-void Node::setZOrder(int z) { setLocalZOrder(z); }
+void Node::setZOrder(int z) {
+    setLocalZOrder(z);
+}
 
-void Node::setLocalZOrderDirect(int z) { _localZOrder = z; }
+void Node::setLocalZOrderDirect(int z) {
+    _localZOrder = z;
+}
 
-int Node::getZOrder() const { return getLocalZOrder(); }
+int Node::getZOrder() const {
+    return getLocalZOrder();
+}
 
 void Node::setGlobalZOrder(float globalZOrder) {
-    if (_globalZOrder == globalZOrder)
-        return;
+    if (_globalZOrder == globalZOrder) return;
     _globalZOrder = globalZOrder;
-    if (_eventDispatcher)
-        _eventDispatcher->setDirtyForNode(this);
+    if (_eventDispatcher) _eventDispatcher->setDirtyForNode(this);
 }
 
 // Transform properties -----------------------------------------------------------
 
 void Node::setScaleX(float scaleX) {
-    if (_scaleX == scaleX || !allFinite({scaleX}, "scale"))
-        return;
+    if (_scaleX == scaleX || !allFinite({scaleX}, "scale")) return;
     _scaleX = scaleX;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scaleY) {
-    if (_scaleY == scaleY || !allFinite({scaleY}, "scale"))
-        return;
+    if (_scaleY == scaleY || !allFinite({scaleY}, "scale")) return;
     _scaleY = scaleY;
     markTransformDirty();
 }
 
 void Node::setScaleZ(float scaleZ) {
-    if (_scaleZ == scaleZ || !allFinite({scaleZ}, "scale"))
-        return;
+    if (_scaleZ == scaleZ || !allFinite({scaleZ}, "scale")) return;
     _scaleZ = scaleZ;
     markTransformDirty();
 }
 
 void Node::setScale(float scale) {
-    if ((_scaleX == scale && _scaleY == scale && _scaleZ == scale) || !allFinite({scale}, "scale"))
-        return;
+    if ((_scaleX == scale && _scaleY == scale && _scaleZ == scale) || !allFinite({scale}, "scale")) return;
     _scaleX = _scaleY = _scaleZ = scale;
     markTransformDirty();
 }
 
-float Node::getScale() const { return _scaleX; }
+float Node::getScale() const {
+    return _scaleX;
+}
 
 void Node::setScale(float scaleX, float scaleY) {
-    if ((_scaleX == scaleX && _scaleY == scaleY) || !allFinite({scaleX, scaleY}, "scale"))
-        return;
+    if ((_scaleX == scaleX && _scaleY == scaleY) || !allFinite({scaleX, scaleY}, "scale")) return;
     _scaleX = scaleX;
     _scaleY = scaleY;
     markTransformDirty();
 }
 
-void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+void Node::setPosition(const Vec2& position) {
+    setPosition(position.x, position.y);
+}
 
 void Node::setNormalizedPosition(const Vec2& position) {
     if (_normalizedPosition == position || !allFinite({position.x, position.y}, "normalized position"))
@@ -162,8 +164,7 @@ void Node::setNormalizedPosition(const Vec2& position) {
 }
 
 void Node::setPosition(float x, float y) {
-    if ((_position.x == x && _position.y == y) || !allFinite({x, y}, "position"))
-        return;
+    if ((_position.x == x && _position.y == y) || !allFinite({x, y}, "position")) return;
     _position = {x, y};
     markTransformDirty();
     _usingNormalizedPosition = false;
@@ -174,45 +175,51 @@ void Node::getPosition(float* x, float* y) const {
     *y = _position.y;
 }
 
-void Node::setPositionX(float x) { setPosition(x, _position.y); }
+void Node::setPositionX(float x) {
+    setPosition(x, _position.y);
+}
 
-void Node::setPositionY(float y) { setPosition(_position.x, y); }
+void Node::setPositionY(float y) {
+    setPosition(_position.x, y);
+}
 
 void Node::setPosition3D(const Vec3& position) {
     setPositionZ(position.z);
     setPosition(position.x, position.y);
 }
 
-Vec3 Node::getPosition3D() const { return {_position.x, _position.y, _positionZ}; }
+Vec3 Node::getPosition3D() const {
+    return {_position.x, _position.y, _positionZ};
+}
 
 void Node::setPositionZ(float z) {
-    if (_positionZ == z || !allFinite({z}, "position Z"))
-        return;
+    if (_positionZ == z || !allFinite({z}, "position Z")) return;
     _positionZ = z;
     markTransformDirty();
 }
 
-void Node::setPositionZAlias(float z) { setPositionZ(z); }
+void Node::setPositionZAlias(float z) {
+    setPositionZ(z);
+}
 
-float Node::getPositionZAlias() const { return getPositionZ(); }
+float Node::getPositionZAlias() const {
+    return getPositionZ();
+}
 
 void Node::setSkewX(float skewX) {
-    if (_skewX == skewX || !allFinite({skewX}, "skew"))
-        return;
+    if (_skewX == skewX || !allFinite({skewX}, "skew")) return;
     _skewX = skewX;
     markTransformDirty();
 }
 
 void Node::setSkewY(float skewY) {
-    if (_skewY == skewY || !allFinite({skewY}, "skew"))
-        return;
+    if (_skewY == skewY || !allFinite({skewY}, "skew")) return;
     _skewY = skewY;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint) {
-    if (_anchorPoint == anchorPoint || !allFinite({anchorPoint.x, anchorPoint.y}, "anchor point"))
-        return;
+    if (_anchorPoint == anchorPoint || !allFinite({anchorPoint.x, anchorPoint.y}, "anchor point")) return;
     _anchorPoint = anchorPoint;
     _anchorPointInPoints = {_contentSize.width * _anchorPoint.x, _contentSize.height * _anchorPoint.y};
     markTransformDirty();
@@ -228,11 +235,9 @@ void Node::setContentSize(const Size& contentSize) {
 }
 
 void Node::setVisible(bool visible) {
-    if (_visible == visible)
-        return;
+    if (_visible == visible) return;
     _visible = visible;
-    if (_visible)
-        markTransformDirty();
+    if (_visible) markTransformDirty();
 }
 
 namespace {
@@ -252,8 +257,7 @@ Quaternion quaternionFromAngles(float rotationX, float rotationY, float rotation
 }  // namespace
 
 void Node::setRotation(float rotation) {
-    if ((_rotationZ_X == rotation && _rotationZ_Y == rotation) || !allFinite({rotation}, "rotation"))
-        return;
+    if ((_rotationZ_X == rotation && _rotationZ_Y == rotation) || !allFinite({rotation}, "rotation")) return;
     _rotationZ_X = _rotationZ_Y = rotation;
     markTransformDirty();
     _rotationQuat = quaternionFromAngles(_rotationX, _rotationY, _rotationZ_X, _rotationZ_Y);
@@ -270,11 +274,12 @@ void Node::setRotation3D(const Vec3& rotation) {
     _rotationQuat = quaternionFromAngles(_rotationX, _rotationY, _rotationZ_X, _rotationZ_Y);
 }
 
-Vec3 Node::getRotation3D() const { return {_rotationX, _rotationY, _rotationZ_X}; }
+Vec3 Node::getRotation3D() const {
+    return {_rotationX, _rotationY, _rotationZ_X};
+}
 
 void Node::setRotationQuat(const Quaternion& quat) {
-    if (!allFinite({quat.x, quat.y, quat.z, quat.w}, "rotation quaternion"))
-        return;
+    if (!allFinite({quat.x, quat.y, quat.z, quat.w}, "rotation quaternion")) return;
     _rotationQuat = quat;
     const float x = quat.x, y = quat.y, z = quat.z, w = quat.w;
     _rotationX = std::atan2(2.0f * (w * x + y * z), 1.0f - 2.0f * (x * x + y * y)) * kRadiansToDegrees;
@@ -288,32 +293,37 @@ void Node::setRotationQuat(const Quaternion& quat) {
 }
 
 void Node::setRotationSkewX(float rotationX) {
-    if (_rotationZ_X == rotationX || !allFinite({rotationX}, "rotation"))
-        return;
+    if (_rotationZ_X == rotationX || !allFinite({rotationX}, "rotation")) return;
     _rotationZ_X = rotationX;
     markTransformDirty();
     _rotationQuat = quaternionFromAngles(_rotationX, _rotationY, _rotationZ_X, _rotationZ_Y);
 }
 
-void Node::setRotationSkewXAlias(float rotationX) { setRotationSkewX(rotationX); }
+void Node::setRotationSkewXAlias(float rotationX) {
+    setRotationSkewX(rotationX);
+}
 
-float Node::getRotationSkewXAlias() const { return getRotationSkewX(); }
+float Node::getRotationSkewXAlias() const {
+    return getRotationSkewX();
+}
 
 void Node::setRotationSkewY(float rotationY) {
-    if (_rotationZ_Y == rotationY || !allFinite({rotationY}, "rotation"))
-        return;
+    if (_rotationZ_Y == rotationY || !allFinite({rotationY}, "rotation")) return;
     _rotationZ_Y = rotationY;
     markTransformDirty();
     _rotationQuat = quaternionFromAngles(_rotationX, _rotationY, _rotationZ_X, _rotationZ_Y);
 }
 
-void Node::setRotationSkewYAlias(float rotationY) { setRotationSkewY(rotationY); }
+void Node::setRotationSkewYAlias(float rotationY) {
+    setRotationSkewY(rotationY);
+}
 
-float Node::getRotationSkewYAlias() const { return getRotationSkewY(); }
+float Node::getRotationSkewYAlias() const {
+    return getRotationSkewY();
+}
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    if (_ignoreAnchorPointForPosition == ignore)
-        return;
+    if (_ignoreAnchorPointForPosition == ignore) return;
     _ignoreAnchorPointForPosition = ignore;
     markTransformDirty();
 }
@@ -346,8 +356,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     ENGINE_ASSERT(child != nullptr);
     ENGINE_ASSERT(child != this);
     ENGINE_ASSERT(child->_parent == nullptr);
-    if (_children.empty())
-        _children.reserve(4);
+    if (_children.empty()) _children.reserve(4);
     _transformUpdated = true;
     _reorderChildDirty = true;
     child->retain();
@@ -360,19 +369,15 @@ void Node::adoptChild(Node* child) {
     child->setOrderOfArrival(s_globalOrderOfArrival++);
     if (_running) {
         child->onEnter();
-        if (_isTransitionFinished)
-            child->onEnterTransitionDidFinish();
+        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
     }
-    if (_cascadeColorEnabled)
-        updateCascadeColor();
-    if (_cascadeOpacityEnabled)
-        updateCascadeOpacity();
+    if (_cascadeColorEnabled) updateCascadeColor();
+    if (_cascadeOpacityEnabled) updateCascadeOpacity();
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : _children) {
-        if (child->_tag == tag)
-            return child;
+        if (child->_tag == tag) return child;
     }
     return nullptr;
 }
@@ -380,8 +385,7 @@ Node* Node::getChildByTag(int tag) const {
 Node* Node::getChildByName(const std::string& name) const {
     std::size_t hash = std::hash<std::string>{}(name);
     for (Node* child : _children) {
-        if (child->_hashOfName == hash && child->_name == name)
-            return child;
+        if (child->_hashOfName == hash && child->_name == name) return child;
     }
     return nullptr;
 }
@@ -391,11 +395,12 @@ void Node::setParent(Node* parent) {
     markTransformDirty();
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (_parent)
-        _parent->removeChild(this, cleanup);
+    if (_parent) _parent->removeChild(this, cleanup);
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -403,15 +408,17 @@ void Node::detachChild(Node* child, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup)
-        child->cleanup();
+    if (cleanup) child->cleanup();
     child->setParent(nullptr);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (std::find(_children.begin(), _children.end(), child) == _children.end())
+    // A child whose exit hook removes it again is already on its way out.
+    if (child->_beingDetached || std::find(_children.begin(), _children.end(), child) == _children.end())
         return;
+    child->_beingDetached = true;
     detachChild(child, cleanup);
+    child->_beingDetached = false;
     // The exit hooks may have moved the children around: look again.
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) {
@@ -421,16 +428,16 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag))
-        removeChild(child, cleanup);
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
-    if (Node* child = getChildByName(name))
-        removeChild(child, cleanup);
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Taken out first: an exit hook that removes or adds children must not
@@ -451,8 +458,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
 }
 
 void Node::sortAllChildren() {
-    if (!_reorderChildDirty)
-        return;
+    if (!_reorderChildDirty) return;
     std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         int za = a->getLocalZOrder(), zb = b->getLocalZOrder();
         return za < zb || (za == zb && a->_orderOfArrival < b->_orderOfArrival);
@@ -468,10 +474,8 @@ void Node::setName(const std::string& name) {
 }
 
 void Node::setUserObject(Ref* userObject) {
-    if (userObject)
-        userObject->retain();
-    if (_userObject)
-        _userObject->release();
+    if (userObject) userObject->retain();
+    if (_userObject) _userObject->release();
     _userObject = userObject;
 }
 
@@ -479,7 +483,9 @@ void Node::setUserObject(Ref* userObject) {
 
 void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
 
-void Node::draw() { draw(nullptr, _modelViewTransform, 1); }
+void Node::draw() {
+    draw(nullptr, _modelViewTransform, 1);
+}
 
 void Node::visit() {
     visit(nullptr, _director->getMatrix(Director::MatrixStackType::MODELVIEW), 1);
@@ -496,10 +502,8 @@ std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_
         _normalizedPositionDirty = false;
     }
     std::uint32_t flags = parentFlags;
-    if (_transformUpdated)
-        flags |= FLAGS_TRANSFORM_DIRTY;
-    if (_contentSizeDirty)
-        flags |= FLAGS_CONTENT_SIZE_DIRTY;
+    if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
     if (flags & (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY))
         Mat4::multiply(parentTransform, getNodeToParentTransform(), &_modelViewTransform);
     _transformUpdated = false;
@@ -508,8 +512,7 @@ std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
-    if (!_visible)
-        return;
+    if (!_visible) return;
     std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     _director->pushMatrix(Director::MatrixStackType::MODELVIEW);
@@ -536,7 +539,9 @@ Rect Node::getBoundingBox() const {
     return RectApplyAffineTransform(rect, getNodeToParentAffineTransform());
 }
 
-Rect Node::getBoundingBoxAlias() const { return getBoundingBox(); }
+Rect Node::getBoundingBoxAlias() const {
+    return getBoundingBox();
+}
 
 // Transforms ---------------------------------------------------------------------
 
@@ -546,8 +551,7 @@ void Node::updateTransform() {
 }
 
 const Mat4& Node::getNodeToParentTransform() const {
-    if (!_transformDirty)
-        return _transform;
+    if (!_transformDirty) return _transform;
 
     float x = _position.x;
     float y = _position.y;
@@ -626,7 +630,9 @@ void Node::setNodeToParentTransform(const Mat4& transform) {
     _transformUpdated = true;
 }
 
-AffineTransform Node::getNodeToParentAffineTransformAlias() const { return getNodeToParentAffineTransform(); }
+AffineTransform Node::getNodeToParentAffineTransformAlias() const {
+    return getNodeToParentAffineTransform();
+}
 
 const Mat4& Node::getParentToNodeTransform() const {
     if (_inverseDirty) {
@@ -640,7 +646,9 @@ AffineTransform Node::getParentToNodeAffineTransform() const {
     return AffineTransformFromMat4(getParentToNodeTransform());
 }
 
-AffineTransform Node::getParentToNodeAffineTransformAlias() const { return getParentToNodeAffineTransform(); }
+AffineTransform Node::getParentToNodeAffineTransformAlias() const {
+    return getParentToNodeAffineTransform();
+}
 
 Mat4 Node::getNodeToWorldTransform() const {
     Mat4 transform = getNodeToParentTransform();
@@ -656,15 +664,21 @@ AffineTransform Node::getNodeToWorldAffineTransform() const {
     return transform;
 }
 
-AffineTransform Node::getNodeToWorldAffineTransformAlias() const { return getNodeToWorldAffineTransform(); }
+AffineTransform Node::getNodeToWorldAffineTransformAlias() const {
+    return getNodeToWorldAffineTransform();
+}
 
-Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+Mat4 Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().getInversed();
+}
 
 AffineTransform Node::getWorldToNodeAffineTransform() const {
     return AffineTransformInvert(getNodeToWorldAffineTransform());
 }
 
-AffineTransform Node::getWorldToNodeAffineTransformAlias() const { return getWorldToNodeAffineTransform(); }
+AffineTransform Node::getWorldToNodeAffineTransformAlias() const {
+    return getWorldToNodeAffineTransform();
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     Vec3 result;
@@ -695,8 +709,7 @@ void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-    if (_cascadeOpacityEnabled == enabled)
-        return;
+    if (_cascadeOpacityEnabled == enabled) return;
     _cascadeOpacityEnabled = enabled;
     if (enabled)
         updateCascadeOpacity();
@@ -706,8 +719,7 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
 
 void Node::updateCascadeOpacity() {
     std::uint8_t parentOpacity = 255;
-    if (_parent && _parent->isCascadeOpacityEnabled())
-        parentOpacity = _parent->getDisplayedOpacity();
+    if (_parent && _parent->isCascadeOpacityEnabled()) parentOpacity = _parent->getDisplayedOpacity();
     updateDisplayedOpacity(parentOpacity);
 }
 
@@ -734,8 +746,7 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-    if (_cascadeColorEnabled == enabled)
-        return;
+    if (_cascadeColorEnabled == enabled) return;
     _cascadeColorEnabled = enabled;
     if (enabled)
         updateCascadeColor();
@@ -745,8 +756,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 void Node::updateCascadeColor() {
     Color3B parentColor = Color3B::WHITE;
-    if (_parent && _parent->isCascadeColorEnabled())
-        parentColor = _parent->getDisplayedColor();
+    if (_parent && _parent->isCascadeColorEnabled()) parentColor = _parent->getDisplayedColor();
     updateDisplayedColor(parentColor);
 }
 
@@ -759,7 +769,9 @@ void Node::updateColor() {}
 
 void Node::setOpacityModifyRGB(bool) {}
 
-bool Node::isOpacityModifyRGB() const { return false; }
+bool Node::isOpacityModifyRGB() const {
+    return false;
+}
 
 void Node::setCameraMask(std::uint16_t mask, bool applyChildren) {
     _cameraMask = mask;

@@ -439,6 +439,9 @@ private:
     bool searchRecursive(const Node* node, const std::string& name,
                          const std::function<bool(Node*)>& callback) const;
 
+    // Set while removeChild runs this node's exit hooks.
+    bool _beingDetached = false;
+
     static int s_globalOrderOfArrival;
 };
 

@@ -16,8 +16,7 @@ namespace engine {
 // Entering and leaving -----------------------------------------------------------
 
 void Node::onEnter() {
-    if (_onEnterCallback)
-        _onEnterCallback();
+    if (_onEnterCallback) _onEnterCallback();
     _isTransitionFinished = false;
     // Indexed: a child's hook may add or remove siblings.
     for (std::size_t i = 0; i < _children.size(); ++i)
@@ -27,23 +26,20 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (_onEnterTransitionDidFinishCallback)
-        _onEnterTransitionDidFinishCallback();
+    if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
     _isTransitionFinished = true;
     for (std::size_t i = 0; i < _children.size(); ++i)
         _children[i]->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    if (_onExitTransitionDidStartCallback)
-        _onExitTransitionDidStartCallback();
+    if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
     for (std::size_t i = 0; i < _children.size(); ++i)
         _children[i]->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    if (_onExitCallback)
-        _onExitCallback();
+    if (_onExitCallback) _onExitCallback();
     pause();
     _running = false;
     for (std::size_t i = 0; i < _children.size(); ++i)
@@ -58,34 +54,29 @@ void Node::cleanup() {
 
 void Node::pause() {
     _scheduler->pauseTarget(this);
-    if (_eventDispatcher)
-        _eventDispatcher->pauseEventListenersForTarget(this);
+    if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     _scheduler->resumeTarget(this);
-    if (_eventDispatcher)
-        _eventDispatcher->resumeEventListenersForTarget(this);
+    if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
 // Services -----------------------------------------------------------------------
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
-    if (dispatcher == _eventDispatcher)
-        return;
+    if (dispatcher == _eventDispatcher) return;
     if (_eventDispatcher) {
         _eventDispatcher->removeEventListenersForTarget(this);
         _eventDispatcher->release();
     }
-    if (dispatcher)
-        dispatcher->retain();
+    if (dispatcher) dispatcher->retain();
     _eventDispatcher = dispatcher;
 }
 
 void Node::setScheduler(Scheduler* scheduler) {
     ENGINE_ASSERT(scheduler != nullptr);
-    if (scheduler == _scheduler)
-        return;
+    if (scheduler == _scheduler) return;
     _scheduler->unscheduleAllForTarget(this);
     scheduler->retain();
     _scheduler->release();
@@ -95,36 +86,45 @@ void Node::setScheduler(Scheduler* scheduler) {
 // Scheduling ---------------------------------------------------------------------
 
 void Node::update(float delta) {
-    if (_componentContainer && !_componentContainer->isEmpty())
-        _componentContainer->visit(delta);
+    if (_componentContainer && !_componentContainer->isEmpty()) _componentContainer->visit(delta);
 }
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
-void Node::scheduleUpdateWithPriority(int priority) { _scheduler->scheduleUpdate(this, priority, !_running); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    _scheduler->scheduleUpdate(this, priority, !_running);
+}
 
-void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    _scheduler->unscheduleUpdate(this);
+}
 
-void Node::schedule(SEL_SCHEDULE selector) { schedule(selector, 0.0f, kRepeatForever, 0.0f); }
+void Node::schedule(SEL_SCHEDULE selector) {
+    schedule(selector, 0.0f, kRepeatForever, 0.0f);
+}
 
-void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, kRepeatForever, 0.0f); }
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, kRepeatForever, 0.0f);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval, std::uint32_t repeat, float delay) {
     _scheduler->schedule(selector, this, interval, repeat, delay, !_running);
 }
 
 void Node::unschedule(SEL_SCHEDULE selector) {
-    if (selector)
-        _scheduler->unschedule(selector, this);
+    if (selector) _scheduler->unschedule(selector, this);
 }
 
-void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    _scheduler->unscheduleAllForTarget(this);
+}
 
 // Components ---------------------------------------------------------------------
 
 bool Node::addComponent(Component* component) {
-    if (!_componentContainer)
-        _componentContainer = new ComponentContainer(this);
+    if (!_componentContainer) _componentContainer = new ComponentContainer(this);
     return _componentContainer->add(component);
 }
 
@@ -137,8 +137,7 @@ bool Node::removeComponent(Component* component) {
 }
 
 void Node::removeAllComponents() {
-    if (_componentContainer)
-        _componentContainer->removeAll();
+    if (_componentContainer) _componentContainer->removeAll();
 }
 
 Component* Node::getComponent(const std::string& name) const {
@@ -175,6 +174,20 @@ void Node::enumerateChildren(const std::string& pattern, const std::function<boo
         if (length >= 4 && pattern.compare(length - 3, 3, "/..") == 0)
             name = "[[:alnum:]]+/" + name.substr(0, name.size() - 3);
     }
+    // Checked once up front so that a bad pattern is reported once, not per node.
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string segment = name.substr(start, slash == std::string::npos ? slash : slash - start);
+        try {
+            std::regex check(segment, std::regex::ECMAScript);
+        } catch (const std::regex_error& error) {
+            log("Node: name pattern \"%s\" is not a valid regular expression (%s); nothing matches",
+                pattern.c_str(), error.what());
+            return;
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
     if (recursive)
         searchRecursive(this, name, callback);
     else
@@ -183,11 +196,9 @@ void Node::enumerateChildren(const std::string& pattern, const std::function<boo
 
 bool Node::searchRecursive(const Node* node, const std::string& name,
                            const std::function<bool(Node*)>& callback) const {
-    if (searchStep(node, name, callback))
-        return true;
+    if (searchStep(node, name, callback)) return true;
     for (std::size_t i = 0; i < node->_children.size(); ++i) {
-        if (searchRecursive(node->_children[i], name, callback))
-            return true;
+        if (searchRecursive(node->_children[i], name, callback)) return true;
     }
     return false;
 }
@@ -197,22 +208,13 @@ bool Node::searchStep(const Node* node, const std::string& name,
     const std::size_t slash = name.find('/');
     const bool descending = slash != std::string::npos;
     const std::string head = descending ? name.substr(0, slash) : name;
-    std::regex expression;
-    try {
-        expression.assign(head, std::regex::ECMAScript);
-    } catch (const std::regex_error& error) {
-        log("Node: name pattern \"%s\" is not a valid regular expression (%s); nothing matches", head.c_str(),
-            error.what());
-        return false;
-    }
+    const std::regex expression(head, std::regex::ECMAScript);
     const std::string rest = descending ? name.substr(slash + 1) : std::string();
     for (std::size_t i = 0; i < node->_children.size(); ++i) {
         Node* child = node->_children[i];
-        if (!matchesWholeName(child->_name, expression))
-            continue;
+        if (!matchesWholeName(child->_name, expression)) continue;
         if (descending) {
-            if (searchStep(child, rest, callback))
-                return true;
+            if (searchStep(child, rest, callback)) return true;
         } else if (callback(child)) {
             return true;
         }

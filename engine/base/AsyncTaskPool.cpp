@@ -7,8 +7,7 @@ AsyncTaskPool* s_pool = nullptr;
 }
 
 AsyncTaskPool* AsyncTaskPool::getInstance() {
-    if (!s_pool)
-        s_pool = new AsyncTaskPool();
+    if (!s_pool) s_pool = new AsyncTaskPool();
     return s_pool;
 }
 
@@ -28,13 +27,14 @@ void AsyncTaskPool::enqueue(TaskType type, std::function<void()> task) {
 
 AsyncTaskPool::TaskQueue::TaskQueue() : _thread([this] { run(); }) {}
 
-AsyncTaskPool::TaskQueue::~TaskQueue() { stop(); }
+AsyncTaskPool::TaskQueue::~TaskQueue() {
+    stop();
+}
 
 void AsyncTaskPool::TaskQueue::enqueue(std::function<void()> task) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (_stop)
-            return;
+        if (_stop) return;
         _tasks.push(std::move(task));
     }
     _condition.notify_one();
@@ -47,8 +47,7 @@ void AsyncTaskPool::TaskQueue::stop() {
         _tasks = {};
     }
     _condition.notify_all();
-    if (_thread.joinable())
-        _thread.join();
+    if (_thread.joinable()) _thread.join();
 }
 
 void AsyncTaskPool::TaskQueue::run() {
@@ -57,8 +56,7 @@ void AsyncTaskPool::TaskQueue::run() {
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _condition.wait(lock, [this] { return _stop || !_tasks.empty(); });
-            if (_stop)
-                return;
+            if (_stop) return;
             task = std::move(_tasks.front());
             _tasks.pop();
         }

@@ -7,8 +7,7 @@ ScriptEngineManager* s_instance = nullptr;
 }
 
 ScriptEngineManager* ScriptEngineManager::getInstance() {
-    if (!s_instance)
-        s_instance = new ScriptEngineManager();
+    if (!s_instance) s_instance = new ScriptEngineManager();
     return s_instance;
 }
 
@@ -17,11 +16,12 @@ void ScriptEngineManager::destroyInstance() {
     s_instance = nullptr;
 }
 
-ScriptEngineManager::~ScriptEngineManager() { removeScriptEngine(); }
+ScriptEngineManager::~ScriptEngineManager() {
+    removeScriptEngine();
+}
 
 void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* scriptEngine) {
-    if (scriptEngine == _scriptEngine)
-        return;
+    if (scriptEngine == _scriptEngine) return;
     removeScriptEngine();
     _scriptEngine = scriptEngine;
 }
@@ -32,14 +32,12 @@ void ScriptEngineManager::removeScriptEngine() {
 }
 
 void ScriptEngineManager::sendNodeEvent(Node* node, NodeScriptEvent event) {
-    if (ScriptEngineProtocol* engine = getInstance()->_scriptEngine)
-        engine->sendNodeEvent(node, event);
+    if (ScriptEngineProtocol* engine = getInstance()->_scriptEngine) engine->sendNodeEvent(node, event);
 }
 
 void ScriptEngineManager::sendNodeEventChecked(Node* node, NodeScriptEvent event) {
     ScriptEngineProtocol* engine = getInstance()->_scriptEngine;
-    if (engine && !engine->isCalledFromScript())
-        engine->sendNodeEvent(node, event);
+    if (engine && !engine->isCalledFromScript()) engine->sendNodeEvent(node, event);
 }
 
 }  // namespace engine
