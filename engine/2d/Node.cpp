@@ -413,8 +413,10 @@ void Node::detachChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    // A child whose exit hook removes it again is already on its way out.
-    if (child->_beingDetached || std::find(_children.begin(), _children.end(), child) == _children.end())
+    // Membership first: a pointer that is not among the children may be stale
+    // and must not be touched. A child whose exit hook removes it again is
+    // already on its way out.
+    if (std::find(_children.begin(), _children.end(), child) == _children.end() || child->_beingDetached)
         return;
     child->_beingDetached = true;
     detachChild(child, cleanup);
