@@ -37,7 +37,6 @@ class EventListener;
 class EventListenerCustom;
 class EventTouch;
 class Node;
-class Touch;
 
 class EventDispatcher : public Ref {
 public:
