@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/2d/Node.h"
 #include "engine/base/Director.h"
 #include "engine/base/DirectorSeams.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/GL.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GL.h"
 #include "engine/platform/linux/FileUtilsLinux.h"
 #include "engine/platform/linux/GLViewImpl.h"
 
@@ -35,7 +36,8 @@ struct Options {
 void printHelp() {
     std::printf(
         "usage: gearfront [options]\n"
-        "  --resources DIR     resource root (default: $GEARFRONT_ASSETS, else assets/ beside the program, else the source tree's)\n"
+        "  --resources DIR     resource root (default: $GEARFRONT_ASSETS, else assets/ beside the program, "
+        "else the source tree's)\n"
         "  --size WxH          window size in pixels (default %dx%d)\n"
         "  --tablet            report the tablet idiom whatever the window's aspect\n"
         "  --headless          draw offscreen; no display is needed\n"
@@ -128,7 +130,8 @@ public:
         }
         director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                            engine::ResolutionPolicy::Fit);
-        director->startAnimation();
+        // An empty scene until the game's screens exist.
+        director->runWithScene(engine::Node::create());
         return true;
     }
 

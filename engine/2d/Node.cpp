@@ -30,11 +30,6 @@ bool allFinite(std::initializer_list<float> values, const char* what) {
     return true;
 }
 
-// The Director reaches the event dispatcher through its event seam.
-EventDispatcher* eventDispatcherOf(Director* director) {
-    return dynamic_cast<EventDispatcher*>(director->getEventSeam());
-}
-
 }  // namespace
 
 int Node::s_globalOrderOfArrival = 1;
@@ -52,8 +47,8 @@ Node* Node::create() {
 Node::Node() : _director(Director::getInstance()) {
     _scheduler = _director->getScheduler();
     _scheduler->retain();
-    _eventDispatcher = eventDispatcherOf(_director);
-    if (_eventDispatcher) _eventDispatcher->retain();
+    _eventDispatcher = _director->getEventDispatcher();
+    _eventDispatcher->retain();
 }
 
 Node::~Node() {

@@ -6,6 +6,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
 #include "engine/base/DisplayLinkDirector.h"
+#include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
@@ -68,17 +69,27 @@ bool Director::init() {
     setLogConsole(_console);
     _scheduler = new Scheduler();
     _eventDispatcher = new EventDispatcher();
-    _eventDispatcher->setRunningSceneProvider([this] { return dynamic_cast<Node*>(_runningScene); });
-    _eventSeam = _eventDispatcher;
+    _eventAfterDraw = new EventCustom("director_after_draw");
+    _eventAfterDraw->setUserData(this);
+    _eventAfterVisit = new EventCustom("director_after_visit");
+    _eventAfterVisit->setUserData(this);
+    _eventAfterUpdate = new EventCustom("director_after_update");
+    _eventAfterUpdate->setUserData(this);
+    _eventProjectionChanged = new EventCustom("director_projection_changed");
+    _eventProjectionChanged->setUserData(this);
     resetMatrixStack();
     return true;
 }
 
 Director::~Director() {
-    for (Ref* scene : _scenesStack)
+    for (Node* scene : _scenesStack)
         scene->release();
     if (_runningScene) _runningScene->release();
     if (_scheduler) _scheduler->release();
+    for (EventCustom* event :
+         {_eventAfterDraw, _eventAfterVisit, _eventAfterUpdate, _eventProjectionChanged}) {
+        if (event) event->release();
+    }
     if (_eventDispatcher) _eventDispatcher->release();
     if (_console) {
         setLogConsole(nullptr);
@@ -102,7 +113,7 @@ void Director::setGLView(GLView* view) {
     _winSizeInPoints = view->getDesignResolutionSize();
     setGLDefaultValues();
     if (_renderSeam) _renderSeam->initGLView();
-    if (_eventSeam) _eventSeam->setEnabled(true);
+    _eventDispatcher->setEnabled(true);
 }
 
 void Director::onDesignResolutionChanged() {
@@ -153,7 +164,7 @@ void Director::setProjection(Projection projection) {
     }
     _projection = projection;
     if (_purgeSteps.projectionChanged) _purgeSteps.projectionChanged();
-    dispatch(DirectorEvent::ProjectionChanged);
+    dispatchFrameEvent(_eventProjectionChanged);
 }
 
 Size Director::getWinSizeInPixels() const {
@@ -181,13 +192,13 @@ Vec2 Director::convertToGL(const Vec2& point) {
     return Vec2(glPoint.x / glPoint.w, glPoint.y / glPoint.w);
 }
 
-void Director::runWithScene(Ref* scene) {
+void Director::runWithScene(Node* scene) {
     ENGINE_ASSERT_MSG(scene, "runWithScene needs a scene");
     pushScene(scene);
     startAnimation();
 }
 
-void Director::pushScene(Ref* scene) {
+void Director::pushScene(Node* scene) {
     ENGINE_ASSERT_MSG(scene, "pushScene needs a scene");
     _sendCleanupToScene = false;
     scene->retain();
@@ -240,8 +251,11 @@ void Director::calculateDeltaTime() {
     _lastUpdate = now;
 }
 
-void Director::dispatch(DirectorEvent event) {
-    if (_eventSeam) _eventSeam->dispatchDirectorEvent(event);
+void Director::dispatchFrameEvent(EventCustom* event) {
+    // The same event object goes out every frame: a listener that stopped it
+    // last time must not silence it for good.
+    event->resumePropagation();
+    _eventDispatcher->dispatchEvent(event);
 }
 
 void Director::drawScene() {
@@ -249,18 +263,18 @@ void Director::drawScene() {
     if (_openGLView) _openGLView->pollEvents();
     if (!_paused) {
         _scheduler->update(_deltaTime);
-        dispatch(DirectorEvent::AfterUpdate);
+        dispatchFrameEvent(_eventAfterUpdate);
     }
     if (_renderSeam) _renderSeam->clear();
     if (_nextScene) setNextScene();
     pushMatrix(MatrixStackType::MODELVIEW);
     if (_runningScene) {
         if (_renderSeam) _renderSeam->resetDrawCounters();
-        if (_sceneSeam) _sceneSeam->render(_runningScene);
-        dispatch(DirectorEvent::AfterVisit);
+        _runningScene->visit();
+        dispatchFrameEvent(_eventAfterVisit);
     }
     if (_renderSeam) _renderSeam->render();
-    dispatch(DirectorEvent::AfterDraw);
+    dispatchFrameEvent(_eventAfterDraw);
     popMatrix(MatrixStackType::MODELVIEW);
     ++_totalFrames;
     if (_openGLView) _openGLView->swapBuffers();
@@ -275,35 +289,29 @@ void Director::setNextScene() {
         return;
     }
     if (_runningScene) {
-        if (_sceneSeam) {
-            _sceneSeam->onExitTransitionDidStart(_runningScene);
-            _sceneSeam->onExit(_runningScene);
-            if (_sendCleanupToScene) _sceneSeam->cleanup(_runningScene);
-        }
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) _runningScene->cleanup();
         _runningScene->release();
     }
     _runningScene = _nextScene;
     _runningScene->retain();
     _nextScene = nullptr;
-    if (_sceneSeam) {
-        _sceneSeam->onEnter(_runningScene);
-        _sceneSeam->onEnterTransitionDidFinish(_runningScene);
-    }
+    _runningScene->onEnter();
+    _runningScene->onEnterTransitionDidFinish();
 }
 
 void Director::purgeDirector() {
     if (_runningScene) {
-        if (_sceneSeam) {
-            _sceneSeam->onExit(_runningScene);
-            _sceneSeam->cleanup(_runningScene);
-        }
+        _runningScene->onExit();
+        _runningScene->cleanup();
         _runningScene->release();
     }
     _runningScene = nullptr;
     _nextScene = nullptr;
     _scheduler->unscheduleAll();
-    if (_eventSeam) _eventSeam->removeAllEventListeners();
-    for (Ref* scene : _scenesStack)
+    _eventDispatcher->removeAllEventListeners();
+    for (Node* scene : _scenesStack)
         scene->release();
     _scenesStack.clear();
     stopAnimation();

@@ -1,5 +1,6 @@
-// The conductor of the engine: it owns the Scheduler, keeps the stack of
-// scenes and the running scene, holds the GL view and the matrix stacks, and
+// The conductor of the engine: it owns the Scheduler and the event dispatcher,
+// keeps the stack of scenes and the running scene, holds the GL view and the
+// matrix stacks, and
 // once per display refresh its main loop measures the frame time, runs the
 // Scheduler, switches scenes, has the running scene queue its drawing, draws,
 // presents the frame and empties the autorelease pool. Reached everywhere
@@ -20,8 +21,10 @@
 namespace engine {
 
 class Console;
+class EventCustom;
 class EventDispatcher;
 class GLView;
+class Node;
 class Scheduler;
 
 class Director : public Ref {
@@ -41,12 +44,9 @@ public:
     virtual void startAnimation() = 0;
     virtual void mainLoop() = 0;
 
-    // Seams of the pieces built on top of the Director; null until installed.
-    void setSceneSeam(SceneSeam* seam) { _sceneSeam = seam; }
-    void setEventSeam(EventSeam* seam) { _eventSeam = seam; }
-    EventSeam* getEventSeam() const { return _eventSeam; }
-    // Made by init and installed as the event seam; owned by the Director.
+    // Made by init; owned by the Director, enabled once a GL view is set.
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // Seams of the pieces built on top of the Director; null until installed.
     void setRenderSeam(RenderSeam* seam) { _renderSeam = seam; }
     void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
@@ -69,10 +69,10 @@ public:
     // A view point (design points, origin top left) in GL coordinates.
     Vec2 convertToGL(const Vec2& point);
 
-    Ref* getRunningScene() const { return _runningScene; }
+    Node* getRunningScene() const { return _runningScene; }
     // Starts the animation with `scene` pushed as the first scene.
-    void runWithScene(Ref* scene);
-    void pushScene(Ref* scene);
+    void runWithScene(Node* scene);
+    void pushScene(Node* scene);
     // Popping the last scene ends the Director.
     void popScene();
     std::size_t getSceneCount() const { return _scenesStack.size(); }
@@ -110,7 +110,8 @@ protected:
     void purgeDirector();
     void setNextScene();
     void calculateDeltaTime();
-    void dispatch(DirectorEvent event);
+    // Hands one of the Director's own events to the dispatcher.
+    void dispatchFrameEvent(EventCustom* event);
 
     bool _purgeDirectorInNextLoop = false;
     std::stack<Mat4, std::vector<Mat4>> _modelViewMatrixStack;
@@ -120,6 +121,12 @@ protected:
     Console* _console = nullptr;
     bool _displayStats = false;
     EventDispatcher* _eventDispatcher = nullptr;
+    // Built once by init and reused every frame, each with the Director as
+    // user data.
+    EventCustom* _eventProjectionChanged = nullptr;
+    EventCustom* _eventAfterDraw = nullptr;
+    EventCustom* _eventAfterVisit = nullptr;
+    EventCustom* _eventAfterUpdate = nullptr;
     float _deltaTime = 0.0f;
     GLView* _openGLView = nullptr;
     double _animationInterval = 1.0 / 60;
@@ -127,10 +134,10 @@ protected:
     bool _paused = false;
     std::uint32_t _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
-    Ref* _runningScene = nullptr;
-    Ref* _nextScene = nullptr;  // not retained: the scene stack holds it
+    Node* _runningScene = nullptr;
+    Node* _nextScene = nullptr;  // not retained: the scene stack holds it
     bool _sendCleanupToScene = false;
-    std::vector<Ref*> _scenesStack;  // each retained
+    std::vector<Node*> _scenesStack;  // each retained
     ClockTime _lastUpdate;
     bool _nextDeltaTimeZero = false;
     Projection _projection = Projection::_3D;
@@ -138,8 +145,6 @@ protected:
     float _contentScaleFactor = 1.0f;
 
     FrameClock* _clock = nullptr;
-    SceneSeam* _sceneSeam = nullptr;
-    EventSeam* _eventSeam = nullptr;
     RenderSeam* _renderSeam = nullptr;
     PurgeSteps _purgeSteps;
 };

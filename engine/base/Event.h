@@ -1,9 +1,9 @@
 // The base of every event the dispatcher delivers: touches, keys, the
 // accelerometer and named custom events.
 //
-// Events are short-lived: the producer builds one, hands it to the
-// dispatcher, which calls the listeners synchronously, and destroys it
-// afterwards. The dispatcher keeps no reference to an event.
+// Events are short-lived: the producer builds one (or reuses its own), hands
+// it to the dispatcher, which calls the listeners synchronously. The
+// dispatcher keeps no reference to an event.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -31,6 +31,8 @@ public:
     // Stops delivery to the listeners that have not heard the event yet.
     void stopPropagation() { _isStopped = true; }
     bool isStopped() const { return _isStopped; }
+    // For a producer that reuses one event object: delivers it in full again.
+    void resumePropagation() { _isStopped = false; }
 
     // The node of the listener being called; null for fixed-priority listeners.
     Node* getCurrentTarget() const { return _currentTarget; }

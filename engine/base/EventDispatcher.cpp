@@ -7,7 +7,6 @@
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
 #include "engine/base/EventCustom.h"
-#include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListener.h"
 #include "engine/base/EventListenerAcceleration.h"
 #include "engine/base/EventListenerCustom.h"
@@ -97,7 +96,7 @@ void EventDispatcher::ListenerLists::clearFixedPriorityListeners() {
 
 // Construction ----------------------------------------------------------------
 
-EventDispatcher::EventDispatcher() : _touchesBySlot(EventTouch::kMaxTouches, nullptr) {
+EventDispatcher::EventDispatcher() {
     _toAddedListeners.reserve(kPendingListenerCapacity);
     _internalCustomListenerIds.insert(kEventComeToForeground);
     _internalCustomListenerIds.insert(kEventComeToBackground);
@@ -108,9 +107,6 @@ EventDispatcher::~EventDispatcher() {
     // Nothing survives the dispatcher itself.
     _internalCustomListenerIds.clear();
     removeAllEventListeners();
-    for (Touch* touch : _touchesBySlot) {
-        if (touch != nullptr) touch->release();
-    }
 }
 
 // Registration ------------------------------------------------------------------
@@ -396,7 +392,9 @@ EventDispatcher::ListenerLists* EventDispatcher::getListeners(const std::string&
 }
 
 Node* EventDispatcher::getRunningScene() const {
-    return _runningSceneProvider ? _runningSceneProvider() : nullptr;
+    // Without a Director there is no scene being drawn.
+    Director* director = Director::findInstance();
+    return director != nullptr ? director->getRunningScene() : nullptr;
 }
 
 void EventDispatcher::sortEventListeners(const std::string& listenerId) {
@@ -686,61 +684,6 @@ void EventDispatcher::updateListeners(Event* event) {
 
     for (EventListener* listener : toRelease)
         listener->release();
-}
-
-// Producers behind the Director's seam ---------------------------------------------
-
-void EventDispatcher::dispatchDirectorEvent(DirectorEvent event) {
-    const char* name = nullptr;
-    switch (event) {
-        case DirectorEvent::AfterUpdate:
-            name = "director_after_update";
-            break;
-        case DirectorEvent::AfterVisit:
-            name = "director_after_visit";
-            break;
-        case DirectorEvent::AfterDraw:
-            name = "director_after_draw";
-            break;
-        case DirectorEvent::ProjectionChanged:
-            name = "director_projection_changed";
-            break;
-    }
-    dispatchCustomEvent(name, Director::findInstance());
-}
-
-void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchUpdate>& updates) {
-    EventTouch event;
-    event.setEventCode(static_cast<EventTouch::EventCode>(phase));
-    std::vector<Touch*> touches;
-    touches.reserve(updates.size());
-    for (const TouchUpdate& update : updates) {
-        if (update.id < 0 || update.id >= EventTouch::kMaxTouches) continue;
-        Touch*& touch = _touchesBySlot[static_cast<std::size_t>(update.id)];
-        if (phase == TouchPhase::Began) {
-            if (touch != nullptr) touch->release();
-            touch = new Touch();
-        } else if (touch == nullptr) {
-            continue;
-        }
-        touch->setTouchInfo(update.id, update.point.x, update.point.y);
-        touches.push_back(touch);
-    }
-    if (touches.empty()) return;
-    event.setTouches(touches);
-    dispatchEvent(&event);
-
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        for (Touch* touch : touches) {
-            _touchesBySlot[static_cast<std::size_t>(touch->getID())] = nullptr;
-            touch->release();
-        }
-    }
-}
-
-void EventDispatcher::dispatchBackKey(bool pressed) {
-    EventKeyboard event(EventKeyboard::KeyCode::KEY_BACK, pressed);
-    dispatchEvent(&event);
 }
 
 }  // namespace engine

@@ -13,11 +13,10 @@
 // dispatch runs no list changes shape: additions wait, removals only clear the
 // registered flag, and the outermost dispatch applies both when it ends.
 //
-// The Director owns the dispatcher, reaches it as its event seam and enables
-// it once a GL view is installed; a disabled dispatcher drops every event. The
-// view's touches arrive by slot and become Touch objects kept here while the
-// finger is down. Nodes are not retained; a node removes its listeners before
-// it dies.
+// The Director owns the dispatcher and enables it once a GL view is
+// installed; a disabled dispatcher drops every event. Scene-graph orders are
+// numbered from the Director's running scene. Nodes are not retained; a node
+// removes its listeners before it dies.
 #pragma once
 
 #include <functional>
@@ -28,7 +27,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/DirectorSeams.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -39,9 +37,8 @@ class EventListener;
 class EventListenerCustom;
 class EventTouch;
 class Node;
-class Touch;
 
-class EventDispatcher : public Ref, public EventSeam {
+class EventDispatcher : public Ref {
 public:
     // Listener ids whose listeners survive `removeAllEventListeners`.
     static constexpr const char* kEventComeToForeground = "event_come_to_foreground";
@@ -69,7 +66,7 @@ public:
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
     // Removes every listener except those filed under the internal ids above.
-    void removeAllEventListeners() override;
+    void removeAllEventListeners();
 
     void pauseEventListenersForTarget(Node* target, bool recursive = false);
     // Resumes the node's listeners and marks its draw order as possibly changed.
@@ -83,22 +80,8 @@ public:
     // Builds an EventCustom named `eventName` with `userData` and dispatches it.
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
-    void setEnabled(bool enabled) override { _isEnabled = enabled; }
+    void setEnabled(bool enabled) { _isEnabled = enabled; }
     bool isEnabled() const { return _isEnabled; }
-
-    // The Director's frame notifications, with the Director as user data.
-    void dispatchDirectorEvent(DirectorEvent event) override;
-    // Updates the Touch of each slot (made at began, released after ended or
-    // cancelled) and dispatches one touch event for the batch.
-    void dispatchTouches(TouchPhase phase, const std::vector<TouchUpdate>& touches) override;
-    void dispatchBackKey(bool pressed) override;
-
-    // Where the scene-graph numbering starts: the scene being drawn. The
-    // Director installs a provider of its running scene; while there is none,
-    // or it gives null, scene-graph orders wait for a later dispatch.
-    void setRunningSceneProvider(std::function<Node*()> provider) {
-        _runningSceneProvider = std::move(provider);
-    }
 
 private:
     // The listeners of one listener id.
@@ -162,8 +145,6 @@ private:
     bool _isEnabled = false;
     int _nodePriorityIndex = 0;
     std::set<std::string> _internalCustomListenerIds;
-    std::function<Node*()> _runningSceneProvider;
-    std::vector<Touch*> _touchesBySlot;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// A key pressed or released. Nothing on this platform produces keyboard
-// events; the listeners exist so that screens can bind the back key.
+// A key pressed or released. On this platform only the back key is
+// produced; screens bind it through keyboard listeners.
 #pragma once
 
 #include "engine/base/Event.h"

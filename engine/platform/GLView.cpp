@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/base/Director.h"
-#include "engine/base/DirectorSeams.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventTouch.h"
+#include "engine/base/Touch.h"
 #include "engine/platform/GL.h"
 
 namespace engine {
@@ -17,10 +19,17 @@ namespace {
 GLContextAttrs contextAttrs;
 
 // One registry for the process, as the platform has one touch screen: slot i
-// is in use while bit i is set, and the platform id of its finger maps to i.
+// holds the Touch of a finger while bit i is set, and the platform id of that
+// finger maps to i. The registry holds the only reference to each Touch.
 struct TouchRegistry {
+    Touch* touchesBySlot[GLView::kMaxTouches] = {};
     std::uint32_t usedSlots = 0;
     std::map<std::intptr_t, int> slotOfId;
+
+    TouchRegistry() = default;
+    TouchRegistry(const TouchRegistry&) = delete;
+    TouchRegistry& operator=(const TouchRegistry&) = delete;
+    ~TouchRegistry() { clear(); }
 
     int takeFreeSlot() {
         for (int slot = 0; slot < GLView::kMaxTouches; ++slot) {
@@ -31,6 +40,20 @@ struct TouchRegistry {
         }
         return -1;
     }
+
+    void freeSlot(int slot) {
+        touchesBySlot[slot] = nullptr;
+        usedSlots &= ~(1u << slot);
+    }
+
+    void clear() {
+        for (Touch*& touch : touchesBySlot) {
+            if (touch) touch->release();
+            touch = nullptr;
+        }
+        usedSlots = 0;
+        slotOfId.clear();
+    }
 };
 
 TouchRegistry& touches() {
@@ -38,11 +61,14 @@ TouchRegistry& touches() {
     return registry;
 }
 
-void dispatch(TouchPhase phase, const std::vector<TouchUpdate>& batch) {
+void dispatch(EventTouch::EventCode code, const std::vector<Touch*>& batch) {
     if (batch.empty()) return;
     Director* director = Director::findInstance();
-    if (EventSeam* events = director ? director->getEventSeam() : nullptr)
-        events->dispatchTouches(phase, batch);
+    if (!director) return;
+    EventTouch event;
+    event.setEventCode(code);
+    event.setTouches(batch);
+    director->getEventDispatcher()->dispatchEvent(&event);
 }
 
 }  // namespace
@@ -58,7 +84,7 @@ GLContextAttrs GLView::getGLContextAttrs() {
 }
 
 void GLView::resetTouchRegistry() {
-    touches() = TouchRegistry{};
+    touches().clear();
 }
 
 void GLView::setFrameSize(float width, float height) {
@@ -157,26 +183,36 @@ Vec2 GLView::toDesignPoint(float x, float y) const {
 
 void GLView::handleTouchesBegin(int num, const std::intptr_t ids[], const float xs[], const float ys[]) {
     TouchRegistry& registry = touches();
-    std::vector<TouchUpdate> batch;
+    std::vector<Touch*> batch;
     for (int i = 0; i < num; ++i) {
         if (registry.slotOfId.count(ids[i])) continue;
         const int slot = registry.takeFreeSlot();
         if (slot < 0) continue;
+        auto* touch = new Touch();
+        const Vec2 point = toDesignPoint(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
+        registry.touchesBySlot[slot] = touch;
         registry.slotOfId[ids[i]] = slot;
-        batch.push_back({slot, toDesignPoint(xs[i], ys[i])});
+        batch.push_back(touch);
     }
-    dispatch(TouchPhase::Began, batch);
+    dispatch(EventTouch::EventCode::BEGAN, batch);
 }
 
 void GLView::handleTouchesMove(int num, const std::intptr_t ids[], const float xs[], const float ys[]) {
     TouchRegistry& registry = touches();
-    std::vector<TouchUpdate> batch;
+    std::vector<Touch*> batch;
     for (int i = 0; i < num; ++i) {
         const auto found = registry.slotOfId.find(ids[i]);
         if (found == registry.slotOfId.end()) continue;
-        batch.push_back({found->second, toDesignPoint(xs[i], ys[i])});
+        Touch* touch = registry.touchesBySlot[found->second];
+        // A mapped finger without its Touch is skipped alone; the other
+        // fingers of the call still move.
+        if (!touch) continue;
+        const Vec2 point = toDesignPoint(xs[i], ys[i]);
+        touch->setTouchInfo(found->second, point.x, point.y);
+        batch.push_back(touch);
     }
-    dispatch(TouchPhase::Moved, batch);
+    dispatch(EventTouch::EventCode::MOVED, batch);
 }
 
 void GLView::handleTouchesEnd(int num, const std::intptr_t ids[], const float xs[], const float ys[]) {
@@ -190,15 +226,24 @@ void GLView::handleTouchesCancel(int num, const std::intptr_t ids[], const float
 void GLView::handleTouchesOfEndingType(bool cancelled, int num, const std::intptr_t ids[], const float xs[],
                                        const float ys[]) {
     TouchRegistry& registry = touches();
-    std::vector<TouchUpdate> batch;
+    std::vector<Touch*> batch;
     for (int i = 0; i < num; ++i) {
         const auto found = registry.slotOfId.find(ids[i]);
         if (found == registry.slotOfId.end()) continue;
-        batch.push_back({found->second, toDesignPoint(xs[i], ys[i])});
-        registry.usedSlots &= ~(1u << found->second);
+        const int slot = found->second;
+        Touch* touch = registry.touchesBySlot[slot];
+        // The slot is freed either way, so that no finger holds it for good;
+        // the other fingers of the call still end.
+        registry.freeSlot(slot);
         registry.slotOfId.erase(found);
+        if (!touch) continue;
+        const Vec2 point = toDesignPoint(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
+        batch.push_back(touch);
     }
-    dispatch(cancelled ? TouchPhase::Cancelled : TouchPhase::Ended, batch);
+    dispatch(cancelled ? EventTouch::EventCode::CANCELLED : EventTouch::EventCode::ENDED, batch);
+    for (Touch* touch : batch)
+        touch->release();
 }
 
 }  // namespace engine

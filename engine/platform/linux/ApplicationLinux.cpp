@@ -1,9 +1,13 @@
 #include <cctype>
+#include <cstring>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
+#include "engine/base/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/DisplayLink.h"
@@ -66,8 +70,13 @@ public:
 
     void onBackKey(bool pressed) override {
         Director* director = Director::findInstance();
-        if (EventSeam* events = director ? director->getEventSeam() : nullptr)
-            events->dispatchBackKey(pressed);
+        if (!director) return;
+        EventKeyboard event(EventKeyboard::KeyCode::KEY_BACK, pressed);
+        director->getEventDispatcher()->dispatchEvent(&event);
+    }
+
+    void onTextInput(const char* text) override {
+        TextInputDispatcher::getInstance()->insertText(text, std::strlen(text));
     }
 
     void onSurfaceResized(int pixelWidth, int pixelHeight) override {

@@ -50,6 +50,9 @@ void InputTranslator::handle(const SDL_Event& event) {
             if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
                 _sink.onBackKey(event.type == SDL_KEYDOWN);
             break;
+        case SDL_TEXTINPUT:
+            _sink.onTextInput(event.text.text);
+            break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event);
             break;

@@ -1,6 +1,7 @@
 // Turns SDL events into the engine's input: each finger is a touch, the left
 // mouse button is one more touch (moves count only while it is held), Escape
-// is the back key. No other key reaches the engine. Focus loss and minimising
+// is the back key and committed text is typed text. No other key reaches the
+// engine. Focus loss and minimising
 // send the program to the background once; focus gain and restoring bring it
 // back once.
 #pragma once

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Node.h"
 #include "engine/base/DisplayLinkDirector.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
 #include "engine/base/Scheduler.h"
 
 namespace engine {
@@ -13,31 +17,33 @@ namespace {
 
 std::vector<std::string> journal;
 
-class NamedScene : public Ref {
+// A scene that writes down its lifecycle, its draws and its end.
+class NamedScene : public Node {
 public:
     explicit NamedScene(std::string name) : name(std::move(name)) {}
     ~NamedScene() override { journal.push_back(name + " freed"); }
-    std::string name;
-};
-
-class JournalSeams final : public SceneSeam, public EventSeam {
-public:
-    static std::string nameOf(Ref* scene) { return static_cast<NamedScene*>(scene)->name; }
-    void onEnter(Ref* s) override { journal.push_back(nameOf(s) + " onEnter"); }
-    void onEnterTransitionDidFinish(Ref* s) override { journal.push_back(nameOf(s) + " enterDone"); }
-    void onExitTransitionDidStart(Ref* s) override { journal.push_back(nameOf(s) + " exitStart"); }
-    void onExit(Ref* s) override { journal.push_back(nameOf(s) + " onExit"); }
-    void cleanup(Ref* s) override { journal.push_back(nameOf(s) + " cleanup"); }
-    void render(Ref* s) override { journal.push_back(nameOf(s) + " render"); }
-
-    void dispatchDirectorEvent(DirectorEvent event) override {
-        static const char* names[] = {"after_update", "after_visit", "after_draw", "projection_changed"};
-        journal.push_back(names[static_cast<int>(event)]);
+    void onEnter() override {
+        journal.push_back(name + " onEnter");
+        Node::onEnter();
     }
-    void dispatchTouches(TouchPhase, const std::vector<TouchUpdate>&) override {}
-    void dispatchBackKey(bool) override {}
-    void setEnabled(bool) override {}
-    void removeAllEventListeners() override { journal.push_back("listeners removed"); }
+    void onEnterTransitionDidFinish() override {
+        journal.push_back(name + " enterDone");
+        Node::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        journal.push_back(name + " exitStart");
+        Node::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        journal.push_back(name + " onExit");
+        Node::onExit();
+    }
+    void cleanup() override {
+        journal.push_back(name + " cleanup");
+        Node::cleanup();
+    }
+    void draw(Renderer*, const Mat4&, std::uint32_t) override { journal.push_back(name + " render"); }
+    std::string name;
 };
 
 // A clock the test sets by hand.
@@ -62,9 +68,17 @@ protected:
     void SetUp() override {
         journal.clear();
         director = Director::getInstance();
-        director->setSceneSeam(&seams);
-        director->setEventSeam(&seams);
         director->setFrameClock(&clock);
+        // The Director enables its dispatcher with the GL view; these tests
+        // run without one.
+        EventDispatcher* dispatcher = director->getEventDispatcher();
+        dispatcher->setEnabled(true);
+        for (const char* name : {"after_update", "after_visit", "after_draw", "projection_changed"}) {
+            dispatcher->addCustomEventListener(
+                std::string("director_") + name, [this, name](EventCustom* event) {
+                    journal.push_back(event->getUserData() == director ? name : "event without the Director");
+                });
+        }
     }
     void TearDown() override {
         if (Director::findInstance()) {
@@ -86,7 +100,6 @@ protected:
         return out;
     }
 
-    JournalSeams seams;
     HandClock clock;
     Director* director = nullptr;
 };
@@ -152,6 +165,16 @@ TEST_F(DirectorTest, PushAndPopInOneFrameLeaveTheRunningSceneAlone) {
 }
 
 TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
+    // The cache step of the purge runs after the listeners went and before
+    // the Director releases itself (which would remove them anyway).
+    EventListenerCustom* listener =
+        director->getEventDispatcher()->addCustomEventListener("ping", [](EventCustom*) {});
+    listener->retain();
+    PurgeSteps steps;
+    steps.purgeRenderCaches = [listener] {
+        journal.push_back(listener->isRegistered() ? "listeners kept" : "listeners removed");
+    };
+    director->setPurgeSteps(steps);
     director->runWithScene(scene("A"));
     director->mainLoop();
     director->popScene();
@@ -160,6 +183,23 @@ TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
     director->mainLoop();
     EXPECT_EQ(Director::findInstance(), nullptr);
     EXPECT_EQ(take(), (std::vector<std::string>{"A onExit", "A cleanup", "A freed", "listeners removed"}));
+    listener->release();
+}
+
+TEST_F(DirectorTest, AStoppedFrameEventReachesEveryListenerAgainNextFrame) {
+    int frame = 0;
+    int laterHeard = 0;
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    auto* stopper = EventListenerCustom::create("director_after_draw", [&](EventCustom* event) {
+        if (++frame == 1) event->stopPropagation();
+    });
+    dispatcher->addEventListenerWithFixedPriority(stopper, -1);
+    dispatcher->addCustomEventListener("director_after_draw", [&](EventCustom*) { ++laterHeard; });
+    director->runWithScene(scene("A"));
+    director->mainLoop();
+    EXPECT_EQ(laterHeard, 0) << "stopped in the first frame";
+    director->mainLoop();
+    EXPECT_EQ(laterHeard, 1) << "the same event object, not stopped any more";
 }
 
 TEST_F(DirectorTest, StoppedAnimationSkipsTicksAndRestartsWithZeroDelta) {

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Touch.h"
 
@@ -17,29 +18,31 @@ using namespace engine;
 
 namespace {
 
-// A dispatcher of its own with a running root node; listeners write their
-// names into `heard` when called.
+// The Director's dispatcher, enabled, with a root node that `run` makes the
+// running scene; listeners write their names into `heard` when called.
 class EventDispatcherTest : public testing::Test {
 protected:
     void SetUp() override {
-        _dispatcher = new EventDispatcher();
+        _dispatcher = Director::getInstance()->getEventDispatcher();
         _dispatcher->setEnabled(true);
         _root = makeNode();
         _root->retain();
-        _dispatcher->setRunningSceneProvider([this] { return _root; });
     }
 
     void TearDown() override {
-        if (_root->isRunning()) _root->onExit();
+        Director* director = Director::getInstance();
+        director->end();
+        director->mainLoop();
         _root->release();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        _dispatcher->release();
     }
 
-    Node* makeNode() {
-        Node* node = Node::create();
-        node->setEventDispatcher(_dispatcher);
-        return node;
+    Node* makeNode() { return Node::create(); }
+    // The scene takes over (and enters) in one frame of the Director.
+    static void run(Node* scene) {
+        Director* director = Director::getInstance();
+        director->pushScene(scene);
+        director->drawScene();
     }
     Node* addChild(Node* parent, int z) {
         Node* child = makeNode();
@@ -86,7 +89,7 @@ protected:
 using Heard = std::vector<std::string>;
 
 TEST_F(EventDispatcherTest, NegativeThenSceneGraphThenPositiveEqualPrioritiesInRegistrationOrder) {
-    _root->onEnter();
+    run(_root);
     _dispatcher->addEventListenerWithFixedPriority(customListener("+2 first"), 2);
     _dispatcher->addEventListenerWithFixedPriority(customListener("-1 first"), -1);
     _dispatcher->addCustomEventListener("ping", [this](EventCustom*) { heard.push_back("custom"); });
@@ -107,7 +110,7 @@ TEST_F(EventDispatcherTest, SceneGraphListenersHearByGlobalZThenTopMostDrawnFirs
     Node* a1 = addChild(a, -1);
     Node* a2 = addChild(a, 1);
     Node* under = addChild(_root, -1);
-    _root->onEnter();
+    run(_root);
     for (auto [node, name] : std::vector<std::pair<Node*, const char*>>{
              {_root, "root"}, {a, "a"}, {c, "c"}, {a1, "a1"}, {a2, "a2"}, {under, "under"}}) {
         _dispatcher->addEventListenerWithSceneGraphPriority(customListener(name), node);
@@ -130,7 +133,7 @@ TEST_F(EventDispatcherTest, ListenerOfANodeThatIsNotRunningHearsNothingUntilItEn
     _dispatcher->addEventListenerWithSceneGraphPriority(customListener("child"), child);
     _dispatcher->dispatchCustomEvent("ping");
     EXPECT_TRUE(heard.empty());
-    _root->onEnter();
+    run(_root);
     _dispatcher->dispatchCustomEvent("ping");
     EXPECT_EQ(heard, Heard{"child"});
     _root->onExit();
@@ -155,8 +158,7 @@ TEST_F(EventDispatcherTest, SwallowingWithBothKindsAndWithOneByOneOnly) {
         Node* scene = makeNode();
         Node* low = addChild(scene, 0);
         Node* top = addChild(scene, 0);
-        _dispatcher->setRunningSceneProvider([scene] { return scene; });
-        scene->onEnter();
+        run(scene);
         _dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("low", true, false), low);
         _dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("top", true, c.swallow), top);
         if (c.withAllAtOnce) _dispatcher->addEventListenerWithSceneGraphPriority(allAtOnce("all"), scene);
@@ -167,13 +169,12 @@ TEST_F(EventDispatcherTest, SwallowingWithBothKindsAndWithOneByOneOnly) {
         touch(EventTouch::EventCode::BEGAN, {&finger});
         EXPECT_EQ(heard, c.expected);
 
-        scene->onExit();
         _dispatcher->removeEventListenersForTarget(scene, true);
     }
 }
 
 TEST_F(EventDispatcherTest, AllAtOnceListenersSeeOnlyTheTouchesNobodySwallowed) {
-    _root->onEnter();
+    run(_root);
     auto* picky = EventListenerTouchOneByOne::create();
     Touch first;
     Touch second;
@@ -192,7 +193,7 @@ TEST_F(EventDispatcherTest, AllAtOnceListenersSeeOnlyTheTouchesNobodySwallowed) 
 }
 
 TEST_F(EventDispatcherTest, UnclaimedTouchIsNeverReportedAgain) {
-    _root->onEnter();
+    run(_root);
     _dispatcher->addEventListenerWithSceneGraphPriority(oneByOne("decliner", false, false), _root);
     Touch finger;
     finger.setTouchInfo(0, 5, 5);
@@ -203,7 +204,7 @@ TEST_F(EventDispatcherTest, UnclaimedTouchIsNeverReportedAgain) {
 }
 
 TEST_F(EventDispatcherTest, TouchThatEndedWhileItsListenerWasPausedIsNoLongerClaimed) {
-    _root->onEnter();
+    run(_root);
     bool claim = true;
     auto* listener = oneByOne("l", true, false);
     listener->onTouchBegan = [&](Touch*, Event*) {
@@ -263,7 +264,7 @@ TEST_F(EventDispatcherTest, ListenerAddedInACallbackHearsFromTheNextDispatch) {
 }
 
 TEST_F(EventDispatcherTest, NodeDestroyedInsideACallbackTakesItsListenersAlong) {
-    _root->onEnter();
+    run(_root);
     Node* doomed = addChild(_root, 1);
     _dispatcher->addEventListenerWithSceneGraphPriority(customListener("doomed"), doomed);
     auto* killer = customListener("killer");
@@ -280,7 +281,7 @@ TEST_F(EventDispatcherTest, NodeDestroyedInsideACallbackTakesItsListenersAlong) 
 }
 
 TEST_F(EventDispatcherTest, StopInANegativePriorityListenerReachesNoSceneGraphListener) {
-    _root->onEnter();
+    run(_root);
     _dispatcher->addEventListenerWithSceneGraphPriority(customListener("node"), _root);
     _dispatcher->addEventListenerWithFixedPriority(customListener("after"), 1);
     auto* stopper = customListener("stopper");
@@ -319,27 +320,6 @@ TEST_F(EventDispatcherTest, RemoveAllKeepsTheInternalIds) {
         _dispatcher->dispatchCustomEvent(name);
     _dispatcher->dispatchCustomEvent("ping");
     EXPECT_EQ(heard, internal);
-}
-
-TEST_F(EventDispatcherTest, TouchesBySlotBecomeTouchObjectsForTheirLifetime) {
-    _root->onEnter();
-    std::vector<Vec2> starts;
-    std::vector<Vec2> points;
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [](Touch*, Event*) { return true; };
-    listener->onTouchMoved = [&](Touch* t, Event*) {
-        starts.push_back(t->getStartLocationInView());
-        points.push_back(t->getLocationInView());
-    };
-    _dispatcher->addEventListenerWithSceneGraphPriority(listener, _root);
-
-    _dispatcher->dispatchTouches(TouchPhase::Began, {{2, Vec2(1, 1)}});
-    _dispatcher->dispatchTouches(TouchPhase::Moved, {{2, Vec2(3, 4)}, {7, Vec2(9, 9)}});
-    _dispatcher->dispatchTouches(TouchPhase::Ended, {{2, Vec2(3, 4)}});
-    EXPECT_TRUE(listener->getClaimedTouches().empty());
-    _dispatcher->dispatchTouches(TouchPhase::Moved, {{2, Vec2(5, 5)}});
-    EXPECT_EQ(starts, std::vector<Vec2>{Vec2(1, 1)}) << "slot 7 never began; slot 2 ended";
-    EXPECT_EQ(points, std::vector<Vec2>{Vec2(3, 4)});
 }
 
 }  // namespace

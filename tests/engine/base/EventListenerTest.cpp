@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerAcceleration.h"
@@ -10,7 +11,6 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
 #include "engine/base/Touch.h"
 
@@ -83,7 +83,8 @@ TEST_F(EventListenerTest, KeyboardListenerCallsTheCallbackOfThePressedState) {
     EventKeyboard pressed(EventKeyboard::KeyCode::KEY_BACK, true);
     dispatcher.dispatchEvent(&pressed);
     EXPECT_TRUE(heard.empty()) << "a press with no onKeyPressed calls nothing";
-    dispatcher.dispatchBackKey(false);
+    EventKeyboard released(EventKeyboard::KeyCode::KEY_BACK, false);
+    dispatcher.dispatchEvent(&released);
     EXPECT_EQ(heard, std::vector<std::string>{"released 6"});
 }
 

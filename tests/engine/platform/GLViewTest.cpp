@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouch.h"
+#include "engine/base/EventTouch.h"
+#include "engine/base/Touch.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GL.h"
 #include "engine/platform/linux/GLViewImpl.h"
@@ -17,21 +22,14 @@
 namespace engine {
 namespace {
 
-struct Delivered {
-    TouchPhase phase;
-    std::vector<TouchUpdate> touches;
+struct Finger {
+    int id;
+    Vec2 point;  // in the view, design points
 };
 
-class TouchJournal final : public EventSeam {
-public:
-    std::vector<Delivered> events;
-    void dispatchDirectorEvent(DirectorEvent) override {}
-    void dispatchTouches(TouchPhase phase, const std::vector<TouchUpdate>& touches) override {
-        events.push_back({phase, touches});
-    }
-    void dispatchBackKey(bool) override {}
-    void setEnabled(bool) override {}
-    void removeAllEventListeners() override {}
+struct Delivered {
+    EventTouch::EventCode code;
+    std::vector<Finger> touches;
 };
 
 class GLViewTest : public testing::Test {
@@ -42,8 +40,22 @@ protected:
         view = GLViewImpl::createWithSize("test", 1136, 640);
         ASSERT_NE(view, nullptr);
         director = Director::getInstance();
-        director->setEventSeam(&journal);
         director->setGLView(view);
+        // Hears every touch event the view dispatches, whatever the scene.
+        auto* listener = EventListenerTouchAllAtOnce::create();
+        auto record = [this](EventTouch::EventCode code) {
+            return [this, code](const std::vector<Touch*>& touches, Event*) {
+                Delivered delivered{code, {}};
+                for (Touch* touch : touches)
+                    delivered.touches.push_back({touch->getID(), touch->getLocationInView()});
+                events.push_back(delivered);
+            };
+        };
+        listener->onTouchesBegan = record(EventTouch::EventCode::BEGAN);
+        listener->onTouchesMoved = record(EventTouch::EventCode::MOVED);
+        listener->onTouchesEnded = record(EventTouch::EventCode::ENDED);
+        listener->onTouchesCancelled = record(EventTouch::EventCode::CANCELLED);
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
     }
     void TearDown() override {
         director->end();
@@ -52,7 +64,7 @@ protected:
     }
     GLViewImpl* view = nullptr;
     Director* director = nullptr;
-    TouchJournal journal;
+    std::vector<Delivered> events;
 };
 
 TEST_F(GLViewTest, ResolutionPoliciesDeriveScaleAndViewport) {
@@ -123,10 +135,10 @@ TEST_F(GLViewTest, SixteenFingersGiveFifteenSlotsAndFreedSlotsAreReused) {
         ys.push_back(0);
     }
     view->handleTouchesBegin(16, ids.data(), xs.data(), ys.data());
-    ASSERT_EQ(journal.events.size(), 1u);
-    ASSERT_EQ(journal.events[0].touches.size(), 15u) << "the sixteenth finger is dropped";
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].touches.size(), 15u) << "the sixteenth finger is dropped";
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(journal.events[0].touches[static_cast<std::size_t>(i)].id, i);
+        EXPECT_EQ(events[0].touches[static_cast<std::size_t>(i)].id, i);
 
     const std::intptr_t lifted[] = {1004};
     const float x[] = {1};
@@ -134,21 +146,21 @@ TEST_F(GLViewTest, SixteenFingersGiveFifteenSlotsAndFreedSlotsAreReused) {
     view->handleTouchesEnd(1, lifted, x, y);
     const std::intptr_t fresh[] = {77};
     view->handleTouchesBegin(1, fresh, x, y);
-    ASSERT_EQ(journal.events.size(), 3u);
-    EXPECT_EQ(journal.events[2].touches[0].id, 4) << "the freed slot is taken again";
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].touches[0].id, 4) << "the freed slot is taken again";
 
     const std::intptr_t unknown[] = {5555};
     view->handleTouchesMove(1, unknown, x, y);
     view->handleTouchesEnd(1, unknown, x, y);
-    EXPECT_EQ(journal.events.size(), 3u) << "unknown ids are skipped and an empty list sends nothing";
+    EXPECT_EQ(events.size(), 3u) << "unknown ids are skipped and an empty list sends nothing";
 
     view->handleTouchesBegin(1, fresh, x, y);
-    EXPECT_EQ(journal.events.size(), 3u) << "a finger already down does not begin again";
+    EXPECT_EQ(events.size(), 3u) << "a finger already down does not begin again";
 }
 
 TEST_F(GLViewTest, InputFromSDLReachesTheViewAsTouchesInDesignPoints) {
     // The whole path: an SDL finger event, the application's input pump, the
-    // view's touch registry, the event seam.
+    // view's touch registry, the Director's event dispatcher.
     class Launcher final : public Application {
     public:
         bool applicationDidFinishLaunching() override { return true; }
@@ -170,11 +182,54 @@ TEST_F(GLViewTest, InputFromSDLReachesTheViewAsTouchesInDesignPoints) {
     director->startAnimation();
     application.run();
     EXPECT_EQ(Director::findInstance(), nullptr) << "a limited run ends by purging the Director";
-    ASSERT_EQ(journal.events.size(), 1u);
-    EXPECT_EQ(journal.events[0].phase, TouchPhase::Began);
-    EXPECT_NEAR(journal.events[0].touches[0].point.x, 512, 0.5) << "the screen centre is the design centre";
-    EXPECT_NEAR(journal.events[0].touches[0].point.y, 384, 0.5);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, EventTouch::EventCode::BEGAN);
+    EXPECT_NEAR(events[0].touches[0].point.x, 512, 0.5) << "the screen centre is the design centre";
+    EXPECT_NEAR(events[0].touches[0].point.y, 384, 0.5);
     director = Director::getInstance();  // for TearDown
+}
+
+TEST_F(GLViewTest, EachFingerKeepsOneTouchFromBeganToEnded) {
+    view->setDesignResolutionSize(1136, 640, ResolutionPolicy::Fit);
+    auto* scene = Node::create();
+    director->runWithScene(scene);
+    director->mainLoop();
+    std::vector<Touch*> seen;
+    std::vector<Vec2> starts;
+    std::vector<Vec2> points;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back(t);
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) {
+        seen.push_back(t);
+        starts.push_back(t->getStartLocationInView());
+        points.push_back(t->getLocationInView());
+    };
+    listener->onTouchEnded = [&](Touch* t, Event*) { seen.push_back(t); };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+
+    const std::intptr_t finger[] = {40};
+    const std::intptr_t fingerAndStranger[] = {40, 9999};
+    const float x[] = {1, 9};
+    const float y[] = {1, 9};
+    const float movedX[] = {3, 9};
+    const float movedY[] = {4, 9};
+    const float laterX[] = {5};
+    view->handleTouchesBegin(1, finger, x, y);
+    view->handleTouchesMove(2, fingerAndStranger, movedX, movedY);
+    view->handleTouchesEnd(1, finger, movedX, movedY);
+    EXPECT_TRUE(listener->getClaimedTouches().empty()) << "an ended touch is no longer claimed";
+    view->handleTouchesMove(1, finger, laterX, laterX);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], seen[1]) << "the same Touch while the finger is down";
+    EXPECT_EQ(seen[1], seen[2]);
+    EXPECT_EQ(starts, std::vector<Vec2>{Vec2(1, 1)});
+    EXPECT_EQ(points, std::vector<Vec2>{Vec2(3, 4)}) << "the unknown id is skipped, the finger still moves";
+    ASSERT_EQ(events.size(), 3u) << "a finger that ended moves no more";
+    EXPECT_EQ(events[1].touches.size(), 1u);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ public:
                         std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
     }
     void onBackKey(bool pressed) override { calls.push_back(pressed ? "back down" : "back up"); }
+    void onTextInput(const char* text) override { calls.push_back(std::string("text ") + text); }
     void onSurfaceResized(int w, int h) override {
         calls.push_back("resized " + std::to_string(w) + "x" + std::to_string(h));
     }
@@ -129,6 +130,15 @@ TEST_F(InputTranslatorTest, EscapeIsTheBackKeyAndNoOtherKeyGetsThrough) {
     push(key(SDL_KEYUP, SDLK_ESCAPE));
     translator.pump();
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"back down", "back up"}));
+}
+
+TEST_F(InputTranslatorTest, CommittedTextIsForwardedAsIs) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "h\xC3\xA9", sizeof(typed.text.text));
+    push(typed);
+    translator.pump();
+    EXPECT_EQ(sink.calls, std::vector<std::string>{"text h\xC3\xA9"});
 }
 
 TEST_F(InputTranslatorTest, FocusAndMinimiseSwitchBackgroundOnceEachWay) {

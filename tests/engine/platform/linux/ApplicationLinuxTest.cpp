@@ -1,0 +1,101 @@
+// The application's input pump end to end: events pushed into SDL's queue
+// reach the engine's dispatchers during a short run.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/TextInputDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "tests/engine/base/TextInputDelegateRecorder.h"
+#include "tests/support/GLDriver.h"
+
+namespace engine {
+namespace {
+
+class Launcher final : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+class ApplicationLinuxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::keepGLDriverLoaded();
+        GLViewImpl* view = GLViewImpl::createWithSize("input", 320, 200);
+        ASSERT_NE(view, nullptr);
+        Director::getInstance()->setGLView(view);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // whatever the driver queued on its own
+    }
+    void TearDown() override {
+        if (Director* director = Director::findInstance()) {
+            director->end();
+            director->mainLoop();
+        }
+    }
+
+    // Runs two frames with `events` queued; the run ends by purging the
+    // Director.
+    void runWith(const std::vector<SDL_Event>& events) {
+        for (SDL_Event event : events)
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        Launcher application;
+        Application::RunOptions options;
+        options.frameLimit = 2;
+        options.virtualClock = true;
+        application.setRunOptions(options);
+        Director::getInstance()->startAnimation();
+        application.run();
+        EXPECT_EQ(Director::findInstance(), nullptr);
+    }
+};
+
+TEST_F(ApplicationLinuxTest, TypedTextReachesTheAttachedDelegate) {
+    std::vector<std::string> heard;
+    testsupport::TextInputDelegateRecorder field(&heard);
+    TextInputDispatcher* dispatcher = TextInputDispatcher::getInstance();
+    dispatcher->addDelegate(&field);
+    ASSERT_TRUE(dispatcher->attachDelegate(&field));
+    Director::getInstance()->getOpenGLView()->setIMEKeyboardState(true);
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(typed.text.text, "Gear 7", sizeof(typed.text.text));
+    runWith({typed});
+    dispatcher->removeDelegate(&field);
+    EXPECT_EQ(heard, std::vector<std::string>{"insert Gear 7"});
+}
+
+TEST_F(ApplicationLinuxTest, EscapeReachesKeyboardListenersAsTheBackKey) {
+    std::vector<std::string> heard;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode code, Event*) {
+        heard.push_back("pressed " + std::to_string(static_cast<int>(code)));
+    };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode code, Event*) {
+        heard.push_back("released " + std::to_string(static_cast<int>(code)));
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = SDLK_ESCAPE;
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    SDL_Event other = down;
+    other.key.keysym.sym = SDLK_b;
+    runWith({other, down, up});
+    EXPECT_EQ(heard, (std::vector<std::string>{"pressed 6", "released 6"}));
+}
+
+}  // namespace
+}  // namespace engine
