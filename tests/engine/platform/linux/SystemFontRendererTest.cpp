@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "tests/support/Golden.h"
+
 namespace engine::platform {
 namespace {
 
@@ -162,4 +164,18 @@ TEST(SystemFontRendererTest, MalformedUtf8StillDraws) {
 }
 
 }  // namespace
+TEST(SystemFontRendererTest, RenderedWordMatchesItsPicture) {
+    TextBitmapRequest r = request("Gearfront", 32);
+    r.fill[0] = 250;
+    r.fill[1] = 200;
+    r.fill[2] = 40;
+    r.stroke = true;
+    r.strokeSize = 2.0f;
+    TextBitmap bitmap;
+    ASSERT_TRUE(renderText(r, bitmap));
+    const std::size_t bytes = static_cast<std::size_t>(bitmap.width) * bitmap.height * 4;
+    testsupport::Image image{bitmap.width, bitmap.height, {bitmap.pixels.get(), bitmap.pixels.get() + bytes}};
+    EXPECT_TRUE(testsupport::matchesGolden("system_font_word", image));
+}
+
 }  // namespace engine::platform
