@@ -161,7 +161,7 @@ Value::Value(ValueMapIntKey&& v) : _type(Type::INT_KEY_MAP) {
 
 Value::Value(const Value& other) : _type(Type::NONE) {
     _field.doubleVal = 0;
-    *this = other;
+    copyFrom(other);
 }
 
 Value::Value(Value&& other) noexcept : _type(Type::NONE) {
@@ -175,6 +175,13 @@ Value::~Value() {
 
 Value& Value::operator=(const Value& other) {
     if (this == &other) return *this;
+    // `other` may live inside this value's own container (walking down a
+    // tree: v = v.asValueMap()["child"]); copy it out before letting go.
+    Value copy(other);
+    return *this = std::move(copy);
+}
+
+void Value::copyFrom(const Value& other) {
     reset(other._type);
     switch (other._type) {
         case Type::BYTE:
@@ -209,16 +216,18 @@ Value& Value::operator=(const Value& other) {
         case Type::NONE:
             break;
     }
-    return *this;
 }
 
 Value& Value::operator=(Value&& other) noexcept {
     if (this == &other) return *this;
-    clear();
-    _field = other._field;
-    _type = other._type;
+    // Detach the source first: it may be an element of what clear() frees.
+    const Field field = other._field;
+    const Type type = other._type;
     other._field.doubleVal = 0;
     other._type = Type::NONE;
+    clear();
+    _field = field;
+    _type = type;
     return *this;
 }
 

@@ -89,8 +89,10 @@ public:
 
 private:
     void reset(Type type);
+    // Deep copy into a value that owns nothing yet.
+    void copyFrom(const Value& other);
 
-    union {
+    union Field {
         unsigned char byteVal;
         int intVal;
         float floatVal;

@@ -145,3 +145,23 @@ TEST(Value, DescriptionFormat) {
     EXPECT_EQ(Value(3).getDescription(), "\n3\n");
     EXPECT_EQ(Value().getDescription(), "\n\n");
 }
+
+TEST(ValueTest, AssigningAChildOverItsParentKeepsTheChild) {
+    // Walking down a tree by assigning each level over the last.
+    ValueMap inner{{"leaf", Value(7)}};
+    ValueMap outer{{"inner", Value(inner)}};
+    Value copied(outer);
+    copied = copied.asValueMap()["inner"];
+    ASSERT_EQ(copied.getType(), Value::Type::MAP);
+    EXPECT_EQ(copied.asValueMap().at("leaf").asInt(), 7);
+
+    Value moved(outer);
+    moved = std::move(moved.asValueMap()["inner"]);
+    ASSERT_EQ(moved.getType(), Value::Type::MAP);
+    EXPECT_EQ(moved.asValueMap().at("leaf").asInt(), 7);
+
+    Value list(ValueVector{Value(ValueVector{Value("deep")})});
+    list = list.asValueVector()[0];
+    list = std::move(list.asValueVector()[0]);
+    EXPECT_EQ(list.asString(), "deep");
+}
