@@ -12,11 +12,13 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/2d/Node.h"
 #include "engine/base/Base64.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/StringUtils.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -81,6 +83,16 @@ const char* onOff(bool value) {
     return value ? "on" : "off";
 }
 
+// One line per node, a "-" per level of depth; returns the number of nodes.
+int describeTree(const Node* node, int depth, std::string& text) {
+    text.append(std::size_t(depth), '-');
+    text += " " + node->getDescription() + "\n";
+    int count = 1;
+    for (const Node* child : node->getChildren())
+        count += describeTree(child, depth + 1, text);
+    return count;
+}
+
 }  // namespace
 
 Console::Console() {
@@ -98,6 +110,8 @@ void Console::addCommand(const std::string& name, const std::string& help, Callb
 void Console::log(const char* text) {
     if (!_sendDebugStrings.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> lock(_debugStringsMutex);
+    // Nobody may be reading: keep the newest lines only.
+    if (_debugStrings.size() >= kMaxDebugStrings) _debugStrings.erase(_debugStrings.begin());
     _debugStrings.emplace_back(text);
 }
 
@@ -172,7 +186,15 @@ void Console::addInspectionCommands() {
         sendText(fd, text);
     });
     addCommand("scenegraph", "Print the scene graph", [](int fd, const std::string&) {
-        onMainThread([fd] { sendText(fd, "No scene graph is available\n> "); });
+        onMainThread([fd] {
+            std::string text;
+            int total = 0;
+            if (Director* director = Director::findInstance()) {
+                if (Node* scene = director->getRunningScene()) total = describeTree(scene, 0, text);
+            }
+            text += StringUtils::format("Total Nodes: %d\n> ", total);
+            sendText(fd, text);
+        });
     });
     addCommand("texture", "Flush or print the TextureCache info. Args: [flush | ] ",
                [](int fd, const std::string&) { reply(fd, "No texture cache is available\n"); });
@@ -181,7 +203,9 @@ void Console::addInspectionCommands() {
 }
 
 void Console::addControlCommands() {
-    addCommand("exit", "Close connection to the console", [](int fd, const std::string&) { ::close(fd); });
+    // The descriptor belongs to whoever called runCommand; closing it is theirs.
+    addCommand("exit", "Close connection to the console",
+               [](int fd, const std::string&) { reply(fd, "Bye!\n"); });
     addCommand("fps", "Turn on / off the FPS. Args: [on | off] ", [](int fd, const std::string& args) {
         if (args == "on" || args == "off") {
             const bool on = args == "on";

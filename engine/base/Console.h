@@ -34,8 +34,8 @@ public:
     Console();
     ~Console() override;
 
-    // Queues a copy of a logged line while forwarding is on ("debugmsg on").
-    // Any thread.
+    // Queues a copy of a logged line while forwarding is on ("debugmsg on"),
+    // keeping the newest kMaxDebugStrings. Any thread.
     void log(const char* text);
     bool isSendingDebugStrings() const;
     // Hands over the queued lines and empties the queue. Any thread.
@@ -43,12 +43,14 @@ public:
 
     const std::map<std::string, Command>& getCommands() const { return _commands; }
 
-    // Runs "name args..." as if a client had typed it; replies go to `fd`.
-    // An unknown name is answered with a hint and returns false.
+    // Runs "name args..." as if a client had typed it; replies go to `fd`,
+    // which stays the caller's to close. An unknown name is answered with a
+    // hint and returns false.
     bool runCommand(int fd, const std::string& line);
 
     // The largest reply one command sends.
     static constexpr std::size_t kReplyBufferSize = 16 * 1024;
+    static constexpr std::size_t kMaxDebugStrings = 1000;
 
 private:
     void addCommand(const std::string& name, const std::string& help, Callback callback);

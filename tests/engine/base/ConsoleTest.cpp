@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/2d/Node.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -153,4 +154,49 @@ TEST_F(ConsoleTest, DirectorDirectivesRunOnTheMainThread) {
     EXPECT_FALSE(director->isPaused());
     EXPECT_NE(run("director -h").find("available director directives:"), std::string::npos);
     EXPECT_EQ(run("director dance"), "Unknown director directive 'dance'. Type 'director help'\n");
+}
+
+TEST_F(ConsoleTest, SceneGraphListsEveryNodeByDepth) {
+    EXPECT_EQ(run("scenegraph"), "");
+    EXPECT_EQ(tick(), "Total Nodes: 0\n> ") << "no running scene";
+
+    Node* scene = Node::create();
+    Node* child = Node::create();
+    child->setTag(7);
+    child->addChild(Node::create());
+    scene->addChild(child);
+    director->runWithScene(scene);
+    director->drawScene();
+
+    run("scenegraph");
+    const std::string listing = tick();
+    EXPECT_EQ(listing.rfind(" " + scene->getDescription() + "\n- " + child->getDescription() + "\n-- ", 0),
+              0u)
+        << listing;
+    EXPECT_NE(listing.find("Total Nodes: 3\n> "), std::string::npos);
+}
+
+TEST_F(ConsoleTest, CommandsWithoutAViewOrWithBadArgumentsAnswerPlainly) {
+    EXPECT_EQ(run("resolution"), "No GL view\n");
+    EXPECT_EQ(run("resolution 1024 nope 2"), "Usage: resolution [width height resolution_policy]\n");
+    EXPECT_EQ(run("resolution 1024 768 9"), "Usage: resolution [width height resolution_policy]\n");
+    EXPECT_NE(run("touch help").find("available touch directives:"), std::string::npos);
+    EXPECT_EQ(run("touch tap 10"), "Unknown touch directive 'tap 10'. Type 'touch help'\n");
+    EXPECT_EQ(run("touch tap 10 20"), "");
+    EXPECT_EQ(tick(), "") << "a tap with no GL view reaches nobody";
+    EXPECT_EQ(run("exit"), "Bye!\n");
+    EXPECT_EQ(::fcntl(_pipe[1], F_GETFD), 0) << "the caller's descriptor stays open";
+    run("config");
+    EXPECT_NE(tick().find("engine.version"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, ForwardedLinesKeepOnlyTheNewest) {
+    run("debugmsg on");
+    testing::internal::CaptureStdout();
+    for (std::size_t i = 0; i < Console::kMaxDebugStrings + 5; ++i)
+        log("line %zu", i);
+    testing::internal::GetCapturedStdout();
+    const auto lines = console->takeDebugStrings();
+    ASSERT_EQ(lines.size(), Console::kMaxDebugStrings);
+    EXPECT_EQ(lines.front(), "line 5\n");
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Assert.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/StringUtils.h"
 
@@ -18,10 +19,12 @@ TEST(Log, LongLineIsCutAndEndsWithNewline) {
     EXPECT_EQ(out.find_first_not_of('x'), kMaxLogLength) << "no prefix, only the cut text and the newline";
 }
 
-TEST(Log, ShortLineHasNoPrefix) {
+TEST(Log, ShortLineHasNoPrefixAndCreatesNothing) {
+    ASSERT_EQ(Director::findInstance(), nullptr);
     testing::internal::CaptureStdout();
     log("value %d", 42);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "value 42\n");
+    EXPECT_EQ(Director::findInstance(), nullptr) << "logging must never build the Director";
 }
 
 TEST(StringUtilsFormat, FormatsAndCutsOversizedText) {
