@@ -163,6 +163,11 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
     const std::string& listenerId = listener->getListenerID();
     auto& lists = _listenerMap[listenerId];
     if (lists == nullptr) lists = std::make_unique<ListenerLists>();
+    // A listener removed during a dispatch stays in its list until that list
+    // is purged; added again before then, that stale entry must go, or the
+    // listener would hear every event twice.
+    dropStaleEntries(lists->getSceneGraphPriorityListeners(), listener);
+    dropStaleEntries(lists->getFixedPriorityListeners(), listener);
     lists->push_back(listener);
 
     if (listener->getFixedPriority() != 0) {
@@ -179,6 +184,14 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
         // a node that is off the scene.
         listener->setPaused(true);
     }
+}
+
+void EventDispatcher::dropStaleEntries(std::vector<EventListener*>* listeners, EventListener* listener) {
+    if (listeners == nullptr) return;
+    const auto stale = std::remove(listeners->begin(), listeners->end(), listener);
+    for (auto it = stale; it != listeners->end(); ++it)
+        listener->release();
+    listeners->erase(stale, listeners->end());
 }
 
 void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener) {

@@ -112,6 +112,7 @@ private:
 
     void addEventListener(EventListener* listener);
     void forceAddEventListener(EventListener* listener);
+    static void dropStaleEntries(std::vector<EventListener*>* listeners, EventListener* listener);
     void associateNodeAndEventListener(Node* node, EventListener* listener);
     void dissociateNodeAndEventListener(Node* node, EventListener* listener);
     void setDirty(const std::string& listenerId, int flag);

@@ -323,3 +323,33 @@ TEST_F(EventDispatcherTest, RemoveAllKeepsTheInternalIds) {
 }
 
 }  // namespace
+
+TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainHearsOnce) {
+    // Inside its own callback, and while another event's dispatch runs.
+    auto* self = customListener("self");
+    self->retain();
+    self->onCustomEvent = [&](EventCustom*) {
+        heard.push_back("self");
+        if (heard.size() == 1) {
+            _dispatcher->removeEventListener(self);
+            _dispatcher->addEventListenerWithFixedPriority(self, 3);
+        }
+    };
+    _dispatcher->addEventListenerWithFixedPriority(self, 1);
+    auto* other = customListener("other", "pong");
+    other->onCustomEvent = [&](EventCustom*) {
+        _dispatcher->removeEventListener(self);
+        _dispatcher->dispatchCustomEvent("unrelated");
+    };
+    _dispatcher->addEventListenerWithFixedPriority(other, 1);
+
+    _dispatcher->dispatchCustomEvent("ping");
+    _dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(heard, (Heard{"self", "self"})) << "one delivery per dispatch after the re-add";
+
+    _dispatcher->dispatchCustomEvent("pong");
+    _dispatcher->addEventListenerWithFixedPriority(self, 1);
+    _dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(heard, (Heard{"self", "self", "self"}));
+    self->release();
+}
