@@ -10,16 +10,16 @@ using namespace engine;
 
 namespace {
 
-// 100 groups of 99 leaves under one root: 10,000 nodes.
+// One root, 99 groups of 100 leaves: 10,000 nodes.
 struct Tree {
     Tree() : root(Node::create()) {
         root->retain();
-        for (int g = 0; g < 100; ++g) {
+        for (int g = 0; g < 99; ++g) {
             Node* group = Node::create();
             group->setPosition(static_cast<float>(g), 0.0f);
             root->addChild(group, g % 3 - 1);
             nodes.push_back(group);
-            for (int i = 0; i < 98; ++i) {
+            for (int i = 0; i < 100; ++i) {
                 Node* leaf = Node::create();
                 leaf->setPosition(static_cast<float>(i), static_cast<float>(g));
                 leaf->setRotation(static_cast<float>(i));

@@ -103,7 +103,7 @@ int Node::getZOrder() const {
 }
 
 void Node::setGlobalZOrder(float globalZOrder) {
-    if (_globalZOrder == globalZOrder) return;
+    if (_globalZOrder == globalZOrder || !allFinite({globalZOrder}, "global z-order")) return;
     _globalZOrder = globalZOrder;
     if (_eventDispatcher) _eventDispatcher->setDirtyForNode(this);
 }
@@ -150,7 +150,9 @@ void Node::setPosition(const Vec2& position) {
 }
 
 void Node::setNormalizedPosition(const Vec2& position) {
-    if (_normalizedPosition == position || !allFinite({position.x, position.y}, "normalized position"))
+    // The same value again still switches back from an absolute position.
+    if ((_usingNormalizedPosition && _normalizedPosition == position) ||
+        !allFinite({position.x, position.y}, "normalized position"))
         return;
     _normalizedPosition = position;
     _usingNormalizedPosition = true;
@@ -520,12 +522,18 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     } else {
         sortAllChildren();
         // Indexed: a draw or visit may remove children.
+        // Each child is kept alive while it is visited: its draw may remove it.
+        const auto visitChild = [&](Node* child) {
+            child->retain();
+            child->visit(renderer, _modelViewTransform, flags);
+            child->release();
+        };
         std::size_t i = 0;
         for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
-            _children[i]->visit(renderer, _modelViewTransform, flags);
+            visitChild(_children[i]);
         draw(renderer, _modelViewTransform, flags);
         for (; i < _children.size(); ++i)
-            _children[i]->visit(renderer, _modelViewTransform, flags);
+            visitChild(_children[i]);
     }
 
     _director->popMatrix(Director::MatrixStackType::MODELVIEW);

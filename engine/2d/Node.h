@@ -433,6 +433,9 @@ private:
     void adoptChild(Node* child);
     // Runs the exit hooks and cleanup of a child that leaves this node.
     void detachChild(Node* child, bool cleanup);
+    // Calls hook(child) for each child of the moment, each kept alive meanwhile.
+    template <class Hook>
+    void forEachChild(Hook hook);
     // True when the search must stop.
     bool searchStep(const Node* node, const std::string& name,
                     const std::function<bool(Node*)>& callback) const;

@@ -15,41 +15,81 @@ namespace engine {
 
 // Entering and leaving -----------------------------------------------------------
 
+namespace {
+
+// Calls a lifecycle callback on a copy: the callback may replace or clear
+// itself while it runs.
+void call(const std::function<void()>& callback) {
+    if (!callback) return;
+    std::function<void()> running = callback;
+    running();
+}
+
+}  // namespace
+
+// Hooks may add, remove or release children (a layer popping itself on exit),
+// so they run over a retained snapshot of the children.
+template <class Hook>
+void Node::forEachChild(Hook hook) {
+    if (_children.empty()) return;
+    std::vector<Node*> snapshot = _children;
+    for (Node* child : snapshot)
+        child->retain();
+    for (Node* child : snapshot)
+        hook(child);
+    for (Node* child : snapshot)
+        child->release();
+}
+
 void Node::onEnter() {
-    if (_onEnterCallback) _onEnterCallback();
+    retain();  // the callback may remove this node from its parent
+    call(_onEnterCallback);
     _isTransitionFinished = false;
-    // Indexed: a child's hook may add or remove siblings.
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->onEnter();
+    forEachChild([this](Node* child) {
+        if (child->_parent == this) child->onEnter();
+    });
     resume();
     _running = true;
+    release();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
+    retain();
+    call(_onEnterTransitionDidFinishCallback);
     _isTransitionFinished = true;
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->onEnterTransitionDidFinish();
+    forEachChild([this](Node* child) {
+        if (child->_parent == this) child->onEnterTransitionDidFinish();
+    });
+    release();
 }
 
 void Node::onExitTransitionDidStart() {
-    if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->onExitTransitionDidStart();
+    retain();
+    call(_onExitTransitionDidStartCallback);
+    forEachChild([this](Node* child) {
+        if (child->_parent == this) child->onExitTransitionDidStart();
+    });
+    release();
 }
 
 void Node::onExit() {
-    if (_onExitCallback) _onExitCallback();
+    retain();
+    call(_onExitCallback);
     pause();
     _running = false;
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->onExit();
+    // A child taken out by a sibling's hook has left without its own exit
+    // while this node was no longer running: it still must stop.
+    forEachChild([this](Node* child) {
+        if (child->_parent == this || child->_running) child->onExit();
+    });
+    release();
 }
 
 void Node::cleanup() {
     _scheduler->unscheduleAllForTarget(this);
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->cleanup();
+    forEachChild([this](Node* child) {
+        if (child->_parent == this) child->cleanup();
+    });
 }
 
 void Node::pause() {

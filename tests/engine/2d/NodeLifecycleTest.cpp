@@ -137,3 +137,33 @@ TEST_F(NodeLifecycleTest, DescriptionNamesTheTag) {
 }
 
 }  // namespace
+
+TEST_F(NodeLifecycleTest, ExitCallbackThatRemovesItsNodeLeavesTheSiblingsExiting) {
+    // A layer that pops itself when its scene goes away.
+    auto* layer = new RecordingNode(&journal, "layer");
+    auto sibling = makeNode(&journal, "sibling");
+    scene->addChild(layer);
+    layer->release();  // the scene holds the only reference
+    scene->addChild(sibling.get());
+    layer->setOnExitCallback([layer] { layer->removeFromParent(); });
+    scene->onEnter();
+    journal.clear();
+
+    scene->onExit();
+    EXPECT_EQ(scene->getChildren().size(), 1u);
+    EXPECT_FALSE(sibling->isRunning()) << "the next sibling still gets its exit";
+    EXPECT_EQ(journal, (Journal{"exit scene", "exit layer", "exit sibling"}));
+}
+
+TEST_F(NodeLifecycleTest, CallbackMayReplaceItselfWhileItRuns) {
+    int calls = 0;
+    scene->setOnEnterCallback([&, node = scene.get()] {
+        node->setOnEnterCallback(nullptr);
+        ++calls;  // touches its captures after being replaced
+    });
+    scene->onEnter();
+    scene->onExit();
+    scene->onEnter();
+    EXPECT_EQ(calls, 1);
+    scene->onExit();
+}

@@ -147,3 +147,21 @@ TEST_F(NodeTransformTest, OpacityCascadesAndStopsCascading) {
 }
 
 }  // namespace
+
+TEST(NodeSetters, NormalizedPositionSwitchesBackAndNonFiniteGlobalZIsIgnored) {
+    Node* parent = Node::create();
+    parent->setContentSize(Size(200, 100));
+    Node* node = Node::create();
+    parent->addChild(node);
+    node->setNormalizedPosition(Vec2(0.5f, 0.5f));
+    node->setPosition(Vec2(3, 4));
+    node->setNormalizedPosition(Vec2(0.5f, 0.5f));
+    parent->visit(nullptr, Mat4::IDENTITY, 0);
+    EXPECT_EQ(node->getPosition(), Vec2(100, 50)) << "the same normalized value again is not a no-op";
+
+    node->setGlobalZOrder(2.0f);
+    testing::internal::CaptureStdout();
+    node->setGlobalZOrder(std::nanf(""));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(node->getGlobalZOrder(), 2.0f);
+}

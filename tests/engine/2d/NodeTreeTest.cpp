@@ -154,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple("//x", Journal{"x2", "x4", "x5", "x6"}),  // the whole subtree
                       std::make_tuple("//x/..", Journal{"x2", "x4", "x5", "x6"}),
                       std::make_tuple("//d/..", Journal{"d-1"}),
+                      std::make_tuple("\\w",
+                                      Journal{"a1", "b-1", "1-1", "c-1"}),  // short: whole, direct only
+                      std::make_tuple("//", Journal{}),   // short: a name, not a recursive search
                       std::make_tuple("//(", Journal{}),  // invalid: nothing, no throw
                       std::make_tuple("a(", Journal{})));
 

@@ -26,24 +26,27 @@ TEST(AsyncTaskPoolTest, TasksRunInOrderPerQueue) {
 }
 
 TEST(AsyncTaskPoolTest, TeardownDropsWaitingTasksAndJoinsTheWorkers) {
+    // The running task is let go only when the waiting task is dropped (its
+    // captures are destroyed), so the outcome does not depend on timing.
+    struct SignalWhenDestroyed {
+        std::promise<void>* signal;
+        ~SignalWhenDestroyed() { signal->set_value(); }
+    };
     std::promise<void> started;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> dropped;
+    std::shared_future<void> droppedFuture = dropped.get_future().share();
     std::atomic<int> ran{0};
     AsyncTaskPool* pool = AsyncTaskPool::getInstance();
     pool->enqueue(AsyncTaskPool::TaskType::kOther, [&] {
         started.set_value();
-        released.wait();
+        droppedFuture.wait_for(std::chrono::seconds(5));
         ++ran;
     });
-    pool->enqueue(AsyncTaskPool::TaskType::kOther, [&] { ++ran; });
+    std::shared_ptr<SignalWhenDestroyed> guard(new SignalWhenDestroyed{&dropped});
+    pool->enqueue(AsyncTaskPool::TaskType::kOther, [&ran, guard] { ++ran; });
+    guard.reset();
     started.get_future().wait();
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        release.set_value();
-    });
     AsyncTaskPool::destroyInstance();
-    releaser.join();
     EXPECT_EQ(ran.load(), 1) << "the running task finishes, the waiting one is dropped";
 }
 
