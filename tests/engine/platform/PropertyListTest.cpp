@@ -128,6 +128,48 @@ TEST(PropertyList, MalformedGivesEmptyAndNamesTheFile) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a missing file stays silent";
 }
 
+namespace {
+
+// A map whose "a" holds arrays nested until `depth` containers surround the
+// innermost string, the top-level <dict> included.
+std::string nestedPlist(int depth) {
+    std::string text = "<plist><dict><key>a</key>";
+    for (int i = 1; i < depth; ++i)
+        text += "<array>";
+    text += "<string>deepest</string>";
+    for (int i = 1; i < depth; ++i)
+        text += "</array>";
+    return text + "</dict></plist>";
+}
+
+}  // namespace
+
+TEST(PropertyList, NestingDeeperThanTheLimitIsMalformed) {
+    TempDirectory tmp;
+    std::string path = tmp.write("deep.plist", nestedPlist(PropertyList::kMaxDepth));
+    ValueMap map = FileUtils::getInstance()->getValueMapFromFile(path);
+    ASSERT_EQ(map.size(), 1u) << "the limit itself is allowed";
+    int depth = 1;
+    const Value* value = &map.at("a");
+    while (value->getType() == Value::Type::VECTOR) {
+        ++depth;
+        value = &value->asValueVector().front();
+    }
+    EXPECT_EQ(depth, PropertyList::kMaxDepth);
+    EXPECT_EQ(value->asString(), "deepest");
+    EXPECT_NE(Value(map).getDescription().find("deepest"), std::string::npos);
+
+    for (int tooDeep : {PropertyList::kMaxDepth + 1, 200000}) {
+        SCOPED_TRACE(tooDeep);
+        path = tmp.write("deep.plist", nestedPlist(tooDeep));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(path).empty());
+        std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_NE(logged.find(path), std::string::npos) << logged;
+        EXPECT_NE(logged.find("nested"), std::string::npos) << logged;
+    }
+}
+
 TEST(PropertyList, TopLevelArrayAndInMemoryData) {
     TempDirectory tmp;
     std::string path = tmp.write("list.plist", "<plist><array><integer>1</integer><true/></array></plist>");
