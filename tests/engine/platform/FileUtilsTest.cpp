@@ -104,6 +104,26 @@ TEST_F(FileUtilsTest, ResourceRootSourcesInPrecedence) {
     EXPECT_EQ(fallback.substr(fallback.size() - 7), "assets/") << "then an assets/ directory";
 }
 
+TEST_F(FileUtilsTest, RelativeResourceRootIsAnchoredToTheCurrentDirectory) {
+    _tmp.write("res/x.plist", "<plist><dict><key>k</key><string>v</string></dict></plist>");
+    std::string cwd = fs::current_path();
+    fs::current_path(_tmp.path());
+    FileUtilsLinux::setResourceRoot("res");
+    std::string viaOption = _files->fullPathForFilename("x.plist");
+    ValueMap map = _files->getValueMapFromFile("x.plist");
+    FileUtilsLinux::setResourceRoot("");
+    ::setenv("GEARFRONT_ASSETS", "res", 1);
+    FileUtils::destroyInstance();
+    _files = FileUtils::getInstance();
+    std::string viaEnvironment = _files->fullPathForFilename("x.plist");
+    ::unsetenv("GEARFRONT_ASSETS");
+    fs::current_path(cwd);
+
+    EXPECT_EQ(viaOption, _root + "x.plist");
+    EXPECT_EQ(viaEnvironment, _root + "x.plist");
+    EXPECT_EQ(map["k"].asString(), "v") << "a found path is read as it is, not searched for again";
+}
+
 TEST_F(FileUtilsTest, WritableAndCachesPathsFollowXdg) {
     EXPECT_EQ(_files->getWritablePath(), _tmp / "data/gearfront/");
     EXPECT_TRUE(fs::is_directory(_tmp / "data/gearfront")) << "created on first use";
