@@ -114,6 +114,23 @@ Value parseNumber(Value::Type type, const char* text) {
     }
 }
 
+// The reader normalises line ends, as XML asks, which would turn a "\r\n"
+// in a value into "\n"; written as a reference, a carriage return comes back
+// as itself. Only text content can hold a raw one: the writer already escapes
+// attribute values.
+std::string escapeCarriageReturns(const std::string& xml) {
+    std::string out;
+    out.reserve(xml.size());
+    for (char c : xml) {
+        if (c == '\r') {
+            out += "&#13;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -209,7 +226,7 @@ void UserDefault::flush() {
     }
     std::ostringstream out;
     doc.save(out, "\t");
-    if (writeFileAtomically(_settingsPath, out.str())) _dirty = false;
+    if (writeFileAtomically(_settingsPath, escapeCarriageReturns(out.str()))) _dirty = false;
 }
 
 const UserDefault::Entry* UserDefault::find(const char* key) const {

@@ -207,6 +207,23 @@ void writeValue(pugi::xml_node parent, const Value& value) {
     }
 }
 
+// The reader normalises line ends, as XML asks, which would turn a "\r\n"
+// inside a string into "\n"; written as a reference, a carriage return comes
+// back as itself. Only text content can hold a raw one: the writer already
+// escapes attribute values.
+std::string escapeCarriageReturns(const std::string& xml) {
+    std::string out;
+    out.reserve(xml.size());
+    for (char c : xml) {
+        if (c == '\r') {
+            out += "&#13;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 ValueMap readMap(const char* bytes, std::size_t length, const std::string& source) {
@@ -241,7 +258,7 @@ std::string writeMap(const ValueMap& map) {
     writeDict(plist.append_child("dict"), map);
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_default);
-    return out.str();
+    return escapeCarriageReturns(out.str());
 }
 
 }  // namespace engine::PropertyList

@@ -45,6 +45,7 @@ TEST_F(UserDefaultTest, ValuesSurviveANewInstance) {
     store->setDoubleForKey("precise", 1.0 / 3.0);
     store->setStringForKey("name", "a <b> & \"c\"");
     store->setStringForKey("spaces", "  ");
+    store->setStringForKey("line ends", "a\r\nb\rc\n");
     store->setStringForKey("a key with spaces/and<marks>", "ok");
     store->setDataForKey("blob", blob);
     EXPECT_FALSE(fs::exists(legacyPath())) << "a set without a legacy file touches no legacy file";
@@ -59,6 +60,7 @@ TEST_F(UserDefaultTest, ValuesSurviveANewInstance) {
     EXPECT_EQ(store->getDoubleForKey("precise"), 1.0 / 3.0) << "doubles keep every bit";
     EXPECT_EQ(store->getStringForKey("name"), "a <b> & \"c\"");
     EXPECT_EQ(store->getStringForKey("spaces"), "  ");
+    EXPECT_EQ(store->getStringForKey("line ends"), "a\r\nb\rc\n") << "carriage returns survive";
     EXPECT_EQ(store->getStringForKey("a key with spaces/and<marks>"), "ok") << "keys are not element names";
     Data back = store->getDataForKey("blob");
     ASSERT_EQ(back.getSize(), 4);

@@ -93,6 +93,7 @@ TEST(PropertyList, WrittenMapReadsBackEqual) {
         {"yes", Value(true)},
         {"no", Value(false)},
         {"empty", Value("")},
+        {"line ends", Value("a\r\nb\rc\n")},
         {"list", Value(ValueVector{Value(1), Value("two"), Value(inner)})},
         {"inner", Value(inner)},
     };
@@ -102,6 +103,12 @@ TEST(PropertyList, WrittenMapReadsBackEqual) {
     EXPECT_TRUE(sameMap(map, back)) << TempDirectory::read(path);
     EXPECT_EQ(back.at("inner").asValueMap().at("x").asFloat(), 0.1f)
         << "a float comes back as the same float";
+
+    std::string windows =
+        "<plist>\r\n<dict>\r\n<key>k</key>\r\n<string>a\r\nb</string>\r\n</dict></plist>\r\n";
+    ValueMap edited =
+        FileUtils::getInstance()->getValueMapFromData(windows.data(), static_cast<int>(windows.size()));
+    EXPECT_EQ(edited.at("k").asString(), "a\nb") << "a file with Windows line ends reads as before";
 }
 
 TEST(PropertyList, MalformedGivesEmptyAndNamesTheFile) {
