@@ -371,6 +371,16 @@ bool FileUtils::createDirectory(const std::string& path) {
 
 bool FileUtils::removeDirectory(const std::string& path) {
     if (path.empty() || path.back() != '/') return false;
+    // Given "link/", the walk either removes the link and reports a removed
+    // directory (glibc) or resolves it and empties the target: refused.
+    std::string top = path;
+    while (top.size() > 1 && top.back() == '/')
+        top.pop_back();
+    struct stat info {};
+    if (::lstat(top.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        log("FileUtils: not removing '%s': it is a symbolic link", path.c_str());
+        return false;
+    }
     return ::nftw(path.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
 }
 

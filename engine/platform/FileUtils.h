@@ -85,7 +85,8 @@ public:
 
     // Directories and files.
     virtual bool createDirectory(const std::string& path);
-    // The path must end in "/"; the whole tree below it is removed.
+    // The path must end in "/" and must not be a symbolic link; the whole
+    // tree below it is removed, links inside it but not their targets.
     virtual bool removeDirectory(const std::string& path);
     virtual bool removeFile(const std::string& filepath);
     virtual bool renameFile(const std::string& path, const std::string& oldname, const std::string& name);

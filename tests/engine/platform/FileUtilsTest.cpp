@@ -213,6 +213,19 @@ TEST_F(FileUtilsTest, DirectoriesAndFiles) {
     EXPECT_TRUE(_files->removeDirectory(_tmp / "new/"));
     EXPECT_FALSE(fs::exists(_tmp / "new"));
 
+    _tmp.write("target/keep.txt", "x");
+    fs::create_directory_symlink(_tmp / "target", _tmp / "link");
+    fs::create_directory(_tmp / "holder");
+    fs::create_directory_symlink(_tmp / "target", _tmp / "holder/inner");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(_files->removeDirectory(_tmp / "link/")) << "a link at the top is refused";
+    EXPECT_FALSE(_files->removeDirectory(_tmp / "link//"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("symbolic link"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(_tmp / "link"));
+    EXPECT_TRUE(_files->removeDirectory(_tmp / "holder/"));
+    EXPECT_FALSE(fs::exists(_tmp / "holder")) << "a link inside goes, as a link";
+    EXPECT_TRUE(fs::exists(_tmp / "target/keep.txt")) << "no link's target loses its contents";
+
     std::string dir = _tmp / "";
     _tmp.write("old.txt", "x");
     EXPECT_TRUE(_files->renameFile(dir, "old.txt", "new.txt"));
