@@ -349,7 +349,8 @@ bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) {
 }
 
 void FileUtils::setWritablePath(const std::string& writablePath) {
-    _writablePath = writablePath;
+    // Callers append file names straight to the writable path.
+    _writablePath = withTrailingSlash(writablePath);
 }
 
 bool FileUtils::createDirectory(const std::string& path) {

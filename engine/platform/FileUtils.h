@@ -81,6 +81,7 @@ public:
     virtual std::string getWritablePath() const = 0;
     // The directory for caches, ending in "/".
     virtual std::string getCachesPath() const = 0;
+    // A "/" is added when missing; the empty text restores the default.
     virtual void setWritablePath(const std::string& writablePath);
 
     // Directories and files.

@@ -140,6 +140,8 @@ TEST_F(FileUtilsTest, WritableAndCachesPathsFollowXdg) {
 
     _files->setWritablePath("/elsewhere/");
     EXPECT_EQ(_files->getWritablePath(), "/elsewhere/");
+    _files->setWritablePath("/elsewhere");
+    EXPECT_EQ(_files->getWritablePath(), "/elsewhere/") << "callers append file names to it";
 }
 
 TEST_F(FileUtilsTest, WholeFileReads) {
