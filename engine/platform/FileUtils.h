@@ -65,6 +65,7 @@ public:
     virtual std::string getStringFromFile(const std::string& filename);
     virtual Data getDataFromFile(const std::string& filename);
     // A malloc'ed buffer the caller frees, or null; *size receives its length.
+    // An empty file is a successful read: a buffer (not null) of size 0.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode, std::int64_t* size);
     virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                               std::int64_t* size);

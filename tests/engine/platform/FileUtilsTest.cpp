@@ -169,6 +169,11 @@ TEST_F(FileUtilsTest, WholeFileReads) {
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(size, 7);
     std::free(raw);
+    size = -1;
+    raw = _files->getFileData("empty.txt", "rb", &size);
+    EXPECT_NE(raw, nullptr) << "an empty file is read, not missed";
+    EXPECT_EQ(size, 0);
+    std::free(raw);
     EXPECT_EQ(_files->getFileData("missing.txt", "rb", &size), nullptr);
     EXPECT_EQ(size, 0);
 

@@ -114,6 +114,7 @@ TEST(PropertyList, WrittenMapReadsBackEqual) {
 TEST(PropertyList, MalformedGivesEmptyAndNamesTheFile) {
     TempDirectory tmp;
     const std::pair<const char*, std::string> cases[] = {
+        {"empty file", ""},
         {"not xml", "<plist><dict><key>a</key>"},
         {"array where a dict belongs", "<plist><array><string>a</string></array></plist>"},
         {"key without value", "<plist><dict><key>a</key></dict></plist>"},
