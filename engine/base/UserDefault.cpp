@@ -61,6 +61,8 @@ LegacyEntry findLegacyEntry(const std::string& path, const char* key) {
     return entry;
 }
 
+// A failed rewrite is logged by the writer and leaves the entry in the file,
+// where it does no harm: a key the store holds is never taken from there.
 void removeLegacyEntry(const std::string& path, LegacyEntry& entry) {
     entry.element->Parent()->DeleteChild(entry.element);
     entry.element = nullptr;
@@ -242,12 +244,19 @@ void UserDefault::store(const char* key, Value value, bool isData) {
 
 // Moves the key's legacy entry, if it has text, into the store through
 // `accept` (which returns false to leave an unusable entry in place). The
-// store is written before the entry leaves the file, so a crash in between
-// leaves the value in both places rather than in neither.
+// entry leaves the file only once the store holding its value is on disk, so
+// a crash or a failed write leaves the value in both places rather than in
+// neither. A key the store already holds is not migrated: its legacy entry is
+// stale (one the file could not be rewritten without) and goes once the store
+// is on disk.
 template <typename Accept>
 bool UserDefault::migrateLegacy(const char* key, Accept accept) {
     LegacyEntry legacy = findLegacyEntry(_legacyPath, key);
     if (legacy.element == nullptr) return false;
+    if (find(key) != nullptr) {
+        if (!_dirty) removeLegacyEntry(_legacyPath, legacy);
+        return false;
+    }
     const char* text = legacy.element->GetText();
     if (text == nullptr) {
         removeLegacyEntry(_legacyPath, legacy);
@@ -255,7 +264,7 @@ bool UserDefault::migrateLegacy(const char* key, Accept accept) {
     }
     if (!accept(text)) return false;
     flush();
-    removeLegacyEntry(_legacyPath, legacy);
+    if (!_dirty) removeLegacyEntry(_legacyPath, legacy);
     return true;
 }
 
