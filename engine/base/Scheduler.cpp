@@ -420,6 +420,10 @@ void Scheduler::runTimers(float dt) {
         }
         record = next;
     }
+    // Cleared before the marked updates go: a callback destroyed with them may
+    // remove the last timer of the final record, which must then be deleted
+    // at once rather than left behind as the current target.
+    _currentTarget = nullptr;
 }
 
 void Scheduler::update(float dt) {
@@ -441,7 +445,6 @@ void Scheduler::update(float dt) {
     removeMarkedUpdates(&_updatesPosList);
 
     _updateLocked = false;
-    _currentTarget = nullptr;
 
     performQueuedFunctions();
 }

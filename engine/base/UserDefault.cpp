@@ -61,6 +61,8 @@ LegacyEntry findLegacyEntry(const std::string& path, const char* key) {
     return entry;
 }
 
+// A failed rewrite is logged by the writer and leaves the entry in the file,
+// where it does no harm: a key the store holds is never taken from there.
 void removeLegacyEntry(const std::string& path, LegacyEntry& entry) {
     entry.element->Parent()->DeleteChild(entry.element);
     entry.element = nullptr;
@@ -112,6 +114,23 @@ Value parseNumber(Value::Type type, const char* text) {
         default:
             return Value(std::strtod(text, nullptr));
     }
+}
+
+// The reader normalises line ends, as XML asks, which would turn a "\r\n"
+// in a value into "\n"; written as a reference, a carriage return comes back
+// as itself. Only text content can hold a raw one: the writer already escapes
+// attribute values.
+std::string escapeCarriageReturns(const std::string& xml) {
+    std::string out;
+    out.reserve(xml.size());
+    for (char c : xml) {
+        if (c == '\r') {
+            out += "&#13;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -209,7 +228,7 @@ void UserDefault::flush() {
     }
     std::ostringstream out;
     doc.save(out, "\t");
-    if (writeFileAtomically(_settingsPath, out.str())) _dirty = false;
+    if (writeFileAtomically(_settingsPath, escapeCarriageReturns(out.str()))) _dirty = false;
 }
 
 const UserDefault::Entry* UserDefault::find(const char* key) const {
@@ -225,12 +244,19 @@ void UserDefault::store(const char* key, Value value, bool isData) {
 
 // Moves the key's legacy entry, if it has text, into the store through
 // `accept` (which returns false to leave an unusable entry in place). The
-// store is written before the entry leaves the file, so a crash in between
-// leaves the value in both places rather than in neither.
+// entry leaves the file only once the store holding its value is on disk, so
+// a crash or a failed write leaves the value in both places rather than in
+// neither. A key the store already holds is not migrated: its legacy entry is
+// stale (one the file could not be rewritten without) and goes once the store
+// is on disk.
 template <typename Accept>
 bool UserDefault::migrateLegacy(const char* key, Accept accept) {
     LegacyEntry legacy = findLegacyEntry(_legacyPath, key);
     if (legacy.element == nullptr) return false;
+    if (find(key) != nullptr) {
+        if (!_dirty) removeLegacyEntry(_legacyPath, legacy);
+        return false;
+    }
     const char* text = legacy.element->GetText();
     if (text == nullptr) {
         removeLegacyEntry(_legacyPath, legacy);
@@ -238,7 +264,7 @@ bool UserDefault::migrateLegacy(const char* key, Accept accept) {
     }
     if (!accept(text)) return false;
     flush();
-    removeLegacyEntry(_legacyPath, legacy);
+    if (!_dirty) removeLegacyEntry(_legacyPath, legacy);
     return true;
 }
 

@@ -5,7 +5,9 @@
 // the instance is destroyed. Older versions kept settings in "UserDefault.xml"
 // in the caches directory; on every access a key still found there is moved
 // into the store and removed from that file, so an old value can never come
-// back. The game's progress is not kept here (it has its own save file).
+// back. A key the store holds is never read from the legacy file: the store's
+// value is the newer one. The game's progress is not kept here (it has its
+// own save file).
 #pragma once
 
 #include <map>

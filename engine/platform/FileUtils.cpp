@@ -28,9 +28,14 @@ struct FileCloser {
     void operator()(FILE* fp) const { std::fclose(fp); }
 };
 
+struct BufferFreer {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+};
+
 // Reads a whole regular file into a malloc'ed buffer with `extra` zeroed
-// bytes after the content. Returns null with *size 0 when the file cannot
-// be opened (silently: callers probe), is empty, or cannot be read whole
+// bytes after the content; an empty file is read like any other, into a
+// buffer that is never null, with *size 0. Returns null with *size 0 when the
+// file cannot be opened (silently: callers probe) or cannot be read whole
 // (with a log line).
 unsigned char* readAll(const std::string& path, const char* mode, std::size_t extra, std::int64_t* size) {
     *size = 0;
@@ -50,10 +55,9 @@ unsigned char* readAll(const std::string& path, const char* mode, std::size_t ex
         log("FileUtils: cannot tell the size of '%s': %s", path.c_str(), std::strerror(errno));
         return nullptr;
     }
-    if (length == 0) return nullptr;
     std::rewind(fp.get());
     auto count = static_cast<std::size_t>(length);
-    auto* buffer = static_cast<unsigned char*>(std::malloc(count + extra));
+    auto* buffer = static_cast<unsigned char*>(std::malloc(count + extra > 0 ? count + extra : 1));
     if (buffer == nullptr) {
         log("FileUtils: cannot allocate %zu bytes for '%s'", count + extra, path.c_str());
         return nullptr;
@@ -260,7 +264,12 @@ Data FileUtils::readWholeFile(const std::string& filename, bool asText) {
     if (fullPath.empty()) return data;
     std::int64_t size = 0;
     unsigned char* bytes = readAll(fullPath, asText ? "rt" : "rb", asText ? 1 : 0, &size);
-    if (bytes != nullptr) data.fastSet(bytes, size);
+    // Data holds no empty block: an empty file gives null data.
+    if (size > 0) {
+        data.fastSet(bytes, size);
+    } else {
+        std::free(bytes);
+    }
     return data;
 }
 
@@ -324,10 +333,12 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) {
     std::string fullPath = fullPathForFilename(filename);
     if (fullPath.empty()) return {};
-    Data data = getDataFromFile(fullPath);
-    if (data.isNull()) return {};
-    return PropertyList::readMap(reinterpret_cast<const char*>(data.getBytes()),
-                                 static_cast<std::size_t>(data.getSize()), fullPath);
+    std::int64_t size = 0;
+    // An empty file is read, so the reader reports it as malformed.
+    std::unique_ptr<unsigned char, BufferFreer> bytes(getFileData(fullPath, "rb", &size));
+    if (!bytes) return {};
+    return PropertyList::readMap(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(size),
+                                 fullPath);
 }
 
 ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) {
@@ -338,10 +349,11 @@ ValueMap FileUtils::getValueMapFromData(const char* filedata, int filesize) {
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) {
     std::string fullPath = fullPathForFilename(filename);
     if (fullPath.empty()) return {};
-    Data data = getDataFromFile(fullPath);
-    if (data.isNull()) return {};
-    return PropertyList::readVector(reinterpret_cast<const char*>(data.getBytes()),
-                                    static_cast<std::size_t>(data.getSize()), fullPath);
+    std::int64_t size = 0;
+    std::unique_ptr<unsigned char, BufferFreer> bytes(getFileData(fullPath, "rb", &size));
+    if (!bytes) return {};
+    return PropertyList::readVector(reinterpret_cast<const char*>(bytes.get()),
+                                    static_cast<std::size_t>(size), fullPath);
 }
 
 bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) {
@@ -349,7 +361,8 @@ bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) {
 }
 
 void FileUtils::setWritablePath(const std::string& writablePath) {
-    _writablePath = writablePath;
+    // Callers append file names straight to the writable path.
+    _writablePath = withTrailingSlash(writablePath);
 }
 
 bool FileUtils::createDirectory(const std::string& path) {
@@ -371,6 +384,16 @@ bool FileUtils::createDirectory(const std::string& path) {
 
 bool FileUtils::removeDirectory(const std::string& path) {
     if (path.empty() || path.back() != '/') return false;
+    // Given "link/", the walk either removes the link and reports a removed
+    // directory (glibc) or resolves it and empties the target: refused.
+    std::string top = path;
+    while (top.size() > 1 && top.back() == '/')
+        top.pop_back();
+    struct stat info {};
+    if (::lstat(top.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        log("FileUtils: not removing '%s': it is a symbolic link", path.c_str());
+        return false;
+    }
     return ::nftw(path.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
 }
 

@@ -65,6 +65,7 @@ public:
     virtual std::string getStringFromFile(const std::string& filename);
     virtual Data getDataFromFile(const std::string& filename);
     // A malloc'ed buffer the caller frees, or null; *size receives its length.
+    // An empty file is a successful read: a buffer (not null) of size 0.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode, std::int64_t* size);
     virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                               std::int64_t* size);
@@ -81,11 +82,13 @@ public:
     virtual std::string getWritablePath() const = 0;
     // The directory for caches, ending in "/".
     virtual std::string getCachesPath() const = 0;
+    // A "/" is added when missing; the empty text restores the default.
     virtual void setWritablePath(const std::string& writablePath);
 
     // Directories and files.
     virtual bool createDirectory(const std::string& path);
-    // The path must end in "/"; the whole tree below it is removed.
+    // The path must end in "/" and must not be a symbolic link; the whole
+    // tree below it is removed, links inside it but not their targets.
     virtual bool removeDirectory(const std::string& path);
     virtual bool removeFile(const std::string& filepath);
     virtual bool renameFile(const std::string& path, const std::string& oldname, const std::string& name);

@@ -26,9 +26,11 @@ bool isSkippedKind(const char* name) {
     return std::strcmp(name, "date") == 0 || std::strcmp(name, "data") == 0;
 }
 
-bool readValue(const pugi::xml_node& node, Value& out, ReadState& state);
+// `depth` counts the containers around `node`; `readDict` and `readArray`
+// are given the depth of the container they read.
+bool readValue(const pugi::xml_node& node, Value& out, ReadState& state, int depth);
 
-bool readDict(const pugi::xml_node& node, ValueMap& out, ReadState& state) {
+bool readDict(const pugi::xml_node& node, ValueMap& out, ReadState& state, int depth) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         if (std::strcmp(child.name(), "key") != 0) {
@@ -46,17 +48,17 @@ bool readDict(const pugi::xml_node& node, ValueMap& out, ReadState& state) {
         child = valueNode;
         if (isSkippedKind(valueNode.name())) continue;
         Value value;
-        if (!readValue(valueNode, value, state)) return false;
+        if (!readValue(valueNode, value, state, depth)) return false;
         out[key] = std::move(value);
     }
     return true;
 }
 
-bool readArray(const pugi::xml_node& node, ValueVector& out, ReadState& state) {
+bool readArray(const pugi::xml_node& node, ValueVector& out, ReadState& state, int depth) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || isSkippedKind(child.name())) continue;
         Value value;
-        if (!readValue(child, value, state)) return false;
+        if (!readValue(child, value, state, depth)) return false;
         out.push_back(std::move(value));
     }
     return true;
@@ -78,8 +80,13 @@ bool readInteger(const char* text, Value& out, ReadState& state) {
     return true;
 }
 
-bool readValue(const pugi::xml_node& node, Value& out, ReadState& state) {
+bool readValue(const pugi::xml_node& node, Value& out, ReadState& state, int depth) {
     const char* name = node.name();
+    const bool container = std::strcmp(name, "dict") == 0 || std::strcmp(name, "array") == 0;
+    if (container && depth >= kMaxDepth) {
+        state.error = "containers nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
     if (std::strcmp(name, "string") == 0) {
         out = Value(node.child_value());
     } else if (std::strcmp(name, "integer") == 0) {
@@ -92,11 +99,11 @@ bool readValue(const pugi::xml_node& node, Value& out, ReadState& state) {
         out = Value(false);
     } else if (std::strcmp(name, "dict") == 0) {
         ValueMap map;
-        if (!readDict(node, map, state)) return false;
+        if (!readDict(node, map, state, depth + 1)) return false;
         out = Value(std::move(map));
     } else if (std::strcmp(name, "array") == 0) {
         ValueVector vector;
-        if (!readArray(node, vector, state)) return false;
+        if (!readArray(node, vector, state, depth + 1)) return false;
         out = Value(std::move(vector));
     } else {
         state.error = std::string("unknown element <") + name + ">";
@@ -200,12 +207,29 @@ void writeValue(pugi::xml_node parent, const Value& value) {
     }
 }
 
+// The reader normalises line ends, as XML asks, which would turn a "\r\n"
+// inside a string into "\n"; written as a reference, a carriage return comes
+// back as itself. Only text content can hold a raw one: the writer already
+// escapes attribute values.
+std::string escapeCarriageReturns(const std::string& xml) {
+    std::string out;
+    out.reserve(xml.size());
+    for (char c : xml) {
+        if (c == '\r') {
+            out += "&#13;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 ValueMap readMap(const char* bytes, std::size_t length, const std::string& source) {
     ValueMap map;
     if (!parse(bytes, length, source, "dict",
-               [&](const pugi::xml_node& top, ReadState& state) { readDict(top, map, state); })) {
+               [&](const pugi::xml_node& top, ReadState& state) { readDict(top, map, state, 1); })) {
         return {};
     }
     return map;
@@ -214,7 +238,7 @@ ValueMap readMap(const char* bytes, std::size_t length, const std::string& sourc
 ValueVector readVector(const char* bytes, std::size_t length, const std::string& source) {
     ValueVector vector;
     if (!parse(bytes, length, source, "array",
-               [&](const pugi::xml_node& top, ReadState& state) { readArray(top, vector, state); })) {
+               [&](const pugi::xml_node& top, ReadState& state) { readArray(top, vector, state, 1); })) {
         return {};
     }
     return vector;
@@ -234,7 +258,7 @@ std::string writeMap(const ValueMap& map) {
     writeDict(plist.append_child("dict"), map);
     std::ostringstream out;
     doc.save(out, "\t", pugi::format_default);
-    return out.str();
+    return escapeCarriageReturns(out.str());
 }
 
 }  // namespace engine::PropertyList

@@ -15,6 +15,10 @@
 
 namespace engine::PropertyList {
 
+// The deepest nesting of containers read, the top-level one included. A deeper
+// document is malformed: reading it must not exhaust the stack.
+constexpr int kMaxDepth = 256;
+
 // A document that is not a well-formed property list with a top-level
 // <dict> (or <array>) gives the empty container and a log line naming source.
 ValueMap readMap(const char* bytes, std::size_t length, const std::string& source);

@@ -8,10 +8,12 @@ namespace engine {
 std::unique_ptr<AudioBackendMusicStream> AudioBackendMusicStream::open(const std::string& path,
                                                                        std::string& error) {
     std::unique_ptr<AudioBackendMusicStream> stream(new AudioBackendMusicStream());
-    if (!stream->_decoder.open(path)) {
-        error = stream->_decoder.error();
+    if (!stream->_decoder->open(path)) {
+        error = stream->_decoder->error();
         return nullptr;
     }
+    stream->_path = path;
+    stream->_spareState = stream->_spare->open(path) ? Spare::Ready : Spare::Failed;
     return stream;
 }
 
@@ -22,6 +24,8 @@ void AudioBackendMusicStream::start(bool loop) {
     _finished = false;
     _loop = loop;
     _rewindPending = _decoderMoved;
+    // The file may be readable again: the next callback tries.
+    if (_spareState == Spare::Failed) _spareState = Spare::Stale;
 }
 
 void AudioBackendMusicStream::setPaused(bool paused) {
@@ -54,20 +58,35 @@ void AudioBackendMusicStream::mix(void* self, uint8_t* stream, int length) {
 }
 
 void AudioBackendMusicStream::fill(int16_t* out, int frames) {
+    if (!fillLocked(out, frames)) return;
+    const bool reopened = _spare->open(_path);
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_started || _paused || _finished) return;
+    _spareState = reopened ? Spare::Ready : Spare::Failed;
+}
+
+bool AudioBackendMusicStream::fillLocked(int16_t* out, int frames) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_started || _paused || _finished) return _spareState == Spare::Stale;
 
     int done = 0;
     bool producedSinceRewind = true;
     while (done < frames) {
         if (_rewindPending) {
-            _decoder.rewind();
+            // A track shorter than a callback ends twice in one: the rest of
+            // this callback stays silent while the spare is reopened.
+            if (_spareState == Spare::Stale) break;
+            if (_spareState == Spare::Failed) {
+                _finished = true;
+                break;
+            }
+            std::swap(_decoder, _spare);
+            _spareState = Spare::Stale;
             _rewindPending = false;
             _decoderMoved = false;
             producedSinceRewind = false;
         }
-        const int got = _decoder.read(out + static_cast<std::size_t>(done) * AudioBackendDecoder::kChannels,
-                                      frames - done);
+        const int got = _decoder->read(out + static_cast<std::size_t>(done) * AudioBackendDecoder::kChannels,
+                                       frames - done);
         if (got > 0) {
             producedSinceRewind = true;
             _decoderMoved = true;
@@ -89,6 +108,7 @@ void AudioBackendMusicStream::fill(int16_t* out, int frames) {
         for (std::size_t i = 0; i < samples; ++i)
             out[i] = static_cast<int16_t>(std::lround(out[i] * _volume));
     }
+    return _spareState == Spare::Stale;
 }
 
 }  // namespace engine

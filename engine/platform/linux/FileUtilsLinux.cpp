@@ -42,10 +42,26 @@ std::string executableDirectory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Found paths are told from names by their leading "/": under a relative root
+// a found path would look like a name and be searched for again below the root.
+// So the root is anchored to the current directory when it is chosen.
+std::string absoluteDirectory(const std::string& path) {
+    if (path[0] == '/') return withTrailingSlash(path);
+    std::vector<char> cwd(4096);
+    while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+        if (errno != ERANGE) {
+            log("FileUtils: cannot anchor the resource root '%s': %s", path.c_str(), std::strerror(errno));
+            return withTrailingSlash(path);
+        }
+        cwd.resize(cwd.size() * 2);
+    }
+    return withTrailingSlash(withTrailingSlash(cwd.data()) + path);
+}
+
 std::string chooseResourceRoot() {
-    if (!s_resourceRootOption.empty()) return withTrailingSlash(s_resourceRootOption);
+    if (!s_resourceRootOption.empty()) return absoluteDirectory(s_resourceRootOption);
     if (const char* env = std::getenv("GEARFRONT_ASSETS"); env != nullptr && env[0] != '\0') {
-        return withTrailingSlash(env);
+        return absoluteDirectory(env);
     }
     if (std::string exeDir = executableDirectory(); !exeDir.empty() && isDirectory(exeDir + "assets")) {
         return exeDir + "assets/";

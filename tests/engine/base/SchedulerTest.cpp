@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -259,6 +260,28 @@ TEST_F(SchedulerTest, LastFiringThatReschedulesItsOwnKeyKeepsTheNewTimer) {
     EXPECT_TRUE(scheduler->isScheduled("k", &targets[0]))
         << "the finished timer must not cancel the new one under its key";
     EXPECT_EQ(tick(), "k");
+}
+
+TEST_F(SchedulerTest, RecordEmptiedByADestroyedUpdateIsDeleted) {
+    // The per-frame callback of target 1 removes itself; when it is destroyed,
+    // after the timers ran, it takes the last timer of target 0, the final
+    // timer record, with it.
+    struct Unscheduler {
+        Scheduler* scheduler;
+        void* target;
+        ~Unscheduler() { scheduler->unschedule("t", target); }
+    };
+    everyTick(&targets[0], "t");
+    std::shared_ptr<Unscheduler> unscheduler(new Unscheduler{scheduler, &targets[0]});
+    scheduler->schedulePerFrame([this, unscheduler](float) { scheduler->unscheduleUpdate(&targets[1]); },
+                                &targets[1], 0, false);
+    unscheduler.reset();
+    tick();
+    EXPECT_FALSE(scheduler->isScheduled("t", &targets[0]));
+
+    scheduler->schedule([this](float) { log.push_back("again"); }, &targets[0], 0.0f, true, "again");
+    EXPECT_EQ(tick(), "");
+    EXPECT_EQ(tick(), "") << "the emptied record is gone: a new one takes the paused flag given";
 }
 
 namespace {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "engine/base/UserDefault.h"
 #include "engine/platform/FileUtils.h"
@@ -28,6 +33,22 @@ protected:
     TempDirectory _tmp;
 };
 
+// Runs `body` on a thread bound by file permissions even when the tests run as
+// root: capabilities belong to a thread, so dropping the override there leaves
+// the rest of the process as it was.
+void withoutPermissionOverride(const std::function<void()>& body) {
+    std::thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+        ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
+        caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ASSERT_EQ(::syscall(SYS_capset, &header, caps), 0);
+        body();
+    }).join();
+}
+
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+
 }  // namespace
 
 TEST_F(UserDefaultTest, ValuesSurviveANewInstance) {
@@ -45,6 +66,7 @@ TEST_F(UserDefaultTest, ValuesSurviveANewInstance) {
     store->setDoubleForKey("precise", 1.0 / 3.0);
     store->setStringForKey("name", "a <b> & \"c\"");
     store->setStringForKey("spaces", "  ");
+    store->setStringForKey("line ends", "a\r\nb\rc\n");
     store->setStringForKey("a key with spaces/and<marks>", "ok");
     store->setDataForKey("blob", blob);
     EXPECT_FALSE(fs::exists(legacyPath())) << "a set without a legacy file touches no legacy file";
@@ -59,6 +81,7 @@ TEST_F(UserDefaultTest, ValuesSurviveANewInstance) {
     EXPECT_EQ(store->getDoubleForKey("precise"), 1.0 / 3.0) << "doubles keep every bit";
     EXPECT_EQ(store->getStringForKey("name"), "a <b> & \"c\"");
     EXPECT_EQ(store->getStringForKey("spaces"), "  ");
+    EXPECT_EQ(store->getStringForKey("line ends"), "a\r\nb\rc\n") << "carriage returns survive";
     EXPECT_EQ(store->getStringForKey("a key with spaces/and<marks>"), "ok") << "keys are not element names";
     Data back = store->getDataForKey("blob");
     ASSERT_EQ(back.getSize(), 4);
@@ -147,4 +170,51 @@ TEST_F(UserDefaultTest, LegacyDataIsBase64) {
     EXPECT_TRUE(store->getDataForKey("bad").isNull());
     testing::internal::GetCapturedStdout();
     EXPECT_NE(legacyText().find("<bad>Q=</bad>"), std::string::npos) << "undecodable data stays in the file";
+}
+
+TEST_F(UserDefaultTest, AStaleLegacyEntryNeverComesBack) {
+    writeLegacy("<volume>0.5</volume>");
+    UserDefault* store = UserDefault::getInstance();
+    std::string caches = _tmp / "cache/gearfront";
+    fs::permissions(caches, kReadOnly);
+    float afterSet = 0.0f;
+    float afterRestart = 0.0f;
+    testing::internal::CaptureStdout();
+    withoutPermissionOverride([&] {
+        store->setFloatForKey("volume", 0.8f);
+        afterSet = store->getFloatForKey("volume");
+        UserDefault::destroyInstance();
+        afterRestart = UserDefault::getInstance()->getFloatForKey("volume");
+    });
+    std::string logged = testing::internal::GetCapturedStdout();
+    fs::permissions(caches, fs::perms::owner_all);
+    ASSERT_NE(legacyText().find("<volume>0.5</volume>"), std::string::npos)
+        << "the legacy file could not be rewritten";
+    EXPECT_NE(logged.find(legacyPath()), std::string::npos) << logged;
+    EXPECT_EQ(afterSet, 0.8f) << "the store's value is the newer one";
+    EXPECT_EQ(afterRestart, 0.8f);
+
+    EXPECT_EQ(UserDefault::getInstance()->getFloatForKey("volume"), 0.8f);
+    EXPECT_EQ(legacyText().find("volume"), std::string::npos)
+        << "once the file can be rewritten, the stale entry leaves";
+}
+
+TEST_F(UserDefaultTest, LegacyEntryStaysUntilTheStoreIsOnDisk) {
+    writeLegacy("<volume>0.5</volume>");
+    UserDefault* store = UserDefault::getInstance();
+    std::string data = _tmp / "data/gearfront";
+    fs::permissions(data, kReadOnly);
+    float migrated = 0.0f;
+    testing::internal::CaptureStdout();
+    withoutPermissionOverride([&] { migrated = store->getFloatForKey("volume", 1.0f); });
+    testing::internal::GetCapturedStdout();
+    fs::permissions(data, fs::perms::owner_all);
+    ASSERT_FALSE(fs::exists(store->getSettingsPath())) << "the store could not be written";
+    EXPECT_EQ(migrated, 0.5f);
+    EXPECT_NE(legacyText().find("<volume>0.5</volume>"), std::string::npos)
+        << "the value may leave the legacy file only once it is safe elsewhere";
+
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance()->getFloatForKey("volume", 1.0f), 0.5f);
+    EXPECT_EQ(legacyText().find("volume"), std::string::npos);
 }

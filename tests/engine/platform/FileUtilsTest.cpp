@@ -104,6 +104,26 @@ TEST_F(FileUtilsTest, ResourceRootSourcesInPrecedence) {
     EXPECT_EQ(fallback.substr(fallback.size() - 7), "assets/") << "then an assets/ directory";
 }
 
+TEST_F(FileUtilsTest, RelativeResourceRootIsAnchoredToTheCurrentDirectory) {
+    _tmp.write("res/x.plist", "<plist><dict><key>k</key><string>v</string></dict></plist>");
+    std::string cwd = fs::current_path();
+    fs::current_path(_tmp.path());
+    FileUtilsLinux::setResourceRoot("res");
+    std::string viaOption = _files->fullPathForFilename("x.plist");
+    ValueMap map = _files->getValueMapFromFile("x.plist");
+    FileUtilsLinux::setResourceRoot("");
+    ::setenv("GEARFRONT_ASSETS", "res", 1);
+    FileUtils::destroyInstance();
+    _files = FileUtils::getInstance();
+    std::string viaEnvironment = _files->fullPathForFilename("x.plist");
+    ::unsetenv("GEARFRONT_ASSETS");
+    fs::current_path(cwd);
+
+    EXPECT_EQ(viaOption, _root + "x.plist");
+    EXPECT_EQ(viaEnvironment, _root + "x.plist");
+    EXPECT_EQ(map["k"].asString(), "v") << "a found path is read as it is, not searched for again";
+}
+
 TEST_F(FileUtilsTest, WritableAndCachesPathsFollowXdg) {
     EXPECT_EQ(_files->getWritablePath(), _tmp / "data/gearfront/");
     EXPECT_TRUE(fs::is_directory(_tmp / "data/gearfront")) << "created on first use";
@@ -120,6 +140,8 @@ TEST_F(FileUtilsTest, WritableAndCachesPathsFollowXdg) {
 
     _files->setWritablePath("/elsewhere/");
     EXPECT_EQ(_files->getWritablePath(), "/elsewhere/");
+    _files->setWritablePath("/elsewhere");
+    EXPECT_EQ(_files->getWritablePath(), "/elsewhere/") << "callers append file names to it";
 }
 
 TEST_F(FileUtilsTest, WholeFileReads) {
@@ -146,6 +168,11 @@ TEST_F(FileUtilsTest, WholeFileReads) {
     unsigned char* raw = _files->getFileData("nul.txt", "rb", &size);
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(size, 7);
+    std::free(raw);
+    size = -1;
+    raw = _files->getFileData("empty.txt", "rb", &size);
+    EXPECT_NE(raw, nullptr) << "an empty file is read, not missed";
+    EXPECT_EQ(size, 0);
     std::free(raw);
     EXPECT_EQ(_files->getFileData("missing.txt", "rb", &size), nullptr);
     EXPECT_EQ(size, 0);
@@ -192,6 +219,19 @@ TEST_F(FileUtilsTest, DirectoriesAndFiles) {
     EXPECT_TRUE(fs::exists(_tmp / "new/levels/deep/file.txt"));
     EXPECT_TRUE(_files->removeDirectory(_tmp / "new/"));
     EXPECT_FALSE(fs::exists(_tmp / "new"));
+
+    _tmp.write("target/keep.txt", "x");
+    fs::create_directory_symlink(_tmp / "target", _tmp / "link");
+    fs::create_directory(_tmp / "holder");
+    fs::create_directory_symlink(_tmp / "target", _tmp / "holder/inner");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(_files->removeDirectory(_tmp / "link/")) << "a link at the top is refused";
+    EXPECT_FALSE(_files->removeDirectory(_tmp / "link//"));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("symbolic link"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(_tmp / "link"));
+    EXPECT_TRUE(_files->removeDirectory(_tmp / "holder/"));
+    EXPECT_FALSE(fs::exists(_tmp / "holder")) << "a link inside goes, as a link";
+    EXPECT_TRUE(fs::exists(_tmp / "target/keep.txt")) << "no link's target loses its contents";
 
     std::string dir = _tmp / "";
     _tmp.write("old.txt", "x");

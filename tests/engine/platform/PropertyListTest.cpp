@@ -93,6 +93,7 @@ TEST(PropertyList, WrittenMapReadsBackEqual) {
         {"yes", Value(true)},
         {"no", Value(false)},
         {"empty", Value("")},
+        {"line ends", Value("a\r\nb\rc\n")},
         {"list", Value(ValueVector{Value(1), Value("two"), Value(inner)})},
         {"inner", Value(inner)},
     };
@@ -102,11 +103,18 @@ TEST(PropertyList, WrittenMapReadsBackEqual) {
     EXPECT_TRUE(sameMap(map, back)) << TempDirectory::read(path);
     EXPECT_EQ(back.at("inner").asValueMap().at("x").asFloat(), 0.1f)
         << "a float comes back as the same float";
+
+    std::string windows =
+        "<plist>\r\n<dict>\r\n<key>k</key>\r\n<string>a\r\nb</string>\r\n</dict></plist>\r\n";
+    ValueMap edited =
+        FileUtils::getInstance()->getValueMapFromData(windows.data(), static_cast<int>(windows.size()));
+    EXPECT_EQ(edited.at("k").asString(), "a\nb") << "a file with Windows line ends reads as before";
 }
 
 TEST(PropertyList, MalformedGivesEmptyAndNamesTheFile) {
     TempDirectory tmp;
     const std::pair<const char*, std::string> cases[] = {
+        {"empty file", ""},
         {"not xml", "<plist><dict><key>a</key>"},
         {"array where a dict belongs", "<plist><array><string>a</string></array></plist>"},
         {"key without value", "<plist><dict><key>a</key></dict></plist>"},
@@ -126,6 +134,48 @@ TEST(PropertyList, MalformedGivesEmptyAndNamesTheFile) {
     EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(tmp / "absent.plist").empty());
     EXPECT_TRUE(FileUtils::getInstance()->getValueVectorFromFile("absent.plist").empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a missing file stays silent";
+}
+
+namespace {
+
+// A map whose "a" holds arrays nested until `depth` containers surround the
+// innermost string, the top-level <dict> included.
+std::string nestedPlist(int depth) {
+    std::string text = "<plist><dict><key>a</key>";
+    for (int i = 1; i < depth; ++i)
+        text += "<array>";
+    text += "<string>deepest</string>";
+    for (int i = 1; i < depth; ++i)
+        text += "</array>";
+    return text + "</dict></plist>";
+}
+
+}  // namespace
+
+TEST(PropertyList, NestingDeeperThanTheLimitIsMalformed) {
+    TempDirectory tmp;
+    std::string path = tmp.write("deep.plist", nestedPlist(PropertyList::kMaxDepth));
+    ValueMap map = FileUtils::getInstance()->getValueMapFromFile(path);
+    ASSERT_EQ(map.size(), 1u) << "the limit itself is allowed";
+    int depth = 1;
+    const Value* value = &map.at("a");
+    while (value->getType() == Value::Type::VECTOR) {
+        ++depth;
+        value = &value->asValueVector().front();
+    }
+    EXPECT_EQ(depth, PropertyList::kMaxDepth);
+    EXPECT_EQ(value->asString(), "deepest");
+    EXPECT_NE(Value(map).getDescription().find("deepest"), std::string::npos);
+
+    for (int tooDeep : {PropertyList::kMaxDepth + 1, 200000}) {
+        SCOPED_TRACE(tooDeep);
+        path = tmp.write("deep.plist", nestedPlist(tooDeep));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(path).empty());
+        std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_NE(logged.find(path), std::string::npos) << logged;
+        EXPECT_NE(logged.find("nested"), std::string::npos) << logged;
+    }
 }
 
 TEST(PropertyList, TopLevelArrayAndInMemoryData) {
