@@ -48,7 +48,6 @@ bool AudioBackendDecoder::fail(const std::string& what, int code) {
 
 bool AudioBackendDecoder::open(const std::string& path) {
     close();
-    _path = path;
     _error.clear();
     if (path.empty()) {
         _error = "no file name";
@@ -162,15 +161,6 @@ int AudioBackendDecoder::read(int16_t* out, int frames) {
         written += static_cast<int>(count);
     }
     return written;
-}
-
-// Opening the file again rather than seeking: after a seek the AAC decoder
-// has lost its priming and start-up state, and the first samples come out
-// different from those of a fresh start.
-bool AudioBackendDecoder::rewind() {
-    if (!_codec) return false;
-    const std::string path = _path;
-    return open(path);
 }
 
 std::optional<std::vector<int16_t>> AudioBackendDecoder::decodeAll(const std::string& path,

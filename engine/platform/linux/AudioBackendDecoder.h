@@ -40,10 +40,6 @@ public:
     // fewer than asked only at the end of the stream (0 once it is over).
     int read(int16_t* out, int frames);
 
-    // Goes back to the first sample. Returns false when the file is no longer
-    // readable (or was never opened).
-    bool rewind();
-
     const std::string& error() const { return _error; }
 
     // The whole file as interleaved stereo samples; nothing when it cannot be
@@ -68,7 +64,6 @@ private:
     bool _decoderEnded = false;     // every frame is out of the decoder and the resampler
     std::vector<int16_t> _pending;  // converted samples not yet read
     std::size_t _pendingOffset = 0;
-    std::string _path;
     std::string _error;
 };
 

@@ -55,7 +55,7 @@ TEST(AudioBackendDecoder, ReadingInPiecesAndRewindingGiveTheSameSamples) {
             pieces.insert(pieces.end(), block, block + got * 2);
         EXPECT_EQ(decoder.read(block, 333), 0) << "the end stays the end";
         EXPECT_EQ(pieces, *whole) << "pass " << pass;
-        ASSERT_TRUE(decoder.rewind());
+        ASSERT_TRUE(decoder.open(audiotest::sound("tone.m4a"))) << "opening again starts over";
     }
 }
 
@@ -70,7 +70,6 @@ TEST(AudioBackendDecoder, UnreadableFilesFailWithAReason) {
         EXPECT_FALSE(decoder.open(path)) << path;
         int16_t block[64];
         EXPECT_EQ(decoder.read(block, 32), 0) << "a decoder that failed to open gives nothing";
-        EXPECT_FALSE(decoder.rewind());
     }
 }
 
