@@ -135,8 +135,7 @@ protected:
     std::uint32_t _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
     Node* _runningScene = nullptr;
-    Node* _nextScene = nullptr;  // not retained: the scene stack holds it
-    bool _sendCleanupToScene = false;
+    Node* _nextScene = nullptr;       // not retained: the scene stack holds it
     std::vector<Node*> _scenesStack;  // each retained
     ClockTime _lastUpdate;
     bool _nextDeltaTimeZero = false;

@@ -164,6 +164,27 @@ TEST_F(DirectorTest, PushAndPopInOneFrameLeaveTheRunningSceneAlone) {
         << "no exit, no enter; B goes with the frame's autorelease pool";
 }
 
+TEST_F(DirectorTest, SeveralStackChangesInOneFrameCleanUpOnlyScenesThatLeftTheStack) {
+    director->runWithScene(scene("A"));
+    director->mainLoop();
+    // Push B, push C, pop C: A is still covered on the stack.
+    director->pushScene(scene("B"));
+    director->pushScene(scene("C"));
+    director->popScene();
+    take();
+    director->mainLoop();
+    EXPECT_EQ(take(" "), (std::vector<std::string>{"A exitStart", "A onExit", "B onEnter", "B enterDone",
+                                                   "B render", "C freed"}))
+        << "A stays on the stack and keeps its actions and timers";
+    // Pop B, push D: B left the stack and is done for.
+    director->popScene();
+    director->pushScene(scene("D"));
+    director->mainLoop();
+    EXPECT_EQ(take(" "), (std::vector<std::string>{"B exitStart", "B onExit", "B cleanup", "B freed",
+                                                   "D onEnter", "D enterDone", "D render"}));
+    EXPECT_EQ(director->getSceneCount(), 2u);
+}
+
 TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
     // The cache step of the purge runs after the listeners went and before
     // the Director releases itself (which would remove them anyway).
