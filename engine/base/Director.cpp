@@ -212,6 +212,8 @@ void Director::popScene() {
     _scenesStack.back()->release();
     _scenesStack.pop_back();
     if (_scenesStack.empty()) {
+        // The popped scene may be gone with the stack's reference.
+        _nextScene = nullptr;
         end();
         return;
     }

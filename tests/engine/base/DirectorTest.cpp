@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/DisplayLinkDirector.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
+#include "engine/base/PoolManager.h"
 #include "engine/base/Scheduler.h"
 
 namespace engine {
@@ -183,6 +185,15 @@ TEST_F(DirectorTest, SeveralStackChangesInOneFrameCleanUpOnlyScenesThatLeftTheSt
     EXPECT_EQ(take(" "), (std::vector<std::string>{"B exitStart", "B onExit", "B cleanup", "B freed",
                                                    "D onEnter", "D enterDone", "D render"}));
     EXPECT_EQ(director->getSceneCount(), 2u);
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneBeforeItRanLeavesNothingToSwitchTo) {
+    director->runWithScene(scene("A"));
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    director->popScene();
+    EXPECT_EQ(take(" "), (std::vector<std::string>{"A freed"}));
+    director->drawScene();
+    EXPECT_EQ(director->getRunningScene(), nullptr) << "the freed scene is not switched to";
 }
 
 TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
