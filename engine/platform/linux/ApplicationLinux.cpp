@@ -150,6 +150,7 @@ int Application::run() {
         log("application: the launch installed no GL view; nothing to run");
         return 0;
     }
+    _ranMainLoop = true;
     _mainLoop->run(view);
     return 0;
 }
