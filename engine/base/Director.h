@@ -51,6 +51,7 @@ public:
     void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
     void setFrameClock(FrameClock* clock);
+    FrameClock* getFrameClock() const { return _clock; }
 
     GLView* getOpenGLView() const { return _openGLView; }
     void setGLView(GLView* view);

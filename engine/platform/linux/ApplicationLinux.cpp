@@ -31,6 +31,13 @@ public:
     explicit MainLoop(Application& application)
         : _application(application), _link([this] { _input.pump(); }, [this] { frame(); }) {}
 
+    ~MainLoop() override {
+        // A run that ended without a purge leaves the Director alive; it must
+        // not go on reading a clock that dies with this loop.
+        Director* director = Director::findInstance();
+        if (director && director->getFrameClock() == &_clock) director->setFrameClock(nullptr);
+    }
+
     void run(GLViewImpl* view) {
         _view = view;
         _input.setWindow(view->getWindow());

@@ -97,5 +97,32 @@ TEST_F(ApplicationLinuxTest, EscapeReachesKeyboardListenersAsTheBackKey) {
     EXPECT_EQ(heard, (std::vector<std::string>{"pressed 6", "released 6"}));
 }
 
+class RefusingLauncher final : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return false; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST(ApplicationLifeTest, ARefusedLaunchRunsNothingAndLeavesTheDirectorAUsableClock) {
+    {
+        RefusingLauncher application;
+        Application::RunOptions options;
+        options.virtualClock = true;
+        application.setRunOptions(options);
+        EXPECT_EQ(application.run(), 0);
+        EXPECT_FALSE(application.ranMainLoop());
+    }
+    Director* director = Director::findInstance();
+    ASSERT_NE(director, nullptr) << "the launch made the Director and nothing purged it";
+    // Reads the clock: it must not be the virtual clock of the gone loop.
+    director->startAnimation();
+    director->mainLoop();
+    EXPECT_EQ(director->getDeltaTime(), 0.0f);
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(Director::findInstance(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
