@@ -39,19 +39,16 @@ public:
     }
 
     void run(GLViewImpl* view) {
-        _view = view;
-        _input.setWindow(view->getWindow());
+        bindView(view);
         if (_application._options.virtualClock) _link.setVirtualClock(&_clock);
         _link.setAnimationInterval(Director::getInstance()->getAnimationInterval());
         _link.run();
-        _view = nullptr;
-        _input.setWindow(nullptr);
+        bindView(nullptr);
     }
 
     void stop() {
         _link.stop();
-        _view = nullptr;
-        _input.setWindow(nullptr);
+        bindView(nullptr);
     }
 
     void setAnimationInterval(double seconds) { _link.setAnimationInterval(seconds); }
@@ -99,25 +96,45 @@ public:
     }
 
 private:
+    // The loop holds its own reference to the view it feeds, so a view the
+    // Director lets go of (setGLView, purge) stays valid until the loop
+    // follows the Director at the next frame.
+    void bindView(GLViewImpl* view) {
+        if (view == _view) return;
+        if (view) view->retain();
+        if (_view) _view->release();
+        _view = view;
+        _input.setWindow(view ? view->getWindow() : nullptr);
+    }
+
+    void followDirectorsView(Director* director) {
+        bindView(director ? dynamic_cast<GLViewImpl*>(director->getOpenGLView()) : nullptr);
+    }
+
     void frame() {
         Director* director = Director::findInstance();
+        followDirectorsView(director);
         if (!director) {
-            _link.stop();
+            stop();
             return;
         }
         const int limit = _application._options.frameLimit;
         const bool last = limit > 0 && _frames + 1 == limit;
-        GLViewImpl* view = _view;
-        if (last && view && !_application._options.screenshotPath.empty())
-            view->captureNextFrame(_application._options.screenshotPath);
-        // A purge releases the Director and the view inside this call and
-        // stops the link; nothing of either is touched after it.
+        const bool capture = last && !_application._options.screenshotPath.empty();
+        if (capture && _view) _view->captureNextFrame(_application._options.screenshotPath);
+        // A purge releases the Director inside this call, and ends the view
+        // (which stops the link) when there is one.
         director->mainLoop();
+        director = Director::findInstance();
+        followDirectorsView(director);
+        if (!director) {
+            stop();
+            return;
+        }
         if (!_link.isRunning()) return;
         ++_frames;
         if (last) {
-            if (view && !_application._options.screenshotPath.empty())
-                _application._wroteScreenshot = view->capturedFrame();
+            if (capture) _application._wroteScreenshot = _view && _view->capturedFrame();
             director->end();
         }
     }

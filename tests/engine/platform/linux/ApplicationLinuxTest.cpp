@@ -10,6 +10,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/Scheduler.h"
 #include "engine/base/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/linux/GLViewImpl.h"
@@ -95,6 +96,31 @@ TEST_F(ApplicationLinuxTest, EscapeReachesKeyboardListenersAsTheBackKey) {
     other.key.keysym.sym = SDLK_b;
     runWith({other, down, up});
     EXPECT_EQ(heard, (std::vector<std::string>{"pressed 6", "released 6"}));
+}
+
+TEST_F(ApplicationLinuxTest, AViewTakenAwayAndAPurgeOnTheLastFrameTouchNothingFreed) {
+    Director* director = Director::getInstance();
+    int frames = 0;
+    director->getScheduler()->schedulePerFrame(
+        [&](float) {
+            if (++frames != 1) return;
+            // The view goes with the frame's autorelease pool; the purge
+            // comes on the run's last frame and has no view to stop the loop.
+            director->setGLView(nullptr);
+            director->end();
+        },
+        this, 0, false);
+    Launcher application;
+    Application::RunOptions options;
+    options.frameLimit = 2;
+    options.virtualClock = true;
+    options.screenshotPath = "never-written.png";
+    application.setRunOptions(options);
+    director->startAnimation();
+    application.run();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(Director::findInstance(), nullptr);
+    EXPECT_FALSE(application.wroteScreenshot()) << "no view drew the last frame";
 }
 
 class RefusingLauncher final : public Application {
