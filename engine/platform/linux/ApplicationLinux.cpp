@@ -122,6 +122,7 @@ private:
         const bool last = limit > 0 && _frames + 1 == limit;
         const bool capture = last && !_application._options.screenshotPath.empty();
         if (capture && _view) _view->captureNextFrame(_application._options.screenshotPath);
+        const std::uint32_t drawnBefore = director->getTotalFrames();
         // A purge releases the Director inside this call, and ends the view
         // (which stops the link) when there is one.
         director->mainLoop();
@@ -132,6 +133,8 @@ private:
             return;
         }
         if (!_link.isRunning()) return;
+        // A tick of a stopped animation draws nothing and does not count.
+        if (director->getTotalFrames() == drawnBefore) return;
         ++_frames;
         if (last) {
             if (capture) _application._wroteScreenshot = _view && _view->capturedFrame();

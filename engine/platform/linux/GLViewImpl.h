@@ -31,7 +31,10 @@ public:
     float getContentScaleFactor() const override { return 1.0f; }
 
     // The next swapBuffers writes the frame to `path` first.
-    void captureNextFrame(const std::string& path) { _capturePath = path; }
+    void captureNextFrame(const std::string& path) {
+        _capturePath = path;
+        _captured = false;
+    }
     // Whether the last frame asked for was written.
     bool capturedFrame() const { return _captured; }
     // The window's drawable changed size: the design resolution and policy stay.

@@ -3,7 +3,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Director.h"
@@ -14,6 +20,7 @@
 #include "engine/base/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/platform/linux/PlatformWindow.h"
 #include "tests/engine/base/TextInputDelegateRecorder.h"
 #include "tests/support/GLDriver.h"
 
@@ -121,6 +128,62 @@ TEST_F(ApplicationLinuxTest, AViewTakenAwayAndAPurgeOnTheLastFrameTouchNothingFr
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(Director::findInstance(), nullptr);
     EXPECT_FALSE(application.wroteScreenshot()) << "no view drew the last frame";
+}
+
+// Goes to the background as the game does: the animation stops until the
+// program comes back.
+class PausingLauncher final : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {
+        Director::getInstance()->stopAnimation();
+        inBackground = true;
+    }
+    void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
+    std::atomic<bool> inBackground{false};
+};
+
+TEST_F(ApplicationLinuxTest, ALimitedRunCountsOnlyDrawnFrames) {
+    Director* director = Director::getInstance();
+    const unsigned window = static_cast<GLViewImpl*>(director->getOpenGLView())->getWindow()->getWindowId();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = window;
+    int frames = 0;
+    director->getScheduler()->schedulePerFrame(
+        [&](float) {
+            if (++frames != 1) return;
+            focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&focus);
+        },
+        this, 0, false);
+    PausingLauncher application;
+    // The focus comes back while the stopped loop ticks on; the events of one
+    // refresh are all handled at once, so it has to come from elsewhere.
+    std::thread user([&] {
+        for (int i = 0; i < 5000 && !application.inBackground; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SDL_Event back = focus;
+        back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&back);
+    });
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / ("limited-run-" + std::to_string(getpid()) + ".png"))
+            .string();
+    Application::RunOptions options;
+    options.frameLimit = 3;
+    options.virtualClock = true;
+    options.screenshotPath = shot;
+    application.setRunOptions(options);
+    director->startAnimation();
+    application.run();
+    user.join();
+    EXPECT_TRUE(application.inBackground);
+    EXPECT_EQ(frames, 3) << "three frames drawn, however many refreshes it took";
+    EXPECT_TRUE(application.wroteScreenshot());
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::filesystem::remove(shot);
 }
 
 class RefusingLauncher final : public Application {
