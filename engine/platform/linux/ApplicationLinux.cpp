@@ -122,6 +122,7 @@ private:
         const bool last = limit > 0 && _frames + 1 == limit;
         const bool capture = last && !_application._options.screenshotPath.empty();
         if (capture && _view) _view->captureNextFrame(_application._options.screenshotPath);
+        if (_view && _view->getWindow()) _view->getWindow()->makeCurrent();
         const std::uint32_t drawnBefore = director->getTotalFrames();
         // A purge releases the Director inside this call, and ends the view
         // (which stops the link) when there is one.

@@ -130,6 +130,22 @@ TEST_F(ApplicationLinuxTest, AViewTakenAwayAndAPurgeOnTheLastFrameTouchNothingFr
     EXPECT_FALSE(application.wroteScreenshot()) << "no view drew the last frame";
 }
 
+TEST_F(ApplicationLinuxTest, EachFrameDrawsInTheContextOfTheDirectorsView) {
+    Director* director = Director::getInstance();
+    SDL_Window* window = static_cast<GLViewImpl*>(director->getOpenGLView())->getWindow()->getSDLWindow();
+    // Making another surface leaves its context current.
+    GLViewImpl* other = GLViewImpl::createWithSize("other", 64, 64);
+    ASSERT_NE(other, nullptr);
+    other->retain();
+    ASSERT_NE(SDL_GL_GetCurrentWindow(), window);
+    SDL_Window* drawnIn = nullptr;
+    director->getScheduler()->schedulePerFrame([&](float) { drawnIn = SDL_GL_GetCurrentWindow(); }, this, 0,
+                                               false);
+    runWith({});
+    EXPECT_EQ(drawnIn, window);
+    other->release();
+}
+
 // Goes to the background as the game does: the animation stops until the
 // program comes back.
 class PausingLauncher final : public Application {
