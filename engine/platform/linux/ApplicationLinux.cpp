@@ -7,6 +7,7 @@
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
+#include "engine/base/ScriptEngineManager.h"
 #include "engine/base/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
@@ -152,6 +153,7 @@ private:
 };
 
 ApplicationProtocol::~ApplicationProtocol() {
+    ScriptEngineManager::destroyInstance();
     PoolManager::destroyInstance();
 }
 

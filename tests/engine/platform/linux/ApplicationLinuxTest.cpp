@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/ScriptEngineManager.h"
 #include "engine/base/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/linux/GLViewImpl.h"
@@ -227,6 +229,58 @@ TEST(ApplicationLifeTest, ARefusedLaunchRunsNothingAndLeavesTheDirectorAUsableCl
     director->end();
     director->mainLoop();
     EXPECT_EQ(Director::findInstance(), nullptr);
+}
+
+class WatchedScriptEngine final : public ScriptEngineProtocol {
+public:
+    explicit WatchedScriptEngine(bool* deleted) : _deleted(deleted) {}
+    ~WatchedScriptEngine() override { *_deleted = true; }
+    void sendNodeEvent(Node*, NodeScriptEvent) override {}
+    bool isCalledFromScript() const override { return false; }
+
+private:
+    bool* _deleted;
+};
+
+TEST(ApplicationLifeTest, TheApplicationTakesTheScriptEngineManagerWithIt) {
+    bool deleted = false;
+    {
+        RefusingLauncher application;
+        ScriptEngineManager::getInstance()->setScriptEngine(new WatchedScriptEngine(&deleted));
+    }
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(ScriptEngineManager::getInstance()->getScriptEngine(), nullptr);
+}
+
+TEST(ApplicationLifeTest, LocalesMapToTheGamesLanguageNumbers) {
+    struct Case {
+        const char* locale;
+        const char* code;
+        LanguageType language;
+    };
+    for (const Case& c :
+         {Case{"pt_BR.UTF-8", "pt", LanguageType::PORTUGUESE}, Case{"sv_SE", "sv", LanguageType::ENGLISH},
+          Case{"zh_CN", "zh", LanguageType::CHINESE}, Case{"bg", "bg", LanguageType::BULGARIAN},
+          Case{"NB_no@euro", "nb", LanguageType::NORWEGIAN}, Case{"C", "c", LanguageType::ENGLISH},
+          Case{"", "", LanguageType::ENGLISH}}) {
+        EXPECT_EQ(Application::languageCodeOf(c.locale), c.code) << c.locale;
+        EXPECT_EQ(Application::languageOf(Application::languageCodeOf(c.locale)), c.language) << c.locale;
+    }
+    EXPECT_EQ(static_cast<int>(LanguageType::PORTUGUESE), 11);
+
+    const char* old = std::getenv("LANGUAGE");
+    const std::string saved = old ? old : "";
+    RefusingLauncher application;
+    setenv("LANGUAGE", "pt_BR.UTF-8:en", 1);
+    EXPECT_EQ(application.getCurrentLanguage(), LanguageType::PORTUGUESE);
+    EXPECT_STREQ(application.getCurrentLanguageCode(), "pt");
+    setenv("LANGUAGE", "sv_SE", 1);
+    EXPECT_EQ(application.getCurrentLanguage(), LanguageType::ENGLISH);
+    EXPECT_STREQ(application.getCurrentLanguageCode(), "sv");
+    if (old)
+        setenv("LANGUAGE", saved.c_str(), 1);
+    else
+        unsetenv("LANGUAGE");
 }
 
 }  // namespace
