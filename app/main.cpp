@@ -119,6 +119,7 @@ public:
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
         director->setRenderSeam(&_renderer);
+        director->setDisplayStats(false);
         if (!director->getOpenGLView()) {
             engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
             engine::GLViewImpl* view = engine::GLViewImpl::create("gearfront");
