@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/linux/GlyphBlend.h"
 
 namespace engine::platform {
 
@@ -181,24 +182,17 @@ private:
     FT_Face _face;
 };
 
-// Source-over of a coverage mask in one colour onto premultiplied pixels.
-void blend(TextBitmap& target, const FT_Bitmap& mask, int left, int top, const std::uint8_t colour[3]) {
-    for (unsigned row = 0; row < mask.rows; ++row) {
-        const int y = top + static_cast<int>(row);
-        if (y < 0 || y >= target.height) continue;
-        const unsigned char* coverage = mask.buffer + static_cast<std::ptrdiff_t>(row) * mask.pitch;
-        for (unsigned column = 0; column < mask.width; ++column) {
-            const int x = left + static_cast<int>(column);
-            if (x < 0 || x >= target.width) continue;
-            const unsigned alpha = coverage[column];
-            if (!alpha) continue;
-            std::uint8_t* pixel = &target.pixels[(static_cast<std::size_t>(y) * target.width + x) * 4];
-            const unsigned keep = 255 - alpha;
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<std::uint8_t>((colour[c] * alpha + pixel[c] * keep + 127) / 255);
-            pixel[3] = static_cast<std::uint8_t>(alpha + (pixel[3] * keep + 127) / 255);
-        }
-    }
+GlyphMask maskOf(const FT_Bitmap& bitmap) {
+    GlyphMask mask;
+    mask.format = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY   ? GlyphMask::Format::Grey
+                  : bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? GlyphMask::Format::OneBit
+                                                            : GlyphMask::Format::Other;
+    mask.buffer = bitmap.buffer;
+    mask.width = bitmap.width;
+    mask.rows = bitmap.rows;
+    mask.pitch = bitmap.pitch;
+    mask.levels = bitmap.num_grays;
+    return mask;
 }
 
 struct Placement {
@@ -231,8 +225,8 @@ void drawLines(FT_Face face, const std::vector<Line>& lines, const Placement& pl
                 const FT_Vector origin{pen & 63, 0};
                 if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, &origin, 1) == 0) {
                     const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
-                    blend(target, bitmap->bitmap, static_cast<int>(pen >> 6) + bitmap->left,
-                          baseline - bitmap->top, colour);
+                    blendGlyph(target, maskOf(bitmap->bitmap), static_cast<int>(pen >> 6) + bitmap->left,
+                               baseline - bitmap->top, colour);
                 }
                 FT_Done_Glyph(glyph);
             }
