@@ -119,6 +119,7 @@ public:
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
         director->setRenderSeam(&_renderer);
+        director->setDisplayStats(false);
         if (!director->getOpenGLView()) {
             engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
             engine::GLViewImpl* view = engine::GLViewImpl::create("gearfront");
@@ -177,7 +178,10 @@ int main(int argc, char** argv) {
         ProgramDelegate delegate(options);
         delegate.setRunOptions(options.run);
         status = delegate.run();
-        if (!options.run.screenshotPath.empty()) {
+        if (!delegate.ranMainLoop()) {
+            engine::log("gearfront: the game did not start");
+            status = 1;
+        } else if (!options.run.screenshotPath.empty()) {
             if (delegate.wroteScreenshot()) {
                 std::error_code error;
                 const auto where = std::filesystem::absolute(options.run.screenshotPath, error);

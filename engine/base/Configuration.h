@@ -27,6 +27,8 @@ public:
     Value getInfo() const;
 
     int getMaxTextureSize() const { return _maxTextureSize; }
+    // Never probed on this platform: 0.
+    int getMaxModelviewStackDepth() const { return _maxModelviewStackDepth; }
     int getMaxTextureUnits() const { return _maxTextureUnits; }
     int getMaxSamplesAllowed() const { return _maxSamplesAllowed; }
     bool supportsNPOT() const { return _supportsNPOT; }
@@ -47,6 +49,7 @@ private:
     bool checkForGLExtension(const char* searchName) const;
 
     int _maxTextureSize = 0;
+    int _maxModelviewStackDepth = 0;
     bool _supportsPVRTC = false;
     bool _supportsETC1 = false;
     bool _supportsS3TC = false;

@@ -1,5 +1,7 @@
 #include "engine/base/Director.h"
 
+#include <algorithm>
+
 #include "engine/2d/Node.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
@@ -200,7 +202,6 @@ void Director::runWithScene(Node* scene) {
 
 void Director::pushScene(Node* scene) {
     ENGINE_ASSERT_MSG(scene, "pushScene needs a scene");
-    _sendCleanupToScene = false;
     scene->retain();
     _scenesStack.push_back(scene);
     _nextScene = scene;
@@ -211,10 +212,11 @@ void Director::popScene() {
     _scenesStack.back()->release();
     _scenesStack.pop_back();
     if (_scenesStack.empty()) {
+        // The popped scene may be gone with the stack's reference.
+        _nextScene = nullptr;
         end();
         return;
     }
-    _sendCleanupToScene = true;
     _nextScene = _scenesStack.back();
 }
 
@@ -291,7 +293,12 @@ void Director::setNextScene() {
     if (_runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
-        if (_sendCleanupToScene) _runningScene->cleanup();
+        // Several pushes and pops may come between two frames: only a scene
+        // that left the stack is done for; one still covered by another keeps
+        // its actions and timers for when it comes back.
+        const bool stillStacked =
+            std::find(_scenesStack.begin(), _scenesStack.end(), _runningScene) != _scenesStack.end();
+        if (!stillStacked) _runningScene->cleanup();
         _runningScene->release();
     }
     _runningScene = _nextScene;

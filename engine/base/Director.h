@@ -51,6 +51,7 @@ public:
     void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
     void setFrameClock(FrameClock* clock);
+    FrameClock* getFrameClock() const { return _clock; }
 
     GLView* getOpenGLView() const { return _openGLView; }
     void setGLView(GLView* view);
@@ -135,8 +136,7 @@ protected:
     std::uint32_t _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
     Node* _runningScene = nullptr;
-    Node* _nextScene = nullptr;  // not retained: the scene stack holds it
-    bool _sendCleanupToScene = false;
+    Node* _nextScene = nullptr;       // not retained: the scene stack holds it
     std::vector<Node*> _scenesStack;  // each retained
     ClockTime _lastUpdate;
     bool _nextDeltaTimeZero = false;

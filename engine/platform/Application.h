@@ -31,6 +31,8 @@ public:
     void stopMainLoop();
     // True once the screenshot asked for in the run options was written.
     bool wroteScreenshot() const { return _wroteScreenshot; }
+    // Whether run() got as far as the main loop; run() returns 0 either way.
+    bool ranMainLoop() const { return _ranMainLoop; }
 
     void setAnimationInterval(double seconds) override;
     LanguageType getCurrentLanguage() override;
@@ -50,6 +52,7 @@ private:
     RunOptions _options;
     std::unique_ptr<MainLoop> _mainLoop;
     bool _wroteScreenshot = false;
+    bool _ranMainLoop = false;
     char _languageCode[3] = {0, 0, 0};
 };
 

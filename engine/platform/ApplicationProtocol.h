@@ -32,7 +32,8 @@ enum class TargetPlatform { Phone = 4, Tablet = 5 };
 
 class ApplicationProtocol {
 public:
-    // Tears down the autorelease pool manager with the application.
+    // Tears down the script-engine manager, then the autorelease pool
+    // manager, with the application.
     virtual ~ApplicationProtocol();
 
     // Returns true when the main loop may start.

@@ -1,11 +1,11 @@
-// A platform alert with a title, a message and one "OK" button. It returns at
-// once; the alert is not waited for.
+// A platform alert with a title, a message and one "OK" button.
 #pragma once
 
 namespace engine {
 
-// Always logs "title: message"; shows an alert only in a run with a visible
-// window.
+// Always logs "title: message". In a run with a visible window it also shows
+// a modal alert and returns once the player dismissed it; headless it returns
+// at once.
 void MessageBox(const char* message, const char* title);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/Log.h"
 #include "engine/base/PoolManager.h"
+#include "engine/base/ScriptEngineManager.h"
 #include "engine/base/TextInputDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
@@ -31,20 +32,24 @@ public:
     explicit MainLoop(Application& application)
         : _application(application), _link([this] { _input.pump(); }, [this] { frame(); }) {}
 
+    ~MainLoop() override {
+        // A run that ended without a purge leaves the Director alive; it must
+        // not go on reading a clock that dies with this loop.
+        Director* director = Director::findInstance();
+        if (director && director->getFrameClock() == &_clock) director->setFrameClock(nullptr);
+    }
+
     void run(GLViewImpl* view) {
-        _view = view;
-        _input.setWindow(view->getWindow());
+        bindView(view);
         if (_application._options.virtualClock) _link.setVirtualClock(&_clock);
         _link.setAnimationInterval(Director::getInstance()->getAnimationInterval());
         _link.run();
-        _view = nullptr;
-        _input.setWindow(nullptr);
+        bindView(nullptr);
     }
 
     void stop() {
         _link.stop();
-        _view = nullptr;
-        _input.setWindow(nullptr);
+        bindView(nullptr);
     }
 
     void setAnimationInterval(double seconds) { _link.setAnimationInterval(seconds); }
@@ -92,25 +97,49 @@ public:
     }
 
 private:
+    // The loop holds its own reference to the view it feeds, so a view the
+    // Director lets go of (setGLView, purge) stays valid until the loop
+    // follows the Director at the next frame.
+    void bindView(GLViewImpl* view) {
+        if (view == _view) return;
+        if (view) view->retain();
+        if (_view) _view->release();
+        _view = view;
+        _input.setWindow(view ? view->getWindow() : nullptr);
+    }
+
+    void followDirectorsView(Director* director) {
+        bindView(director ? dynamic_cast<GLViewImpl*>(director->getOpenGLView()) : nullptr);
+    }
+
     void frame() {
         Director* director = Director::findInstance();
+        followDirectorsView(director);
         if (!director) {
-            _link.stop();
+            stop();
             return;
         }
         const int limit = _application._options.frameLimit;
         const bool last = limit > 0 && _frames + 1 == limit;
-        GLViewImpl* view = _view;
-        if (last && view && !_application._options.screenshotPath.empty())
-            view->captureNextFrame(_application._options.screenshotPath);
-        // A purge releases the Director and the view inside this call and
-        // stops the link; nothing of either is touched after it.
+        const bool capture = last && !_application._options.screenshotPath.empty();
+        if (capture && _view) _view->captureNextFrame(_application._options.screenshotPath);
+        if (_view && _view->getWindow()) _view->getWindow()->makeCurrent();
+        const std::uint32_t drawnBefore = director->getTotalFrames();
+        // A purge releases the Director inside this call, and ends the view
+        // (which stops the link) when there is one.
         director->mainLoop();
+        director = Director::findInstance();
+        followDirectorsView(director);
+        if (!director) {
+            stop();
+            return;
+        }
         if (!_link.isRunning()) return;
+        // A tick of a stopped animation draws nothing and does not count.
+        if (director->getTotalFrames() == drawnBefore) return;
         ++_frames;
         if (last) {
-            if (view && !_application._options.screenshotPath.empty())
-                _application._wroteScreenshot = view->capturedFrame();
+            if (capture) _application._wroteScreenshot = _view && _view->capturedFrame();
             director->end();
         }
     }
@@ -124,6 +153,7 @@ private:
 };
 
 ApplicationProtocol::~ApplicationProtocol() {
+    ScriptEngineManager::destroyInstance();
     PoolManager::destroyInstance();
 }
 
@@ -150,6 +180,7 @@ int Application::run() {
         log("application: the launch installed no GL view; nothing to run");
         return 0;
     }
+    _ranMainLoop = true;
     _mainLoop->run(view);
     return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screenshot.h"
@@ -70,6 +73,24 @@ void GLViewImpl::onSurfaceResized(int pixelWidth, int pixelHeight) {
     _screenSize = Size(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
     if (_resolutionPolicy == ResolutionPolicy::None) _designResolutionSize = _screenSize;
     updateDesignResolutionSize();
+    drawAfterLayout();
+}
+
+bool GLViewImpl::setContentScaleFactor(float factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) {
+        log("GL view: ignoring content scale factor %g", static_cast<double>(factor));
+        return false;
+    }
+    _scaleX = _scaleY = factor;
+    drawAfterLayout();
+    return true;
+}
+
+void GLViewImpl::drawAfterLayout() {
+    Director* director = Director::findInstance();
+    if (!director || director->getOpenGLView() != this || !_window) return;
+    _window->makeCurrent();
+    director->drawScene();
 }
 
 }  // namespace engine

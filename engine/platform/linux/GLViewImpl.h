@@ -29,17 +29,27 @@ public:
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
     float getContentScaleFactor() const override { return 1.0f; }
+    // Scales both axes by `factor` and draws once; false (nothing changed)
+    // unless the factor is a positive number.
+    bool setContentScaleFactor(float factor) override;
 
     // The next swapBuffers writes the frame to `path` first.
-    void captureNextFrame(const std::string& path) { _capturePath = path; }
+    void captureNextFrame(const std::string& path) {
+        _capturePath = path;
+        _captured = false;
+    }
     // Whether the last frame asked for was written.
     bool capturedFrame() const { return _captured; }
-    // The window's drawable changed size: the design resolution and policy stay.
+    // The window's drawable changed size: the design resolution and policy
+    // stay, and the frame is drawn again at once.
     void onSurfaceResized(int pixelWidth, int pixelHeight);
     platform::PlatformWindow* getWindow() const { return _window.get(); }
 
 private:
     GLViewImpl() = default;
+    // One frame at the new layout, without waiting for the next refresh; the
+    // autorelease pool is left to the main loop.
+    void drawAfterLayout();
 
     std::unique_ptr<platform::PlatformWindow> _window;
     std::string _capturePath;

@@ -1,7 +1,6 @@
 #include <SDL2/SDL.h>
 
 #include <string>
-#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/MessageBox.h"
@@ -14,11 +13,9 @@ void MessageBox(const char* message, const char* title) {
     const std::string caption = title ? title : "";
     log("%s: %s", caption.c_str(), text.c_str());
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || platform::isHeadlessVideoDriver()) return;
-    // SDL's alert blocks until dismissed; it runs on its own thread so the
-    // caller goes on at once, as on the phone.
-    std::thread([text, caption] {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
-    }).detach();
+    // Shown on the caller's thread and waited for: SDL's box is modal and must
+    // not outlive SDL's video, which a box on a thread of its own could.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
 }
 
 }  // namespace engine

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/linux/GlyphBlend.h"
 
 namespace engine::platform {
 
 namespace {
 
 constexpr const char* kFallbackFamily = "DejaVu Sans";
+// A wider stroke only swallows the text and costs memory in the stroker.
+constexpr float kMaxStrokeSize = 256.0f;
 
 // Owns the FreeType library for the life of the process; text is drawn on the
 // main thread only.
@@ -181,43 +184,39 @@ private:
     FT_Face _face;
 };
 
-// Source-over of a coverage mask in one colour onto premultiplied pixels.
-void blend(TextBitmap& target, const FT_Bitmap& mask, int left, int top, const std::uint8_t colour[3]) {
-    for (unsigned row = 0; row < mask.rows; ++row) {
-        const int y = top + static_cast<int>(row);
-        if (y < 0 || y >= target.height) continue;
-        const unsigned char* coverage = mask.buffer + static_cast<std::ptrdiff_t>(row) * mask.pitch;
-        for (unsigned column = 0; column < mask.width; ++column) {
-            const int x = left + static_cast<int>(column);
-            if (x < 0 || x >= target.width) continue;
-            const unsigned alpha = coverage[column];
-            if (!alpha) continue;
-            std::uint8_t* pixel = &target.pixels[(static_cast<std::size_t>(y) * target.width + x) * 4];
-            const unsigned keep = 255 - alpha;
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = static_cast<std::uint8_t>((colour[c] * alpha + pixel[c] * keep + 127) / 255);
-            pixel[3] = static_cast<std::uint8_t>(alpha + (pixel[3] * keep + 127) / 255);
-        }
-    }
+GlyphMask maskOf(const FT_Bitmap& bitmap) {
+    GlyphMask mask;
+    mask.format = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY   ? GlyphMask::Format::Grey
+                  : bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? GlyphMask::Format::OneBit
+                                                            : GlyphMask::Format::Other;
+    mask.buffer = bitmap.buffer;
+    mask.width = bitmap.width;
+    mask.rows = bitmap.rows;
+    mask.pitch = bitmap.pitch;
+    mask.levels = bitmap.num_grays;
+    return mask;
 }
 
 struct Placement {
     int originX;  // left edge of the text area
     int baselineY;
     int areaWidth;
+    int margin;  // around the text area, for the stroke
 };
 
 // Draws every line; `stroker` null draws the fill, otherwise the stroke.
 void drawLines(FT_Face face, const std::vector<Line>& lines, const Placement& place, int lineHeight,
                int horizontal, FT_Stroker stroker, const std::uint8_t colour[3], TextBitmap& target) {
     const Layout layout(face);
-    int baseline = place.baselineY;
+    long baseline = place.baselineY;
     for (const Line& line : lines) {
-        const int lineWidth = static_cast<int>((line.width + 63) / 64);
-        int x = place.originX;
+        // Lines below the bitmap draw nothing (stroke included).
+        if (baseline - lineHeight - place.margin > target.height) break;
+        const long lineWidth = (line.width + 63) / 64;
+        long x = place.originX;
         if (horizontal == 2) x += place.areaWidth - lineWidth;
         if (horizontal == 3) x += (place.areaWidth - lineWidth) / 2;
-        long pen = static_cast<long>(x) * 64;
+        long pen = x * 64;
         FT_UInt previous = 0;
         for (char32_t code : line.glyphs) {
             const FT_UInt index = FT_Get_Char_Index(face, code);
@@ -231,8 +230,11 @@ void drawLines(FT_Face face, const std::vector<Line>& lines, const Placement& pl
                 const FT_Vector origin{pen & 63, 0};
                 if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, &origin, 1) == 0) {
                     const auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
-                    blend(target, bitmap->bitmap, static_cast<int>(pen >> 6) + bitmap->left,
-                          baseline - bitmap->top, colour);
+                    const long left = (pen >> 6) + bitmap->left;
+                    const long top = baseline - bitmap->top;
+                    if (left < INT_MAX && left > INT_MIN && top < INT_MAX && top > INT_MIN)
+                        blendGlyph(target, maskOf(bitmap->bitmap), static_cast<int>(left),
+                                   static_cast<int>(top), colour);
                 }
                 FT_Done_Glyph(glyph);
             }
@@ -274,24 +276,35 @@ bool renderText(const TextBitmapRequest& request, TextBitmap& out) {
     long widest = 0;
     for (const Line& line : lines)
         widest = std::max(widest, line.width);
-    const int textWidth = static_cast<int>((widest + 63) / 64);
-    const int textHeight = lineHeight * static_cast<int>(lines.size());
+    // Sizes in 64 bits: long texts, large fonts and wide strokes may exceed
+    // an int before they are clamped to the limit.
+    const std::int64_t textWidth = (static_cast<std::int64_t>(widest) + 63) / 64;
+    const std::int64_t textHeight =
+        static_cast<std::int64_t>(lineHeight) * static_cast<std::int64_t>(lines.size());
 
     const bool stroke = request.stroke && request.strokeSize > 0;
-    const int margin = stroke ? static_cast<int>(std::ceil(request.strokeSize)) : 0;
-    const int areaWidth = std::max(request.width, textWidth);
-    const int areaHeight = std::max(request.height, textHeight);
+    float strokeSize = stroke ? request.strokeSize : 0.0f;
+    if (strokeSize > kMaxStrokeSize) {
+        log("text: stroke size %g reduced to %g", static_cast<double>(strokeSize),
+            static_cast<double>(kMaxStrokeSize));
+        strokeSize = kMaxStrokeSize;
+    }
+    const int margin = static_cast<int>(std::ceil(strokeSize));
+    const int limit = std::max(1, request.maxSize);
+    // Nothing wider than the limit is drawn, so the text area fits an int.
+    const std::int64_t areaWidth =
+        std::min<std::int64_t>(std::max<std::int64_t>(request.width, textWidth), limit);
+    const std::int64_t areaHeight = std::max<std::int64_t>(request.height, textHeight);
     const int vertical = (request.alignment >> 4) & 0x0F;
     const int horizontal = request.alignment & 0x0F;
-    int startY = 0;
+    std::int64_t startY = 0;
     if (request.height > textHeight) {
         if (vertical == 2) startY = request.height - textHeight;
         if (vertical == 3) startY = (request.height - textHeight) / 2;
     }
 
-    const int limit = std::max(1, request.maxSize);
-    out.width = std::min(areaWidth + 2 * margin, limit);
-    out.height = std::min(areaHeight + 2 * margin, limit);
+    out.width = static_cast<int>(std::min<std::int64_t>(areaWidth + 2 * margin, limit));
+    out.height = static_cast<int>(std::min<std::int64_t>(areaHeight + 2 * margin, limit));
     if (out.width <= 0 || out.height <= 0) {
         out = TextBitmap{};
         return false;
@@ -305,11 +318,12 @@ bool renderText(const TextBitmapRequest& request, TextBitmap& out) {
     }
 
     // The margin surrounds the text area so the stroke is never cut off.
-    const Placement place{margin, margin + startY + ascender, areaWidth};
+    const Placement place{margin, static_cast<int>(margin + startY + ascender), static_cast<int>(areaWidth),
+                          margin};
     if (stroke) {
         FT_Stroker stroker = nullptr;
         if (FT_Stroker_New(freeType(), &stroker) == 0) {
-            const auto radius = static_cast<FT_Fixed>(request.strokeSize * 32.0f);
+            const auto radius = static_cast<FT_Fixed>(strokeSize * 32.0f);
             FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
             drawLines(face.get(), lines, place, lineHeight, horizontal, stroker, request.strokeColour, out);
             FT_Stroker_Done(stroker);

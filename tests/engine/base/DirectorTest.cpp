@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/DisplayLinkDirector.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
+#include "engine/base/PoolManager.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "tests/support/GLDriver.h"
 
 namespace engine {
 namespace {
@@ -164,6 +168,36 @@ TEST_F(DirectorTest, PushAndPopInOneFrameLeaveTheRunningSceneAlone) {
         << "no exit, no enter; B goes with the frame's autorelease pool";
 }
 
+TEST_F(DirectorTest, SeveralStackChangesInOneFrameCleanUpOnlyScenesThatLeftTheStack) {
+    director->runWithScene(scene("A"));
+    director->mainLoop();
+    // Push B, push C, pop C: A is still covered on the stack.
+    director->pushScene(scene("B"));
+    director->pushScene(scene("C"));
+    director->popScene();
+    take();
+    director->mainLoop();
+    EXPECT_EQ(take(" "), (std::vector<std::string>{"A exitStart", "A onExit", "B onEnter", "B enterDone",
+                                                   "B render", "C freed"}))
+        << "A stays on the stack and keeps its actions and timers";
+    // Pop B, push D: B left the stack and is done for.
+    director->popScene();
+    director->pushScene(scene("D"));
+    director->mainLoop();
+    EXPECT_EQ(take(" "), (std::vector<std::string>{"B exitStart", "B onExit", "B cleanup", "B freed",
+                                                   "D onEnter", "D enterDone", "D render"}));
+    EXPECT_EQ(director->getSceneCount(), 2u);
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneBeforeItRanLeavesNothingToSwitchTo) {
+    director->runWithScene(scene("A"));
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    director->popScene();
+    EXPECT_EQ(take(" "), (std::vector<std::string>{"A freed"}));
+    director->drawScene();
+    EXPECT_EQ(director->getRunningScene(), nullptr) << "the freed scene is not switched to";
+}
+
 TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
     // The cache step of the purge runs after the listeners went and before
     // the Director releases itself (which would remove them anyway).
@@ -233,20 +267,34 @@ TEST_F(DirectorTest, PausedDirectorDrawsWithoutRunningTheScheduler) {
     EXPECT_EQ(updates, 2);
 }
 
-TEST_F(DirectorTest, TwoDimensionalProjectionPutsTheOriginBottomLeft) {
+TEST_F(DirectorTest, ProjectionsMapTheViewOntoTheWindow) {
+    testsupport::keepGLDriverLoaded();
+    GLViewImpl* view = GLViewImpl::createWithSize("projection", 1024, 768);
+    ASSERT_NE(view, nullptr);
+    director->setGLView(view);
+    ASSERT_EQ(director->getWinSize(), Size(1024, 768));
+    take();
+
     director->setProjection(Director::Projection::_2D);
-    // Without a view the window size is (0, 0); give the projection a size by
-    // loading the matrix as a 1024 x 768 window would.
-    Mat4 orthographic;
-    Mat4::createOrthographicOffCenter(0, 1024, 0, 768, -1024, 1024, &orthographic);
-    director->loadMatrix(Director::MatrixStackType::PROJECTION, orthographic);
-    Vec4 corner;
-    orthographic.transformVector(Vec4(0, 0, 0, 1), &corner);
-    EXPECT_FLOAT_EQ(corner.x, -1);
-    EXPECT_FLOAT_EQ(corner.y, -1);
-    director->pushMatrix(Director::MatrixStackType::MODELVIEW);
-    director->popMatrix(Director::MatrixStackType::MODELVIEW);
     EXPECT_EQ(take("projection_changed").size(), 1u);
+    Vec4 corner;
+    director->getMatrix(Director::MatrixStackType::PROJECTION).transformVector(Vec4(0, 0, 0, 1), &corner);
+    EXPECT_FLOAT_EQ(corner.x, -1) << "the GL origin is the bottom left";
+    EXPECT_FLOAT_EQ(corner.y, -1);
+    Vec2 origin = director->convertToGL(Vec2(0, 0));
+    EXPECT_NEAR(origin.x, 0, 1e-3);
+    EXPECT_NEAR(origin.y, 768, 1e-3) << "the view's top left is the window's top";
+    const Vec2 centre = director->convertToGL(Vec2(512, 384));
+    EXPECT_NEAR(centre.x, 512, 1e-3);
+    EXPECT_NEAR(centre.y, 384, 1e-3);
+
+    director->setProjection(Director::Projection::_3D);
+    const Vec2 centre3D = director->convertToGL(Vec2(512, 384));
+    EXPECT_NEAR(centre3D.x, 512, 0.01) << "the eye looks at the window's centre";
+    EXPECT_NEAR(centre3D.y, 384, 0.01);
+    origin = director->convertToGL(Vec2(0, 0));
+    EXPECT_NEAR(origin.x, 0, 2) << "the z = 0 plane fills the view";
+    EXPECT_NEAR(origin.y, 768, 2);
 }
 
 }  // namespace

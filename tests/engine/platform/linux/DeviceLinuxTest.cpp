@@ -9,8 +9,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/base/Configuration.h"
+#include "engine/base/Director.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "tests/support/GLDriver.h"
 
 namespace engine {
 namespace {
@@ -120,6 +125,48 @@ TEST_F(OpenURLTest, WithoutXdgOpenTheURLIsLoggedAndNothingStarts) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Device::openURL("http://example.com/page"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("http://example.com/page"), std::string::npos);
+}
+
+std::vector<unsigned char> bytesOf(const Data& data) {
+    return {data.getBytes(), data.getBytes() + data.getSize()};
+}
+
+TEST(DeviceTest, TextBitmapsFollowTheFontNameAndTheProbedTextureLimit) {
+    ASSERT_EQ(Director::findInstance(), nullptr);
+    Configuration::destroyInstance();  // nothing probed yet
+    FontDefinition definition;
+    definition.fontSize = 20;
+    definition.fontName = "DejaVu Serif";
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    const Data byName = Device::getTextureDataForText("Gear", definition, 0x11, width, height, premultiplied);
+    ASSERT_FALSE(byName.isNull());
+    EXPECT_TRUE(premultiplied);
+    EXPECT_EQ(byName.getSize(), static_cast<std::int64_t>(width) * height * 4) << "the Data holds the bitmap";
+
+    definition.fontName = "fonts/ui/DejaVu Serif.ttf";
+    EXPECT_EQ(bytesOf(Device::getTextureDataForText("Gear", definition, 0x11, width, height, premultiplied)),
+              bytesOf(byName))
+        << "a path is looked up by its bare file name";
+    definition.fontName = "DejaVu Sans";
+    EXPECT_NE(bytesOf(Device::getTextureDataForText("Gear", definition, 0x11, width, height, premultiplied)),
+              bytesOf(byName))
+        << "and another family draws differently";
+
+    definition.dimensions = Size(3000, 10);
+    Device::getTextureDataForText("Gear", definition, 0x11, width, height, premultiplied);
+    EXPECT_EQ(width, 2048) << "before a GL view, the smallest limit of an ES 2.0 device";
+    testsupport::keepGLDriverLoaded();
+    GLViewImpl* view = GLViewImpl::createWithSize("probe", 64, 64);
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    Configuration::getInstance()->gatherGPUInfo();
+    ASSERT_GE(Configuration::getInstance()->getMaxTextureSize(), 4096);
+    Device::getTextureDataForText("Gear", definition, 0x11, width, height, premultiplied);
+    EXPECT_EQ(width, 3000) << "within the probed maximum texture size";
+    view->release();
+    Configuration::destroyInstance();
 }
 
 }  // namespace

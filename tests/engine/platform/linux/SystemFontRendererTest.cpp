@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "tests/support/Golden.h"
 
@@ -155,6 +157,31 @@ TEST(SystemFontRendererTest, OversizedBitmapsAreClampedNotWrapped) {
     TextBitmap bitmap;
     ASSERT_TRUE(renderText(r, bitmap));
     EXPECT_EQ(bitmap.width, 4096);
+}
+
+TEST(SystemFontRendererTest, ExtremeStrokesAndLineCountsAreClampedWithoutOverflow) {
+    TextBitmapRequest stroked = request("x");
+    stroked.stroke = true;
+    stroked.strokeSize = 2e9f;
+    stroked.maxSize = 1024;
+    TextBitmap bitmap;
+    ASSERT_TRUE(renderText(stroked, bitmap));
+    TextBitmapRequest widest = stroked;
+    widest.strokeSize = 256;
+    TextBitmap reference;
+    ASSERT_TRUE(renderText(widest, reference));
+    EXPECT_EQ(bitmap.width, reference.width) << "a stroke is at most 256 pixels wide";
+    EXPECT_EQ(bitmap.height, reference.height);
+    stroked.strokeSize = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(renderText(stroked, bitmap));
+
+    // 500,000 lines of a 4096-pixel font are far more than 2^31 pixels high.
+    TextBitmapRequest tall = request(std::string(500000, '\n').c_str(), 4096);
+    tall.text.insert(0, "A");
+    tall.maxSize = 2048;
+    ASSERT_TRUE(renderText(tall, bitmap));
+    EXPECT_EQ(bitmap.height, 2048);
+    EXPECT_FALSE(inkOf(bitmap).empty()) << "the first line is drawn";
 }
 
 TEST(SystemFontRendererTest, MalformedUtf8StillDraws) {
