@@ -4,6 +4,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/base/Assert.h"
+#include "engine/base/AsyncTaskPool.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
@@ -329,7 +330,7 @@ void Director::purgeDirector() {
     run(_purgeSteps.purgeRenderCaches);
     run(_purgeSteps.stopTextureLoader);
     FileUtils::destroyInstance();
-    run(_purgeSteps.destroyTaskPool);
+    AsyncTaskPool::destroyInstance();
     UserDefault::destroyInstance();
     run(_purgeSteps.invalidateGLStateCache);
     run(_purgeSteps.releaseTextureCache);

@@ -24,14 +24,13 @@ public:
 // Steps of the Director's purge that belong to the caches above it, in the
 // order the purge runs them; an empty step is skipped. The purge tears down
 // the file utilities right after stopTextureLoader (the loader reads through
-// them) and the settings store right after destroyTaskPool.
+// them), then the task pool and the settings store.
 struct PurgeSteps {
     // Bitmap-font configurations, the font library, the primitive program,
     // the animation and sprite-frame caches, the shader and program-state
     // caches.
     std::function<void()> purgeRenderCaches;
     std::function<void()> stopTextureLoader;
-    std::function<void()> destroyTaskPool;
     std::function<void()> invalidateGLStateCache;
     std::function<void()> releaseTextureCache;
     // Told whenever the projection matrix changes.
