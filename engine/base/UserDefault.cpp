@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/XmlDocumentText.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -116,22 +116,6 @@ Value parseNumber(Value::Type type, const char* text) {
     }
 }
 
-// The reader normalises line ends, as XML asks, which would turn a "\r\n"
-// in a value into "\n"; written as a reference, a carriage return comes back
-// as itself. Only text content can hold a raw one: the writer already escapes
-// attribute values.
-std::string escapeCarriageReturns(const std::string& xml) {
-    std::string out;
-    out.reserve(xml.size());
-    for (char c : xml) {
-        if (c == '\r') {
-            out += "&#13;";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -226,9 +210,7 @@ void UserDefault::flush() {
         node.append_attribute("type") = type;
         node.text().set(text.c_str());
     }
-    std::ostringstream out;
-    doc.save(out, "\t");
-    if (writeFileAtomically(_settingsPath, escapeCarriageReturns(out.str()))) _dirty = false;
+    if (writeFileAtomically(_settingsPath, xmlDocumentText(doc))) _dirty = false;
 }
 
 const UserDefault::Entry* UserDefault::find(const char* key) const {

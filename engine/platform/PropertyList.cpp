@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/XmlDocumentText.h"
 
 namespace engine::PropertyList {
 
@@ -207,22 +207,6 @@ void writeValue(pugi::xml_node parent, const Value& value) {
     }
 }
 
-// The reader normalises line ends, as XML asks, which would turn a "\r\n"
-// inside a string into "\n"; written as a reference, a carriage return comes
-// back as itself. Only text content can hold a raw one: the writer already
-// escapes attribute values.
-std::string escapeCarriageReturns(const std::string& xml) {
-    std::string out;
-    out.reserve(xml.size());
-    for (char c : xml) {
-        if (c == '\r') {
-            out += "&#13;";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -256,9 +240,7 @@ std::string writeMap(const ValueMap& map) {
     pugi::xml_node plist = doc.append_child("plist");
     plist.append_attribute("version") = "1.0";
     writeDict(plist.append_child("dict"), map);
-    std::ostringstream out;
-    doc.save(out, "\t", pugi::format_default);
-    return escapeCarriageReturns(out.str());
+    return xmlDocumentText(doc);
 }
 
 }  // namespace engine::PropertyList
