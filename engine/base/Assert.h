@@ -12,13 +12,13 @@ namespace engine {
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(expr)                                                                 \
-    do {                                                                                    \
-        if (!(expr)) ::engine::assertionFailed(__FILE__, __func__, #expr, nullptr);         \
+#define ENGINE_ASSERT(expr)                                                         \
+    do {                                                                            \
+        if (!(expr)) ::engine::assertionFailed(__FILE__, __func__, #expr, nullptr); \
     } while (false)
 
 // As ENGINE_ASSERT, with a short explanation added to the report.
-#define ENGINE_ASSERT_MSG(expr, msg)                                                        \
-    do {                                                                                    \
-        if (!(expr)) ::engine::assertionFailed(__FILE__, __func__, #expr, (msg));           \
+#define ENGINE_ASSERT_MSG(expr, msg)                                              \
+    do {                                                                          \
+        if (!(expr)) ::engine::assertionFailed(__FILE__, __func__, #expr, (msg)); \
     } while (false)

@@ -38,6 +38,8 @@ void log(const char* format, ...) {
     if (g_console) g_console->log(buffer);
 }
 
-const char* getEngineVersion() { return "engine 3.6"; }
+const char* getEngineVersion() {
+    return "engine 3.6";
+}
 
 }  // namespace engine

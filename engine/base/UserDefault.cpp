@@ -11,8 +11,8 @@
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
-#include "engine/platform/XmlDocumentText.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlDocumentText.h"
 
 namespace engine {
 
@@ -115,7 +115,6 @@ Value parseNumber(Value::Type type, const char* text) {
             return Value(std::strtod(text, nullptr));
     }
 }
-
 
 }  // namespace
 

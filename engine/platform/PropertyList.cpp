@@ -207,7 +207,6 @@ void writeValue(pugi::xml_node parent, const Value& value) {
     }
 }
 
-
 }  // namespace
 
 ValueMap readMap(const char* bytes, std::size_t length, const std::string& source) {

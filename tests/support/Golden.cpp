@@ -67,9 +67,9 @@ testing::AssertionResult matchesGolden(const std::string& name, const Image& ima
     if (worst <= tolerance) return testing::AssertionSuccess();
     writePNG(actual, image);
     const std::size_t pixel = worstAt / 4;
-    return testing::AssertionFailure() << "pixel (" << pixel % image.width << ", " << pixel / image.width
-                                       << ") channel " << worstAt % 4 << " is off by " << worst << " (tolerance "
-                                       << tolerance << "); see " << actual;
+    return testing::AssertionFailure()
+           << "pixel (" << pixel % image.width << ", " << pixel / image.width << ") channel " << worstAt % 4
+           << " is off by " << worst << " (tolerance " << tolerance << "); see " << actual;
 }
 
 }  // namespace testsupport
