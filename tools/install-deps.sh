@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ clang cmake ninja-build pkg-config ccache
+  g++ clang clang-format cmake ninja-build pkg-config ccache git
   # platform: window, GL context, input, audio
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   # images, fonts, text
