@@ -14,6 +14,7 @@
 #include "engine/base/ZipUtils.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/PropertyList.h"
+#include "engine/platform/internal/Paths.h"
 
 namespace engine {
 
@@ -73,15 +74,7 @@ unsigned char* readAll(const std::string& path, const char* mode, std::size_t ex
     return buffer;
 }
 
-bool isDirectoryPath(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string withTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
+using paths::withTrailingSlash;
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
     if (std::remove(path) != 0) {
@@ -226,7 +219,7 @@ bool FileUtils::isAbsolutePath(const std::string& path) const {
 }
 
 bool FileUtils::isDirectoryExistInternal(const std::string& dirPath) const {
-    return isDirectoryPath(dirPath);
+    return paths::isDirectory(dirPath);
 }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) {
@@ -375,11 +368,11 @@ bool FileUtils::createDirectory(const std::string& path) {
         std::size_t end = separator == std::string::npos ? path.size() : separator + 1;
         prefix += path.substr(start, end - start);
         start = end;
-        if (isDirectoryPath(prefix)) continue;
+        if (paths::isDirectory(prefix)) continue;
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
     }
     // An existing file of that name is not a directory.
-    return isDirectoryPath(path);
+    return paths::isDirectory(path);
 }
 
 bool FileUtils::removeDirectory(const std::string& path) {

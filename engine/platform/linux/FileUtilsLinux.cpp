@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/internal/Paths.h"
 
 namespace engine {
 
@@ -18,20 +19,9 @@ namespace {
 
 std::string s_resourceRootOption;
 
-bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string withTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
+using paths::isDirectory;
+using paths::isRegularFile;
+using paths::withTrailingSlash;
 
 std::string executableDirectory() {
     std::vector<char> buffer(4096);

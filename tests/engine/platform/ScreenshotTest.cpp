@@ -1,7 +1,6 @@
 #include "engine/platform/Screenshot.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,27 +11,14 @@
 #include "engine/platform/GLExtensions.h"
 #include "engine/platform/linux/PlatformWindow.h"
 #include "tests/support/GLDriver.h"
+#include "tests/support/Golden.h"
 
 namespace engine {
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    const unsigned char* at(int x, int y) const {
-        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    }
-};
-
-bool readPNG(const std::string& path, Picture& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+// The pixel at (x, y), top row first.
+const unsigned char* pixelAt(const testsupport::Image& image, int x, int y) {
+    return &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
 }
 
 class GLSurfaceTest : public testing::Test {
@@ -61,15 +47,15 @@ TEST_F(GLSurfaceTest, ScreenshotHoldsTheFrameTopRowFirst) {
     const auto path = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(writeFramebufferPNG(path.string(), 64, 48));
     window->swap();
-    Picture picture;
-    ASSERT_TRUE(readPNG(path.string(), picture));
+    testsupport::Image picture;
+    ASSERT_TRUE(testsupport::readPNG(path.string(), picture));
     std::filesystem::remove(path);
     EXPECT_EQ(picture.width, 64);
     EXPECT_EQ(picture.height, 48);
-    EXPECT_EQ(picture.at(10, 0)[2], 255);
-    EXPECT_EQ(picture.at(10, 0)[0], 0);
-    EXPECT_EQ(picture.at(10, 47)[0], 255);
-    EXPECT_EQ(picture.at(10, 47)[2], 0);
+    EXPECT_EQ(pixelAt(picture, 10, 0)[2], 255);
+    EXPECT_EQ(pixelAt(picture, 10, 0)[0], 0);
+    EXPECT_EQ(pixelAt(picture, 10, 47)[0], 255);
+    EXPECT_EQ(pixelAt(picture, 10, 47)[2], 0);
 }
 
 TEST_F(GLSurfaceTest, ScreenshotFailuresAreReported) {
