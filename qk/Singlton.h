@@ -5,7 +5,8 @@
 // constructor does the cheap set-up) and then runs its `onCreate` hook once,
 // where the work that needs other services or a complete object goes. The
 // instance lives until process exit, which destroys services in reverse order
-// of construction.
+// of construction. A service whose constructor is not public befriends
+// Singlton<Service>.
 #pragma once
 
 #include <cxxabi.h>
