@@ -1,0 +1,236 @@
+// States, events, the machine's switching and event queue, and the XML form
+// of a machine's transitions.
+#include "qk/FiniteStateMachine.h"
+
+#include <cstring>
+#include <utility>
+
+namespace FiniteState {
+
+// Event ------------------------------------------------------------------------
+
+void Event::set_name(int name) {
+    if (name == _id) return;
+    ENGINE_ASSERT(_machine.is_exist_event(name) == false);
+    _id = name;
+}
+
+void Event::set_string_name(const std::string& name) {
+    if (name == _stringName) return;
+    ENGINE_ASSERT(_machine.is_exist_event(name) == false);
+    _stringName = name;
+}
+
+// State ------------------------------------------------------------------------
+
+void State::set_name(int name) {
+    ENGINE_ASSERT(name != -1);
+    if (name == _id) return;
+    ENGINE_ASSERT(_machine.is_exist_state(name) == false);
+    _id = name;
+}
+
+void State::set_string_name(const std::string& name) {
+    if (name == _stringName) return;
+    ENGINE_ASSERT(_machine.is_exist_state(name) == false);
+    _stringName = name;
+}
+
+void State::add_transition(int event, int target) {
+    const Event* key = &_machine.event(event);
+    const int targetId = _machine.state(target).get_name();
+    const auto insertRes = _transitions.emplace(key, targetId);
+    ENGINE_ASSERT(insertRes.second == true);
+}
+
+void State::add_parent(int state) {
+    _parents.push_back(state);
+}
+
+int State::get_transition(const Event* event) const {
+    const auto own = _transitions.find(event);
+    if (own != _transitions.end()) return own->second;
+    if (_parents.empty()) return -1;
+
+    ENGINE_ASSERT_MSG(!_searchingParents, "the parents of a state lead back to it");
+    _searchingParents = true;
+    int target = -1;
+    for (const int parent : _parents) {
+        target = _machine.state(parent).get_transition(event);
+        if (target != -1) break;
+    }
+    _searchingParents = false;
+    return target;
+}
+
+void State::add_enter_callback(const std::function<void()>& callback) {
+    if (callback) _onEnter.push_back(callback);
+}
+
+void State::add_leave_callback(const std::function<void()>& callback) {
+    if (callback) _onLeave.push_back(callback);
+}
+
+void State::update(void* argument) {
+    if (_update) _update(argument);
+}
+
+void State::execute_enter() {
+    _execute(_onEnter);
+}
+
+void State::execute_leave() {
+    _execute(_onLeave);
+}
+
+void State::_execute(const std::vector<std::function<void()>>& callbacks) {
+    for (std::size_t i = 0; i < callbacks.size(); ++i) {
+        const std::function<void()> callback = callbacks[i];
+        ENGINE_ASSERT(callback);
+        callback();
+    }
+}
+
+// Machine ----------------------------------------------------------------------
+
+// States and events refer to each other only by pointer and id, so the order
+// of destruction does not matter.
+Machine::~Machine() = default;
+
+State& Machine::add_state(int nameState, const std::function<void()>& onEnter) {
+    ENGINE_ASSERT(_isvalid(_state(nameState)) == false);
+    auto state = std::make_unique<State>(*this);
+    State& result = *state;
+    _add_state(std::move(state), nameState, onEnter);
+    return result;
+}
+
+void Machine::_add_state(std::unique_ptr<State> state, int nameState, const std::function<void()>& onEnter) {
+    state->set_name(nameState);
+    state->add_enter_callback(onEnter);
+    _states.push_back(std::move(state));
+}
+
+Event& Machine::add_event(int nameEvent) {
+    ENGINE_ASSERT(_isvalid(_event(nameEvent)) == false);
+    auto event = std::make_unique<Event>(*this);
+    event->set_name(nameEvent);
+    _events.push_back(std::move(event));
+    return *_events.back();
+}
+
+State* Machine::_state(int name) const {
+    for (const auto& state : _states)
+        if (state->get_name() == name) return state.get();
+    return nullptr;
+}
+
+Event* Machine::_event(int name) const {
+    for (const auto& event : _events)
+        if (event->get_name() == name) return event.get();
+    return nullptr;
+}
+
+State& Machine::state(int name) {
+    State* i = _state(name);
+    ENGINE_ASSERT(_isvalid(i));
+    return *i;
+}
+
+Event& Machine::event(int name) {
+    Event* i = _event(name);
+    ENGINE_ASSERT(_isvalid(i));
+    return *i;
+}
+
+State& Machine::state(const std::string& name) {
+    if (!name.empty())
+        for (const auto& state : _states)
+            if (state->get_string_name() == name) return *state;
+    const std::string message = "no state named \"" + name + "\"";
+    ENGINE_ASSERT_MSG(0, message.c_str());
+}
+
+Event& Machine::event(const std::string& name) {
+    if (!name.empty())
+        for (const auto& event : _events)
+            if (event->get_string_name() == name) return *event;
+    const std::string message = "no event named \"" + name + "\"";
+    ENGINE_ASSERT_MSG(0, message.c_str());
+}
+
+bool Machine::is_exist_state(const std::string& name) const {
+    if (name.empty()) return false;
+    for (const auto& state : _states)
+        if (state->get_string_name() == name) return true;
+    return false;
+}
+
+bool Machine::is_exist_event(const std::string& name) const {
+    if (name.empty()) return false;
+    for (const auto& event : _events)
+        if (event->get_string_name() == name) return true;
+    return false;
+}
+
+void Machine::set_state(int name) {
+    _set_state(&state(name));
+}
+
+void Machine::_set_state(State* state) {
+    ENGINE_ASSERT(state);
+    if (_currentState) _currentState->execute_leave();
+    _currentState = state;
+    _currentState->execute_enter();
+}
+
+void Machine::push_event(int name) {
+    Event* pushed = &event(name);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _queue.push_back(pushed);
+}
+
+void Machine::process_events() {
+    // A callback may call process_events again; the inner call then finds no
+    // spare buffer and makes its own.
+    std::vector<Event*> events = std::move(_spare);
+    events.clear();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _queue.swap(events);
+    }
+    for (const Event* event : events) {
+        ENGINE_ASSERT(_currentState);
+        // -1, no transition, names no state.
+        if (State* next = _state(_currentState->get_transition(event))) _set_state(next);
+    }
+    events.clear();
+    _spare = std::move(events);
+}
+
+}  // namespace FiniteState
+
+namespace engine {
+
+void MachineExt::load(const pugi::xml_node& element) {
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (std::strcmp(child.name(), "transitions") == 0) {
+            for (const pugi::xml_node row : child.children()) {
+                if (row.type() != pugi::node_element) continue;
+                const pugi::xml_attribute first = row.first_attribute();
+                const int eventId = event(first.name()).get_name();
+                const int targetId = state(first.value()).get_name();
+                state(row.name()).add_transition(eventId, targetId);
+            }
+        } else if (std::strcmp(child.name(), "params") == 0) {
+            loadParams(child);
+        } else {
+            loadChild(child);
+        }
+    }
+    const std::string start = element.attribute("start_state").as_string();
+    if (!start.empty()) set_state(state(start).get_name());
+}
+
+}  // namespace engine

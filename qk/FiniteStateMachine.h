@@ -1,0 +1,196 @@
+// The framework's state machine: states and events numbered by their owner,
+// optionally named, and a transition table per state that parent states
+// extend. Events may be pushed from any thread; they wait in a locked queue
+// until the owner's thread applies them with process_events, once per frame.
+// Units drive their behaviour through it, and MachineExt lets a unit file
+// describe which event leads from which state to which.
+//
+// Misuse (a duplicate or unknown id or name, a second transition for one
+// event, events applied with no current state) stops the program.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Assert.h"
+
+namespace FiniteState {
+
+class Machine;
+
+class Event {
+public:
+    explicit Event(Machine& machine) : _machine(machine) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    void set_name(int name);
+    int get_name() const { return _id; }
+    // The empty name may repeat; any other must be new to the machine.
+    void set_string_name(const std::string& name);
+    const std::string& get_string_name() const { return _stringName; }
+
+private:
+    Machine& _machine;
+    std::string _stringName;
+    std::int32_t _id = -1;
+};
+
+class State {
+public:
+    explicit State(Machine& machine) : _machine(machine) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    virtual ~State() = default;
+
+    // -1 is the "no transition" answer of get_transition, so it names no state.
+    void set_name(int name);
+    int get_name() const { return _id; }
+    // The empty name may repeat; any other must be new to the machine.
+    void set_string_name(const std::string& name);
+    const std::string& get_string_name() const { return _stringName; }
+
+    // Both ids must exist; one transition per event.
+    virtual void add_transition(int event, int target);
+    // The id is checked at the first lookup through the parent.
+    virtual void add_parent(int state);
+    // The target of `event` from this state's own table, else from its
+    // parents in the order added, each searched depth first; -1 for none.
+    virtual int get_transition(const Event* event) const;
+
+    // Empty functions are ignored.
+    void add_enter_callback(const std::function<void()>& callback);
+    void add_leave_callback(const std::function<void()>& callback);
+    void set_update_callback(const std::function<void(void*)>& callback) { _update = callback; }
+
+    // The owner passes a pointer to the frame time.
+    virtual void update(void* argument);
+    virtual void execute_enter();
+    virtual void execute_leave();
+
+protected:
+    Machine& _machine;
+
+private:
+    // Copies each callback before the call: a callback may add to the list
+    // it is run from.
+    static void _execute(const std::vector<std::function<void()>>& callbacks);
+
+    std::string _stringName;
+    std::int32_t _id = -1;
+    std::map<const Event*, std::int32_t> _transitions;
+    std::vector<std::int32_t> _parents;
+    std::vector<std::function<void()>> _onEnter;
+    std::vector<std::function<void()>> _onLeave;
+    std::function<void(void*)> _update;
+    // Set while the parents are searched, so that a parent chain leading back
+    // here stops with a report instead of recursing until the stack runs out.
+    mutable bool _searchingParents = false;
+};
+
+class Machine {
+public:
+    Machine() = default;
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+    virtual ~Machine();
+
+    // A non-empty onEnter becomes the state's first enter callback.
+    State& add_state(int nameState, const std::function<void()>& onEnter = {});
+    // T derives from State and is constructed from the machine.
+    template <class T>
+    T& add_state(int nameState, const std::function<void()>& onEnter = {}) {
+        const State* i = _state(nameState);
+        ENGINE_ASSERT(_isvalid(i) == false);
+        auto state = std::make_unique<T>(*this);
+        T& result = *state;
+        _add_state(std::move(state), nameState, onEnter);
+        return result;
+    }
+    Event& add_event(int nameEvent);
+
+    State& state(int name);
+    State& state(const std::string& name);
+    Event& event(int name);
+    Event& event(const std::string& name);
+
+    bool is_exist_state(int name) const { return _state(name) != nullptr; }
+    bool is_exist_event(int name) const { return _event(name) != nullptr; }
+    // Always false for the empty name, which any number of states may share.
+    bool is_exist_state(const std::string& name) const;
+    bool is_exist_event(const std::string& name) const;
+
+    // Switches at once: the current state's leave callbacks, then the new
+    // state's enter callbacks. Switching to the current state re-enters it.
+    void set_state(int name);
+    State* current_state() { return _currentState; }
+    const State* current_state() const { return _currentState; }
+
+    // Thread-safe; the event takes effect at the next process_events.
+    void push_event(int name);
+    // Applies the events queued so far, in order, each against the state the
+    // previous one left current; events without a transition are dropped.
+    // Events pushed meanwhile (by callbacks, or other threads) wait for the
+    // next call. The queue must be empty while there is no current state.
+    void process_events();
+
+protected:
+    void _set_state(State* state);
+
+private:
+    template <class T>
+    static bool _isvalid(const T* object) {
+        return object != nullptr;
+    }
+    State* _state(int name) const;
+    Event* _event(int name) const;
+    void _add_state(std::unique_ptr<State> state, int nameState, const std::function<void()>& onEnter);
+
+    State* _currentState = nullptr;
+    std::vector<std::unique_ptr<State>> _states;
+    std::vector<std::unique_ptr<Event>> _events;
+    std::mutex _mutex;
+    // First in, first out; process_events takes it whole by swapping it with
+    // _spare, so a steady stream of events allocates nothing.
+    std::vector<Event*> _queue;
+    std::vector<Event*> _spare;
+};
+
+}  // namespace FiniteState
+
+namespace engine {
+
+// A machine whose transitions and start state come from an XML element:
+//
+//   <machine_unit start_state="sleep">
+//     <transitions>
+//       <sleep seetarget="cocking"/>
+//       <sleep move="move"/>
+//     </transitions>
+//     <params>...</params>
+//   </machine_unit>
+//
+// Each row of "transitions" is one transition: the tag names the source state,
+// the first attribute the event, its value the target state; further
+// attributes are ignored. States and events must be registered with their
+// string names before the load.
+class MachineExt : public FiniteState::Machine {
+public:
+    // Reads the children in document order, then switches to "start_state"
+    // when the attribute is present and not empty.
+    void load(const pugi::xml_node& element);
+
+    // Receives the "params" child.
+    virtual void loadParams(const pugi::xml_node& params) = 0;
+    // Receives every child other than "transitions" and "params".
+    virtual void loadChild(const pugi::xml_node& child) = 0;
+};
+
+}  // namespace engine
