@@ -24,6 +24,7 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace engine {
 
@@ -60,6 +61,11 @@ bool Director::init() {
     _projection = projection == "2d"       ? Projection::_2D
                   : projection == "custom" ? Projection::CUSTOM
                                            : Projection::_3D;
+    const std::string pixelFormat =
+        configuration->getValue("engine.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    Texture2D::setDefaultAlphaPixelFormat(pixelFormat == "rgba4444"   ? Texture2D::PixelFormat::RGBA4444
+                                          : pixelFormat == "rgba5551" ? Texture2D::PixelFormat::RGB5A1
+                                                                      : Texture2D::PixelFormat::RGBA8888);
 
     _runningScene = nullptr;
     _nextScene = nullptr;
