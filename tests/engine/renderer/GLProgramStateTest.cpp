@@ -49,7 +49,8 @@ TEST_F(GLProgramStateTest, NodesWithOneProgramShareOneState) {
     b->setGLProgram(program);
     ASSERT_NE(a->getGLProgramState(), nullptr);
     EXPECT_EQ(a->getGLProgramState(), b->getGLProgramState());
-    EXPECT_EQ(a->getGLProgramState(), GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor"));
+    EXPECT_EQ(a->getGLProgramState(),
+              GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor"));
     EXPECT_EQ(a->getGLProgram(), program);
     GLProgramState* shared = a->getGLProgramState();
     EXPECT_EQ(shared->getReferenceCount(), 3u) << "the cache's and one per node";
