@@ -29,8 +29,8 @@ public:
     UniformValue() = default;
     UniformValue(Uniform* uniform, GLProgram* program) : _uniform(uniform), _program(program) {}
 
-    // Sends the value by the uniform's type; types outside the engine's
-    // table send nothing.
+    // Sends the value by the uniform's type: int, float, 2 to 4 floats, a
+    // 4 x 4 matrix or a 2D or cube sampler; other types send nothing.
     void apply();
 
     void setInt(GLint value);

@@ -60,7 +60,10 @@ Texture2D::~Texture2D() {
 
 bool Texture2D::initWithData(const void* data, std::size_t dataLength, PixelFormat format, int pixelsWide,
                              int pixelsHigh, const Size&) {
-    if (dataLength > static_cast<std::size_t>(INT32_MAX)) return false;
+    if (dataLength > static_cast<std::size_t>(INT32_MAX)) {
+        log("Texture2D: %zu bytes are more than one level can hold", dataLength);
+        return false;
+    }
     const MipmapInfo level{static_cast<const unsigned char*>(data), static_cast<std::int32_t>(dataLength)};
     return initWithMipmaps(&level, 1, format, pixelsWide, pixelsHigh);
 }
