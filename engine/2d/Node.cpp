@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/StringUtils.h"
+#include "engine/renderer/GLProgramState.h"
 
 namespace engine {
 
@@ -53,6 +54,7 @@ Node::Node() : _director(Director::getInstance()) {
 
 Node::~Node() {
     if (_userObject) _userObject->release();
+    if (_glProgramState) _glProgramState->release();
     for (Node* child : _children)
         child->_parent = nullptr;
     removeAllComponents();
@@ -476,6 +478,22 @@ void Node::setUserObject(Ref* userObject) {
     if (userObject) userObject->retain();
     if (_userObject) _userObject->release();
     _userObject = userObject;
+}
+
+void Node::setGLProgram(GLProgram* program) {
+    if (_glProgramState && _glProgramState->getGLProgram() == program) return;
+    setGLProgramState(program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr);
+}
+
+void Node::setGLProgramState(GLProgramState* state) {
+    // The new state first: setting the state already held must not free it.
+    if (state) state->retain();
+    if (_glProgramState) _glProgramState->release();
+    _glProgramState = state;
+}
+
+GLProgram* Node::getGLProgram() const {
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
 }
 
 // Drawing ------------------------------------------------------------------------

@@ -33,6 +33,8 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scheduler;
 
@@ -205,6 +207,13 @@ public:
     virtual Ref* getUserObject() { return _userObject; }
     virtual const Ref* getUserObject() const { return _userObject; }
     virtual void setUserObject(Ref* userObject);
+
+    // The program state the node draws with; retained while set.
+    virtual void setGLProgram(GLProgram* program);
+    virtual void setGLProgramState(GLProgramState* state);
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    // Null when no state is set.
+    GLProgram* getGLProgram() const;
 
     // Lifecycle -------------------------------------------------------------
 
@@ -399,6 +408,7 @@ protected:
 
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
+    GLProgramState* _glProgramState = nullptr;
 
     int _orderOfArrival = 0;
 

@@ -20,6 +20,11 @@
 #include "engine/platform/GL.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/RealClock.h"
+#include "engine/renderer/DrawPrimitives.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramStateCache.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace engine {
 
@@ -56,6 +61,11 @@ bool Director::init() {
     _projection = projection == "2d"       ? Projection::_2D
                   : projection == "custom" ? Projection::CUSTOM
                                            : Projection::_3D;
+    const std::string pixelFormat =
+        configuration->getValue("engine.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    Texture2D::setDefaultAlphaPixelFormat(pixelFormat == "rgba4444"   ? Texture2D::PixelFormat::RGBA4444
+                                          : pixelFormat == "rgba5551" ? Texture2D::PixelFormat::RGB5A1
+                                                                      : Texture2D::PixelFormat::RGBA8888);
 
     _runningScene = nullptr;
     _nextScene = nullptr;
@@ -126,8 +136,9 @@ void Director::onDesignResolutionChanged() {
 }
 
 void Director::setGLDefaultValues() {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Through the cache: a direct call would leave it believing in factors GL
+    // no longer holds, and the next draw with those would be skipped.
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     setProjection(_projection);
 }
@@ -166,7 +177,7 @@ void Director::setProjection(Projection projection) {
             break;
     }
     _projection = projection;
-    if (_purgeSteps.projectionChanged) _purgeSteps.projectionChanged();
+    GL::setProjectionMatrixDirty();
     dispatchFrameEvent(_eventProjectionChanged);
 }
 
@@ -328,11 +339,14 @@ void Director::purgeDirector() {
         if (step) step();
     };
     run(_purgeSteps.purgeRenderCaches);
+    DrawPrimitives::free();
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
     run(_purgeSteps.stopTextureLoader);
     FileUtils::destroyInstance();
     AsyncTaskPool::destroyInstance();
     UserDefault::destroyInstance();
-    run(_purgeSteps.invalidateGLStateCache);
+    GL::invalidateStateCache();
     run(_purgeSteps.releaseTextureCache);
 
     if (_openGLView) {

@@ -48,6 +48,7 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     // Seams of the pieces built on top of the Director; null until installed.
     void setRenderSeam(RenderSeam* seam) { _renderSeam = seam; }
+    RenderSeam* getRenderSeam() const { return _renderSeam; }
     void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
     void setFrameClock(FrameClock* clock);

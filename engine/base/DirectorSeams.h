@@ -4,6 +4,7 @@
 // nothing torn down).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace engine {
@@ -19,22 +20,25 @@ public:
     virtual void resetDrawCounters() = 0;
     // Sorts and draws the queued commands.
     virtual void render() = 0;
+    // Draws made outside the queued commands (a texture atlas drawing itself)
+    // count too; a renderer that keeps no counters ignores them.
+    virtual void addDrawnBatches(std::int64_t) {}
+    virtual void addDrawnVertices(std::int64_t) {}
 };
 
 // Steps of the Director's purge that belong to the caches above it, in the
-// order the purge runs them; an empty step is skipped. The purge tears down
-// the file utilities right after stopTextureLoader (the loader reads through
-// them), then the task pool and the settings store.
+// order the purge runs them; an empty step is skipped. The purge frees the
+// primitive program and the shader and program-state caches right after
+// purgeRenderCaches, tears down the file utilities right after
+// stopTextureLoader (the loader reads through them), then the task pool and
+// the settings store, and invalidates the GL state cache before
+// releaseTextureCache.
 struct PurgeSteps {
-    // Bitmap-font configurations, the font library, the primitive program,
-    // the animation and sprite-frame caches, the shader and program-state
-    // caches.
+    // Bitmap-font configurations, the font library, the animation and
+    // sprite-frame caches.
     std::function<void()> purgeRenderCaches;
     std::function<void()> stopTextureLoader;
-    std::function<void()> invalidateGLStateCache;
     std::function<void()> releaseTextureCache;
-    // Told whenever the projection matrix changes.
-    std::function<void()> projectionChanged;
 };
 
 }  // namespace engine
