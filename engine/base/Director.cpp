@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AsyncTaskPool.h"
@@ -71,6 +72,8 @@ bool Director::init() {
     _console = new Console();
     setLogConsole(_console);
     _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    _scheduler->scheduleUpdate(_actionManager, Scheduler::kPrioritySystem, false);
     _eventDispatcher = new EventDispatcher();
     _eventAfterDraw = new EventCustom("director_after_draw");
     _eventAfterDraw->setUserData(this);
@@ -89,6 +92,7 @@ Director::~Director() {
         scene->release();
     if (_runningScene) _runningScene->release();
     if (_scheduler) _scheduler->release();
+    if (_actionManager) _actionManager->release();
     for (EventCustom* event :
          {_eventAfterDraw, _eventAfterVisit, _eventAfterUpdate, _eventProjectionChanged}) {
         if (event) event->release();
@@ -318,6 +322,10 @@ void Director::purgeDirector() {
     _runningScene = nullptr;
     _nextScene = nullptr;
     _scheduler->unscheduleAll();
+    // Each node with actions is held by the manager and holds it in turn:
+    // dropping the actions ends the nodes nobody else keeps, covered scenes'
+    // nodes among them.
+    _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
     for (Node* scene : _scenesStack)
         scene->release();
