@@ -323,8 +323,7 @@ void Director::purgeDirector() {
     _nextScene = nullptr;
     _scheduler->unscheduleAll();
     // Each node with actions is held by the manager and holds it in turn:
-    // dropping the actions ends the nodes nobody else keeps, covered scenes'
-    // nodes among them.
+    // unless the actions go, covered scenes and the manager outlive the purge.
     _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
     for (Node* scene : _scenesStack)

@@ -336,5 +336,18 @@ TEST_F(DirectorTest, ACoveredScenesActionsWaitAndAPoppedScenesAreDropped) {
     EXPECT_EQ(take("acts"), (std::vector<std::string>{"A acts 0"}));
 }
 
+TEST_F(DirectorTest, ThePurgeFreesCoveredScenesThatStillHaveActions) {
+    NamedScene* a = scene("A");
+    director->runWithScene(a);
+    director->mainLoop();
+    a->runAction(DelayTime::create(100));
+    director->pushScene(scene("B"));
+    director->mainLoop();
+    director->end();
+    take();
+    director->mainLoop();
+    EXPECT_EQ(take(" freed"), (std::vector<std::string>{"A freed", "B freed"}));
+}
+
 }  // namespace
 }  // namespace engine
