@@ -62,6 +62,10 @@ void Blink::startWithTarget(Node* target) {
 void Blink::update(float t) {
     // The last step sets nothing: stop restores the visibility at start.
     if (!_target || isDone()) return;
+    if (_times == 0) {
+        _target->setVisible(false);
+        return;
+    }
     const float slice = 1.0f / static_cast<float>(_times);
     _target->setVisible(std::fmod(t, slice) > slice / 2.0f);
 }
