@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Component.h"
 #include "engine/2d/ComponentContainer.h"
 #include "engine/base/Assert.h"
@@ -48,6 +49,8 @@ Node* Node::create() {
 Node::Node() : _director(Director::getInstance()) {
     _scheduler = _director->getScheduler();
     _scheduler->retain();
+    _actionManager = _director->getActionManager();
+    _actionManager->retain();
     _eventDispatcher = _director->getEventDispatcher();
     _eventDispatcher->retain();
 }
@@ -59,7 +62,9 @@ Node::~Node() {
         child->_parent = nullptr;
     removeAllComponents();
     delete _componentContainer;
+    _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
+    _actionManager->release();
     _scheduler->release();
     if (_eventDispatcher) {
         _eventDispatcher->removeEventListenersForTarget(this);

@@ -11,9 +11,10 @@
 // children of negative local z and before the others.
 //
 // A node enters and leaves the running scene with `onEnter` / `onExit`; while
-// it is not running, its timers and event listeners are paused. `cleanup`
-// drops its timers for good. The Scheduler and event dispatcher come from the
-// Director at construction and are retained until destruction.
+// it is not running, its timers, actions and event listeners are paused.
+// `cleanup` drops its timers and actions for good. The Scheduler, action
+// manager and event dispatcher come from the Director at construction and are
+// retained until destruction.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,8 @@
 
 namespace engine {
 
+class Action;
+class ActionManager;
 class Component;
 class ComponentContainer;
 class Director;
@@ -225,7 +228,8 @@ public:
     // This node pauses and stops running, then its children exit.
     virtual void onExit();
     virtual void onExitTransitionDidStart();
-    // Drops this node's timers and per-frame update for good, then its children's.
+    // Drops this node's actions, timers and per-frame update for good, then
+    // its children's.
     virtual void cleanup();
 
     // Called by the node's own lifecycle operations; owners assign them.
@@ -269,7 +273,13 @@ public:
     virtual Scheduler* getScheduler() { return _scheduler; }
     virtual const Scheduler* getScheduler() const { return _scheduler; }
 
-    // Pause / resume this node's timers and event listeners (not its children's).
+    // Changing the manager drops this node's actions from the old one.
+    virtual void setActionManager(ActionManager* actionManager);
+    virtual ActionManager* getActionManager() { return _actionManager; }
+    virtual const ActionManager* getActionManager() const { return _actionManager; }
+
+    // Pause / resume this node's timers, actions and event listeners (not its
+    // children's).
     virtual void resume();
     virtual void pause();
 
@@ -286,6 +296,17 @@ public:
     // Nothing for a null selector.
     void unschedule(SEL_SCHEDULE selector);
     void unscheduleAllCallbacks();
+
+    // Actions ---------------------------------------------------------------
+
+    // Starts the action on this node (paused until the node is running) and
+    // returns it; a null action is logged and ignored.
+    virtual Action* runAction(Action* action);
+    virtual void stopAllActions();
+    // The first action of this node with that tag; later ones stay.
+    virtual void stopActionByTag(int tag);
+    // The first action of this node with that tag, or null.
+    virtual Action* getActionByTag(int tag);
 
     // Transforms ------------------------------------------------------------
 
@@ -413,6 +434,7 @@ protected:
     int _orderOfArrival = 0;
 
     Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
 
     bool _running = false;

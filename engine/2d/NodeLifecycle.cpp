@@ -1,8 +1,9 @@
 // The half of Node that ties it to the running scene and the per-frame
-// services: entering and leaving, pausing, scheduling, components, and the
-// lookup of children by name pattern.
+// services: entering and leaving, pausing, scheduling, actions, components,
+// and the lookup of children by name pattern.
 #include <regex>
 
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Component.h"
 #include "engine/2d/ComponentContainer.h"
 #include "engine/2d/Node.h"
@@ -86,6 +87,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     forEachChild([this](Node* child) {
         if (child->_parent == this) child->cleanup();
@@ -94,11 +96,13 @@ void Node::cleanup() {
 
 void Node::pause() {
     _scheduler->pauseTarget(this);
+    _actionManager->pauseTarget(this);
     if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     _scheduler->resumeTarget(this);
+    _actionManager->resumeTarget(this);
     if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
@@ -112,6 +116,15 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     }
     if (dispatcher) dispatcher->retain();
     _eventDispatcher = dispatcher;
+}
+
+void Node::setActionManager(ActionManager* actionManager) {
+    ENGINE_ASSERT(actionManager != nullptr);
+    if (actionManager == _actionManager) return;
+    _actionManager->removeAllActionsFromTarget(this);
+    actionManager->retain();
+    _actionManager->release();
+    _actionManager = actionManager;
 }
 
 void Node::setScheduler(Scheduler* scheduler) {
@@ -159,6 +172,25 @@ void Node::unschedule(SEL_SCHEDULE selector) {
 
 void Node::unscheduleAllCallbacks() {
     _scheduler->unscheduleAllForTarget(this);
+}
+
+// Actions ------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    _actionManager->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() {
+    _actionManager->removeAllActionsFromTarget(this);
+}
+
+void Node::stopActionByTag(int tag) {
+    _actionManager->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) {
+    return _actionManager->getActionByTag(tag, this);
 }
 
 // Components ---------------------------------------------------------------------

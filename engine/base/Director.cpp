@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AsyncTaskPool.h"
@@ -81,6 +82,8 @@ bool Director::init() {
     _console = new Console();
     setLogConsole(_console);
     _scheduler = new Scheduler();
+    _actionManager = new ActionManager();
+    _scheduler->scheduleUpdate(_actionManager, Scheduler::kPrioritySystem, false);
     _eventDispatcher = new EventDispatcher();
     _eventAfterDraw = new EventCustom("director_after_draw");
     _eventAfterDraw->setUserData(this);
@@ -99,6 +102,7 @@ Director::~Director() {
         scene->release();
     if (_runningScene) _runningScene->release();
     if (_scheduler) _scheduler->release();
+    if (_actionManager) _actionManager->release();
     for (EventCustom* event :
          {_eventAfterDraw, _eventAfterVisit, _eventAfterUpdate, _eventProjectionChanged}) {
         if (event) event->release();
@@ -329,6 +333,9 @@ void Director::purgeDirector() {
     _runningScene = nullptr;
     _nextScene = nullptr;
     _scheduler->unscheduleAll();
+    // Each node with actions is held by the manager and holds it in turn:
+    // unless the actions go, covered scenes and the manager outlive the purge.
+    _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
     for (Node* scene : _scenesStack)
         scene->release();

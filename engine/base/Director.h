@@ -1,4 +1,5 @@
-// The conductor of the engine: it owns the Scheduler and the event dispatcher,
+// The conductor of the engine: it owns the Scheduler, the action manager and
+// the event dispatcher,
 // keeps the stack of scenes and the running scene, holds the GL view and the
 // matrix stacks, and
 // once per display refresh its main loop measures the frame time, runs the
@@ -20,6 +21,7 @@
 
 namespace engine {
 
+class ActionManager;
 class Console;
 class EventCustom;
 class EventDispatcher;
@@ -86,6 +88,8 @@ public:
     bool isPaused() const { return _paused; }
 
     Scheduler* getScheduler() const { return _scheduler; }
+    // Stepped by the Scheduler before every other per-frame update.
+    ActionManager* getActionManager() const { return _actionManager; }
     Console* getConsole() const { return _console; }
     // Whether the frame-rate statistics are wanted; the game turns them off.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
@@ -120,6 +124,7 @@ protected:
     std::stack<Mat4, std::vector<Mat4>> _projectionMatrixStack;
     std::stack<Mat4, std::vector<Mat4>> _textureMatrixStack;
     Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
     Console* _console = nullptr;
     bool _displayStats = false;
     EventDispatcher* _eventDispatcher = nullptr;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/2d/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "tests/engine/2d/ActionDriver.h"
 #include "tests/engine/2d/RecordingNode.h"
 
 using namespace engine;
@@ -36,6 +38,25 @@ TEST_F(NodeLifecycleTest, UpdateRunsOnlyWhileTheNodeIsInTheRunningScene) {
     node->onEnter();
     tick();
     EXPECT_EQ(node->updates, 2) << "cleanup drops the update for good";
+    node->onExit();
+}
+
+TEST_F(NodeLifecycleTest, ActionsRunOnlyWhileTheNodeIsInTheRunningScene) {
+    auto node = makeNode(&journal, "node");
+    EXPECT_EQ(node->getActionManager(), Director::getInstance()->getActionManager());
+    Log steps;
+    node->runAction(Probe::create(&steps, "p", 10))->setTag(4);
+    tick();
+    node->onEnter();
+    tick();
+    node->onExit();
+    tick();
+    EXPECT_EQ(steps, (Log{"p+", "p 0"})) << "added paused, resumed by entering, paused by leaving";
+    node->onEnter();
+    node->cleanup();
+    tick();
+    EXPECT_EQ(node->getActionByTag(4), nullptr) << "cleanup drops the actions for good";
+    EXPECT_EQ(node->getReferenceCount(), 1u) << "and with them the manager's hold on the node";
     node->onExit();
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/ActionInstant.h"
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Node.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/DisplayLinkDirector.h"
@@ -14,6 +16,7 @@
 #include "engine/base/PoolManager.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "tests/engine/2d/ActionDriver.h"
 #include "tests/support/GLDriver.h"
 
 namespace engine {
@@ -295,6 +298,55 @@ TEST_F(DirectorTest, ProjectionsMapTheViewOntoTheWindow) {
     origin = director->convertToGL(Vec2(0, 0));
     EXPECT_NEAR(origin.x, 0, 2) << "the z = 0 plane fills the view";
     EXPECT_NEAR(origin.y, 768, 2);
+}
+
+TEST_F(DirectorTest, ActionsStepBeforeEveryOtherPerFrameUpdate) {
+    director->runWithScene(scene("A"));
+    director->mainLoop();
+    director->getScheduler()->schedulePerFrame([](float) { journal.push_back("update"); }, this,
+                                               Scheduler::kPrioritySystem, false);
+    director->getRunningScene()->runAction(CallFunc::create([] { journal.push_back("action"); }));
+    take();
+    director->mainLoop();
+    EXPECT_EQ(take(), (std::vector<std::string>{"action", "update", "after_update", "A render", "after_visit",
+                                                "after_draw"}))
+        << "the action manager was scheduled first at the lowest priority";
+}
+
+TEST_F(DirectorTest, ACoveredScenesActionsWaitAndAPoppedScenesAreDropped) {
+    NamedScene* a = scene("A");
+    director->runWithScene(a);
+    director->mainLoop();
+    a->runAction(testsupport::Probe::create(&journal, "A acts", 10));
+    NamedScene* b = scene("B");
+    b->runAction(testsupport::Probe::create(&journal, "B acts", 10));
+    director->pushScene(b);
+    take();
+    director->mainLoop();
+    EXPECT_EQ(take("acts"), (std::vector<std::string>{"A acts 0"})) << "B takes over after the actions ran";
+    director->mainLoop();
+    EXPECT_EQ(take("acts"), (std::vector<std::string>{"B acts 0"})) << "A is covered";
+    director->popScene();
+    director->mainLoop();
+    EXPECT_EQ(take(), (std::vector<std::string>{"B acts 0", "after_update", "B exitStart", "B onExit",
+                                                "B cleanup", "B freed", "A onEnter", "A enterDone",
+                                                "A render", "after_visit", "after_draw"}))
+        << "the popped scene's actions no longer hold it";
+    director->mainLoop();
+    EXPECT_EQ(take("acts"), (std::vector<std::string>{"A acts 0"}));
+}
+
+TEST_F(DirectorTest, ThePurgeFreesCoveredScenesThatStillHaveActions) {
+    NamedScene* a = scene("A");
+    director->runWithScene(a);
+    director->mainLoop();
+    a->runAction(DelayTime::create(100));
+    director->pushScene(scene("B"));
+    director->mainLoop();
+    director->end();
+    take();
+    director->mainLoop();
+    EXPECT_EQ(take(" freed"), (std::vector<std::string>{"A freed", "B freed"}));
 }
 
 }  // namespace
