@@ -204,7 +204,7 @@ bool TextureAtlas::resizeCapacity(std::int64_t capacity) {
         _totalQuads = _capacity = 0;
         return false;
     }
-    if (capacity > old) std::memset(_quads + old, 0, static_cast<std::size_t>(capacity - old) * kQuadBytes);
+    if (capacity > old) std::fill(_quads + old, _quads + capacity, TexturedQuad{});
     fillIndices();
     uploadAll();
     _dirty = true;
