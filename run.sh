@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it. Arguments are
-# passed to the program (see `./run.sh --help`).
+# passed to the program (see `./run.sh --help`); it runs in the directory the
+# command was given from, so relative paths such as `--screenshot out.png`
+# mean what they mean there.
 set -euo pipefail
-cd "$(dirname "$0")"
+root=$(cd "$(dirname "$0")" && pwd)
 
-./tools/install-deps.sh
+"$root/tools/install-deps.sh"
 
-build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARFRONT_TESTS=OFF -DGEARFRONT_BENCH=OFF >/dev/null
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARFRONT_TESTS=OFF -DGEARFRONT_BENCH=OFF >/dev/null
 cmake --build "$build" --target gearfront
 exec "$build/app/gearfront" "$@"

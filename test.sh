@@ -10,10 +10,9 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGEARFRONT_SANITIZE=ON >/dev/null
 cmake --build "$build"
 
-# Headless: no X server, no sound card, no shader cache left behind.
+# Headless: no X server, no sound card, no shader cache left behind. (The
+# tests themselves keep HOME and the XDG folders inside the build folder.)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
-# Settings and saves that tests write stay in the build folder, not in $HOME.
-export XDG_DATA_HOME="$PWD/$build/xdg/data" XDG_CACHE_HOME="$PWD/$build/xdg/cache"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"

@@ -1,9 +1,11 @@
 // Program entry of gearfront: reads the command line, installs the program's
 // delegate and runs the engine's main loop in a window or headless.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "engine/2d/Node.h"
@@ -23,6 +25,7 @@ constexpr int kDesignWidth = 1136;
 constexpr int kDesignHeight = 640;
 constexpr int kHeadlessFrames = 120;
 constexpr const char* kHeadlessScreenshot = "gearfront-last-frame.png";
+constexpr int kMaxSide = engine::GLViewImpl::kMaxFrameSide;
 
 struct Options {
     std::string resourceRoot;
@@ -38,31 +41,40 @@ void printHelp() {
         "usage: gearfront [options]\n"
         "  --resources DIR     resource root (default: $GEARFRONT_ASSETS, else assets/ beside the program, "
         "else the source tree's)\n"
-        "  --size WxH          window size in pixels (default %dx%d)\n"
+        "  --size WxH          window size in pixels (default %dx%d, at most %dx%d)\n"
         "  --tablet            report the tablet idiom whatever the window's aspect\n"
         "  --headless          draw offscreen; no display is needed\n"
-        "  --frames N          exit after N frames\n"
+        "  --frames N          exit after N frames (N from 1 to %d)\n"
         "  --screenshot FILE   write the last frame of a --frames run to FILE (PNG)\n"
         "  --virtual-clock     advance exactly 1/60 s per refresh, without waiting\n"
         "  --help              show this text\n"
-        "Without a display the program runs headless for %d frames on the virtual clock\n"
-        "and writes %s.\n",
-        kDesignWidth, kDesignHeight, kHeadlessFrames, kHeadlessScreenshot);
+        "Relative paths are taken from the current directory.\n"
+        "Without a display the program runs headless: %d frames on the virtual clock,\n"
+        "then the last frame goes to %s (or to the --screenshot FILE).\n",
+        kDesignWidth, kDesignHeight, kMaxSide, kMaxSide, std::numeric_limits<int>::max(), kHeadlessFrames,
+        kHeadlessScreenshot);
 }
 
-bool parseInt(const char* text, int& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value <= 0 || value > 1000000) return false;
-    out = static_cast<int>(value);
+// A whole number from 1 to INT_MAX, the whole text.
+bool parsePositive(const std::string& text, int& out) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0) return false;
+    out = value;
     return true;
+}
+
+// The path as the user meant it: relative to where they ran the command.
+std::string fromHere(const std::string& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 // Returns 0 to go on, 1 on a bad command line, 2 after --help.
 int parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 2;
@@ -72,31 +84,42 @@ int parse(int argc, char** argv, Options& options) {
             options.tablet = true;
         } else if (arg == "--virtual-clock") {
             options.run.virtualClock = true;
-        } else if (arg == "--resources" && hasValue) {
-            options.resourceRoot = argv[++i];
-        } else if (arg == "--frames" && hasValue) {
-            if (!parseInt(argv[++i], options.run.frameLimit)) {
-                std::fprintf(stderr, "gearfront: --frames needs a positive number\n");
+        } else if (arg == "--resources" || arg == "--frames" || arg == "--screenshot" || arg == "--size") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "gearfront: %s needs a value (see --help)\n", arg.c_str());
                 return 1;
             }
-        } else if (arg == "--screenshot" && hasValue) {
-            options.run.screenshotPath = argv[++i];
-        } else if (arg == "--size" && hasValue) {
-            const std::string size = argv[++i];
-            const auto x = size.find('x');
-            if (x == std::string::npos || !parseInt(size.substr(0, x).c_str(), options.width) ||
-                !parseInt(size.substr(x + 1).c_str(), options.height)) {
-                std::fprintf(stderr, "gearfront: --size needs WIDTHxHEIGHT, e.g. 1136x640\n");
-                return 1;
+            const std::string value = argv[++i];
+            if (arg == "--resources") {
+                options.resourceRoot = fromHere(value);
+            } else if (arg == "--screenshot") {
+                options.run.screenshotPath = fromHere(value);
+            } else if (arg == "--frames") {
+                if (!parsePositive(value, options.run.frameLimit)) {
+                    std::fprintf(stderr, "gearfront: --frames needs a whole number from 1 to %d, not '%s'\n",
+                                 std::numeric_limits<int>::max(), value.c_str());
+                    return 1;
+                }
+            } else {
+                const auto x = value.find('x');
+                if (x == std::string::npos || !parsePositive(value.substr(0, x), options.width) ||
+                    !parsePositive(value.substr(x + 1), options.height)) {
+                    std::fprintf(stderr,
+                                 "gearfront: --size needs WIDTHxHEIGHT in pixels, e.g. 1136x640, not '%s'\n",
+                                 value.c_str());
+                    return 1;
+                }
+                if (options.width > kMaxSide || options.height > kMaxSide) {
+                    std::fprintf(
+                        stderr, "gearfront: --size %s is beyond what the GL surface allows (at most %dx%d)\n",
+                        value.c_str(), kMaxSide, kMaxSide);
+                    return 1;
+                }
             }
         } else {
             std::fprintf(stderr, "gearfront: unknown option %s (see --help)\n", arg.c_str());
             return 1;
         }
-    }
-    if (!options.run.screenshotPath.empty() && options.run.frameLimit == 0) {
-        std::fprintf(stderr, "gearfront: --screenshot needs --frames N\n");
-        return 1;
     }
     return 0;
 }
@@ -124,7 +147,10 @@ public:
             engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
             engine::GLViewImpl* view = engine::GLViewImpl::create("gearfront");
             if (!view) {
-                engine::log("gearfront: no OpenGL ES 2.0 surface; try --headless");
+                // The reason is the platform's line just above.
+                engine::log(_options.headless
+                                ? "gearfront: no OpenGL ES 2.0 surface, even offscreen"
+                                : "gearfront: no OpenGL ES 2.0 surface; --headless needs no display");
                 return false;
             }
             director->setGLView(view);
@@ -150,6 +176,21 @@ bool hasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The resource root must be a folder; says which one is missing and who named it.
+bool resourceRootExists(const Options& options, const std::string& root) {
+    std::error_code error;
+    if (std::filesystem::is_directory(root, error)) return true;
+    const char* env = std::getenv("GEARFRONT_ASSETS");
+    if (!options.resourceRoot.empty()) {
+        std::fprintf(stderr, "gearfront: --resources %s is not a folder\n", options.resourceRoot.c_str());
+    } else if (env && *env) {
+        std::fprintf(stderr, "gearfront: GEARFRONT_ASSETS=%s is not a folder\n", env);
+    } else {
+        std::fprintf(stderr, "gearfront: the resource root %s is not a folder\n", root.c_str());
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,9 +208,14 @@ int main(int argc, char** argv) {
         options.run.virtualClock = true;
         engine::log("gearfront: no display; running headless for %d frames", options.run.frameLimit);
     }
-    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!options.run.screenshotPath.empty() && options.run.frameLimit == 0) {
+        std::fprintf(stderr, "gearfront: --screenshot needs --frames N (the last of N frames is written)\n");
+        return 1;
+    }
+    engine::GLViewImpl::setHeadless(options.headless);
     if (!options.resourceRoot.empty()) engine::FileUtilsLinux::setResourceRoot(options.resourceRoot);
     auto* files = static_cast<engine::FileUtilsLinux*>(engine::FileUtils::getInstance());
+    if (!resourceRootExists(options, files->getResourceRoot())) return 1;
     engine::log("gearfront: resources in %s", files->getResourceRoot().c_str());
     engine::Device::setTabletIdiom(options.tablet);
 
@@ -183,9 +229,8 @@ int main(int argc, char** argv) {
             status = 1;
         } else if (!options.run.screenshotPath.empty()) {
             if (delegate.wroteScreenshot()) {
-                std::error_code error;
-                const auto where = std::filesystem::absolute(options.run.screenshotPath, error);
-                engine::log("gearfront: last frame written to %s", where.string().c_str());
+                engine::log("gearfront: last frame written to %s",
+                            fromHere(options.run.screenshotPath).c_str());
             } else {
                 engine::log("gearfront: the last frame could not be written to %s",
                             options.run.screenshotPath.c_str());

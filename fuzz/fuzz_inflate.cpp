@@ -1,14 +1,11 @@
 // Compressed resources: damaged zlib, gzip and CCZ data must fail cleanly.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/base/ZipUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
     unsigned char* out = nullptr;
     // A small ceiling keeps each run fast; the limit logic is the same.
     constexpr std::size_t kFuzzLimit = 1 << 20;

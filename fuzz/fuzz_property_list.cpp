@@ -2,13 +2,10 @@
 // (possibly empty) and a log line, never a crash.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/platform/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
     const auto* text = reinterpret_cast<const char*>(data);
     engine::ValueMap map = engine::PropertyList::readMap(text, size, "fuzz");
     engine::PropertyList::writeMap(map);

@@ -2,7 +2,6 @@
 // the point, size and rectangle parsers of sprite sheets.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,8 +11,6 @@
 #include "engine/math/MathUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     std::u16string utf16;

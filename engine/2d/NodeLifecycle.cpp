@@ -1,7 +1,18 @@
 // The half of Node that ties it to the running scene and the per-frame
 // services: entering and leaving, pausing, scheduling, actions, components,
 // and the lookup of children by name pattern.
+
+// GCC 12 at -O1 with AddressSanitizer warns that std::function members inside
+// <regex>'s automaton states may be used uninitialized; they are not (the
+// library constructs them), and the false alarm would bury real warnings.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 
 #include "engine/2d/ActionManager.h"
 #include "engine/2d/Component.h"

@@ -86,7 +86,11 @@ const char* onOff(bool value) {
 // One line per node, a "-" per level of depth; returns the number of nodes.
 int describeTree(const Node* node, int depth, std::string& text) {
     text.append(std::size_t(depth), '-');
-    text += " " + node->getDescription() + "\n";
+    // Appended piece by piece: no temporaries, and GCC 12's -O3 no longer
+    // reports a false -Wrestrict overlap in the chained string additions.
+    text += ' ';
+    text += node->getDescription();
+    text += '\n';
     int count = 1;
     for (const Node* child : node->getChildren())
         count += describeTree(child, depth + 1, text);

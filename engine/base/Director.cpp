@@ -317,9 +317,13 @@ void Director::setNextScene() {
         if (!stillStacked) _runningScene->cleanup();
         _runningScene->release();
     }
+    // The exit hooks may have changed the stack: the scene to switch to is its
+    // top as they left it, and a stack they emptied has ended the Director
+    // (popScene asked for the purge) with nothing left to run.
     _runningScene = _nextScene;
-    _runningScene->retain();
     _nextScene = nullptr;
+    if (!_runningScene) return;
+    _runningScene->retain();
     _runningScene->onEnter();
     _runningScene->onEnterTransitionDidFinish();
 }

@@ -140,6 +140,7 @@ UserDefault::~UserDefault() {
 }
 
 void UserDefault::load() {
+    removeStaleTemporaries(_settingsPath);
     Data data = FileUtils::getInstance()->getDataFromFile(_settingsPath);
     if (data.isNull()) return;
     pugi::xml_document doc;
@@ -362,6 +363,14 @@ void UserDefault::setDoubleForKey(const char* key, double value) {
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
     if (key == nullptr) return;
     dropLegacy(key);
+    // The file holds text, which cannot carry a NUL: the value is cut where the
+    // file would cut it, so what is read now is what is read after a restart.
+    const std::size_t nul = value.find('\0');
+    if (nul != std::string::npos) {
+        log("UserDefault: the text for '%s' holds a NUL; keeping the %zu characters before it", key, nul);
+        store(key, Value(value.substr(0, nul)));
+        return;
+    }
     store(key, Value(value));
 }
 

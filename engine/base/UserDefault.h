@@ -35,7 +35,8 @@ public:
     virtual std::string getStringForKey(const char* key, const std::string& defaultValue = "");
     virtual Data getDataForKey(const char* key, const Data& defaultValue = Data::Null);
 
-    // Setters change the store in memory; flush writes it.
+    // Setters change the store in memory; flush writes it. A text is kept up
+    // to its first NUL (logged); byte blocks keep every byte.
     virtual void setBoolForKey(const char* key, bool value);
     virtual void setIntegerForKey(const char* key, int value);
     virtual void setFloatForKey(const char* key, float value);

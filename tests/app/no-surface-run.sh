@@ -1,15 +1,40 @@
 #!/usr/bin/env bash
-# Runs gearfront where no GL surface can be made (a display is named, but the
-# video driver does not exist) and checks that it says so and fails.
+# Runs gearfront where no GL surface can be made and checks that it says why
+# and fails at once: a display is named but the video driver does not exist;
+# a display is named that no server answers (SDL would otherwise fall back to
+# a driver that shows nothing, and run unseen until killed).
 # Usage: no-surface-run.sh PROGRAM
 set -uo pipefail
 program=$1
-output=$(env DISPLAY=:0 SDL_VIDEODRIVER=no-such-driver "$program" --frames 3 2>&1)
-status=$?
-echo "$output"
-if [[ $status -ne 1 ]]; then
-  echo "expected exit status 1 without a GL surface, got $status"
-  exit 1
-fi
-grep -q "no OpenGL ES 2.0 surface" <<<"$output" || { echo "the reason was not logged"; exit 1; }
-echo "a run without a GL surface fails"
+failed=0
+
+# expect_failure REASON_PATTERN ENV_ARGS...: runs the program with the given
+# environment and checks for status 1 and the reason within 10 seconds.
+expect_failure() {
+  local reason=$1
+  shift
+  local output status
+  output=$(timeout 10 env "$@" "$program" --frames 30 --screenshot "$work/never.png" 2>&1)
+  status=$?
+  echo "$output"
+  if [[ $status -ne 1 ]]; then
+    echo "FAIL ($*): expected exit status 1 within 10 s, got $status"
+    failed=1
+  elif ! grep -q -- "$reason" <<<"$output"; then
+    echo "FAIL ($*): the reason '$reason' was not given"
+    failed=1
+  fi
+  if [[ -e "$work/never.png" ]]; then
+    echo "FAIL ($*): a frame was written although nothing was shown"
+    failed=1
+  fi
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+expect_failure "no OpenGL ES 2.0 surface" DISPLAY=:0 SDL_VIDEODRIVER=no-such-driver
+expect_failure "no display could be reached (DISPLAY=:99" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99
+expect_failure "WAYLAND_DISPLAY=gearfront-stale" -u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=gearfront-stale
+[[ $failed -eq 0 ]] && echo "runs without a GL surface fail, saying why"
+exit $failed

@@ -1,7 +1,35 @@
 // The one main() of every test suite.
+//
+// Whoever starts the tests (test.sh, ctest by hand, the binary itself), they
+// get a home of their own under the build folder: settings, caches and the
+// sound server's files land there, never in the user's HOME. They also run
+// headless unless the caller chose a video or audio driver.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void useTheBuildFoldersHome() {
+    const std::string home = GEARFRONT_TEST_HOME;
+    std::error_code ignored;
+    std::filesystem::create_directories(home, ignored);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    useTheBuildFoldersHome();
     testing::InitGoogleTest(&argc, argv);
     // Death tests fork; "threadsafe" re-executes the binary so a test that
     // started threads cannot deadlock the child.

@@ -16,6 +16,7 @@ namespace {
 
 int defaultWidth = 1136;
 int defaultHeight = 640;
+bool headlessViews = false;
 
 }  // namespace
 
@@ -24,7 +25,14 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
 }
 
 GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, int height) {
-    auto window = platform::PlatformWindow::create(viewName, width, height, getGLContextAttrs());
+    if (width > kMaxFrameSide || height > kMaxFrameSide) {
+        log("GL view: %dx%d is beyond what the GL surface allows (at most %dx%d)", width, height,
+            kMaxFrameSide, kMaxFrameSide);
+        return nullptr;
+    }
+    using Surface = platform::PlatformWindow::Surface;
+    auto window = platform::PlatformWindow::create(viewName, width, height, getGLContextAttrs(),
+                                                   headlessViews ? Surface::Offscreen : Surface::OnScreen);
     if (!window) return nullptr;
     auto* view = new GLViewImpl();
     view->_window = std::move(window);
@@ -42,6 +50,10 @@ void GLViewImpl::setDefaultFrameSize(int width, int height) {
     }
     defaultWidth = width;
     defaultHeight = height;
+}
+
+void GLViewImpl::setHeadless(bool headless) {
+    headlessViews = headless;
 }
 
 GLViewImpl::~GLViewImpl() = default;

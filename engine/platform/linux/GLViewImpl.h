@@ -21,6 +21,13 @@ public:
     static GLViewImpl* createWithSize(const std::string& viewName, int width, int height);
     // The size `create` uses; 1136 x 640 unless set.
     static void setDefaultFrameSize(int width, int height);
+    // Views made from now on draw offscreen, with no display, when true. When
+    // false (the default) they need a display the player sees: a run where
+    // none can be reached fails rather than drawing where nobody looks.
+    static void setHeadless(bool headless);
+    // The largest frame side in pixels: SDL opens no larger window, and GL ES
+    // drivers cap their surfaces about there.
+    static constexpr int kMaxFrameSide = 16384;
 
     ~GLViewImpl() override;
 

@@ -2,11 +2,46 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Log.h"
 
 namespace engine::platform {
+
+namespace {
+
+// The drivers that show a window, in SDL's own order of preference.
+constexpr const char* kOnScreenDrivers = "x11,wayland";
+
+const char* userVideoDriver() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver ? driver : nullptr;
+}
+
+// "DISPLAY=:0, WAYLAND_DISPLAY unset": where SDL looked for a display.
+std::string displaysNamed() {
+    std::string text;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (!text.empty()) text += ", ";
+        text += variable;
+        text += value && *value ? std::string("=") + value : std::string(" unset");
+    }
+    return text;
+}
+
+// Settles which drivers SDL may try; the driver list is read when the video
+// subsystem starts.
+void chooseVideoDrivers(PlatformWindow::Surface surface) {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (surface == PlatformWindow::Surface::Offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else if (!userVideoDriver())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, kOnScreenDrivers, SDL_HINT_OVERRIDE);
+}
+
+}  // namespace
 
 bool isHeadlessVideoDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -14,13 +49,20 @@ bool isHeadlessVideoDriver() {
 }
 
 std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title, int width, int height,
-                                                       const GLContextAttrs& attrs) {
+                                                       const GLContextAttrs& attrs, Surface surface) {
     if (width <= 0 || height <= 0) {
         log("window: invalid size %dx%d", width, height);
         return nullptr;
     }
+    chooseVideoDrivers(surface);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("window: SDL video cannot start: %s", SDL_GetError());
+        if (surface == Surface::Offscreen) {
+            log("window: the offscreen video driver cannot start: %s", SDL_GetError());
+        } else {
+            const char* drivers = userVideoDriver() ? userVideoDriver() : kOnScreenDrivers;
+            log("window: no display could be reached (%s; tried %s): %s", displaysNamed().c_str(), drivers,
+                SDL_GetError());
+        }
         return nullptr;
     }
     SDL_GL_ResetAttributes();

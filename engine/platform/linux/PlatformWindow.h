@@ -14,11 +14,19 @@ namespace engine::platform {
 
 class PlatformWindow {
 public:
+    // Where a window may open. On screen, only a driver that shows it counts
+    // (x11 or wayland) unless the user named one in SDL_VIDEODRIVER; SDL's
+    // silent fallback to a driver that shows nothing would leave the player
+    // looking at no window with no reason given. Offscreen is SDL's offscreen
+    // driver, whatever SDL_VIDEODRIVER says.
+    enum class Surface { OnScreen, Offscreen };
+
     // Opens a resizable window of the given size in pixels with a current GLES
-    // 2.0 context. Null (with a logged reason) when SDL, the window or the
-    // context cannot be made.
+    // 2.0 context. Null (with a logged reason, naming the display that could
+    // not be reached) when SDL, the window or the context cannot be made.
     static std::unique_ptr<PlatformWindow> create(const std::string& title, int width, int height,
-                                                  const GLContextAttrs& attrs);
+                                                  const GLContextAttrs& attrs,
+                                                  Surface surface = Surface::OnScreen);
     ~PlatformWindow();
     PlatformWindow(const PlatformWindow&) = delete;
     PlatformWindow& operator=(const PlatformWindow&) = delete;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <ostream>
+#include <string>
 
 #include "engine/base/Director.h"
 #include "tests/engine/2d/RecordingNode.h"
@@ -114,10 +115,20 @@ TEST_F(AddTwiceDeathTest, AddingANodeThatHasAParentStops) {
     EXPECT_DEATH(other->addChild(a), "child->_parent == nullptr");
 }
 
+// One name pattern, what it finds, and a test name saying what it shows.
+struct PatternCase {
+    const char* name;
+    const char* pattern;
+    Journal expected;
+};
+
+void PrintTo(const PatternCase& row, std::ostream* out) {
+    *out << '"' << row.pattern << '"';
+}
+
 // The tree used by the name patterns:
 //   root: a (x, y), b (x), 1 (x), c (d (x))
-class NodeEnumerateTest : public NodeTreeTest,
-                          public ::testing::WithParamInterface<std::tuple<const char*, Journal>> {
+class NodeEnumerateTest : public NodeTreeTest, public ::testing::WithParamInterface<PatternCase> {
 protected:
     void SetUp() override {
         RecordingNode* a = add(root.get(), "a");
@@ -140,25 +151,25 @@ protected:
 };
 
 TEST_P(NodeEnumerateTest, FindsTheNamedNodesInTreeOrder) {
-    const auto& [pattern, expected] = GetParam();
-    EXPECT_EQ(found(pattern), expected) << pattern;
+    const PatternCase& row = GetParam();
+    EXPECT_EQ(found(row.pattern), row.expected) << row.pattern;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, NodeEnumerateTest,
-    ::testing::Values(std::make_tuple("a", Journal{"a1"}),                      // plain, direct children only
-                      std::make_tuple("x", Journal{}),                          // no grandchildren
-                      std::make_tuple("[ab]", Journal{"a1", "b-1"}),            // a regular expression
-                      std::make_tuple("a/x", Journal{"x2"}),                    // path
-                      std::make_tuple("[ab]/x", Journal{"x2", "x4"}),           // path under several parents
-                      std::make_tuple("//x", Journal{"x2", "x4", "x5", "x6"}),  // the whole subtree
-                      std::make_tuple("//x/..", Journal{"x2", "x4", "x5", "x6"}),
-                      std::make_tuple("//d/..", Journal{"d-1"}),
-                      std::make_tuple("\\w",
-                                      Journal{"a1", "b-1", "1-1", "c-1"}),  // short: whole, direct only
-                      std::make_tuple("//", Journal{}),   // short: a name, not a recursive search
-                      std::make_tuple("//(", Journal{}),  // invalid: nothing, no throw
-                      std::make_tuple("a(", Journal{})));
+    ::testing::Values(PatternCase{"PlainNameDirectChildrenOnly", "a", {"a1"}},
+                      PatternCase{"PlainNameSkipsGrandchildren", "x", {}},
+                      PatternCase{"RegularExpression", "[ab]", {"a1", "b-1"}},
+                      PatternCase{"Path", "a/x", {"x2"}},
+                      PatternCase{"PathUnderSeveralParents", "[ab]/x", {"x2", "x4"}},
+                      PatternCase{"WholeSubtree", "//x", {"x2", "x4", "x5", "x6"}},
+                      PatternCase{"WholeSubtreeThenParent", "//x/..", {"x2", "x4", "x5", "x6"}},
+                      PatternCase{"WholeSubtreeParentOfInnerNode", "//d/..", {"d-1"}},
+                      PatternCase{"ShortPatternIsWholeAndDirect", "\\w", {"a1", "b-1", "1-1", "c-1"}},
+                      PatternCase{"ShortSlashesAreANameNotASearch", "//", {}},
+                      PatternCase{"InvalidInSubtreeFindsNothing", "//(", {}},
+                      PatternCase{"InvalidFindsNothing", "a(", {}}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NodeEnumerateTest, CallbackStopsTheSearch) {
     EXPECT_EQ(found("//x", 1), (Journal{"x2"}));

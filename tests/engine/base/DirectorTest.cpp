@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     void onExit() override {
         journal.push_back(name + " onExit");
         Node::onExit();
+        // Once only: the purge exits the running scene again.
+        if (auto hook = std::move(exitHook)) {
+            exitHook = nullptr;
+            hook();
+        }
     }
     void cleanup() override {
         journal.push_back(name + " cleanup");
@@ -51,7 +57,14 @@ public:
     }
     void draw(Renderer*, const Mat4&, std::uint32_t) override { journal.push_back(name + " render"); }
     std::string name;
+    std::function<void()> exitHook;
 };
+
+NamedScene* autoreleasedScene(const char* name) {
+    auto* scene = new NamedScene(name);
+    scene->autorelease();
+    return scene;
+}
 
 // A clock the test sets by hand.
 class HandClock final : public FrameClock {
@@ -94,11 +107,7 @@ protected:
         }
         EXPECT_EQ(Director::findInstance(), nullptr) << "the purge releases the Director";
     }
-    NamedScene* scene(const char* name) {
-        auto* s = new NamedScene(name);
-        s->autorelease();
-        return s;
-    }
+    NamedScene* scene(const char* name) { return autoreleasedScene(name); }
     std::vector<std::string> take(const char* filter = nullptr) {
         std::vector<std::string> out;
         for (const auto& line : journal)
@@ -222,6 +231,65 @@ TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
     EXPECT_EQ(take(), (std::vector<std::string>{"A onExit", "A cleanup", "A freed", "listeners removed"}));
     listener->release();
 }
+
+// What a scene's exit hook does to the stack while the Director switches from
+// that scene (A, alone on the stack) to a pushed one (B).
+struct ExitHookCase {
+    const char* name;
+    std::function<void(Director*)> hook;
+    const char* runningAfter;  // the scene drawn in the switching frame; null for none
+    std::size_t scenesAfter;
+    bool purgedNextTick;
+};
+
+void PrintTo(const ExitHookCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class DirectorExitHookTest : public DirectorTest, public testing::WithParamInterface<ExitHookCase> {};
+
+TEST_P(DirectorExitHookTest, TheSwitchFollowsWhatTheHookLeftOnTheStack) {
+    const ExitHookCase& row = GetParam();
+    NamedScene* a = scene("A");
+    director->runWithScene(a);
+    director->mainLoop();
+    a->exitHook = [this, &row] { row.hook(director); };
+    director->pushScene(scene("B"));
+    take();
+    director->mainLoop();
+    Node* running = director->getRunningScene();
+    if (row.runningAfter == nullptr) {
+        EXPECT_EQ(running, nullptr) << "an emptied stack leaves nothing to draw";
+    } else {
+        ASSERT_NE(running, nullptr);
+        EXPECT_EQ(static_cast<NamedScene*>(running)->name, row.runningAfter);
+        EXPECT_EQ(take(" render"), std::vector<std::string>{std::string(row.runningAfter) + " render"});
+    }
+    EXPECT_EQ(director->getSceneCount(), row.scenesAfter);
+    director->mainLoop();
+    EXPECT_EQ(Director::findInstance() == nullptr, row.purgedNextTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reentrant, DirectorExitHookTest,
+    testing::Values(ExitHookCase{"PopsEveryScene",
+                                 [](Director* d) {
+                                     while (d->getSceneCount() > 0)
+                                         d->popScene();
+                                 },
+                                 nullptr, 0, true},
+                    ExitHookCase{"PopsTheSceneComingIn", [](Director* d) { d->popScene(); }, "A", 1, false},
+                    ExitHookCase{"PushesAnother", [](Director* d) { d->pushScene(autoreleasedScene("C")); },
+                                 "C", 3, false},
+                    ExitHookCase{"PopsEverySceneThenPushes",
+                                 [](Director* d) {
+                                     while (d->getSceneCount() > 0)
+                                         d->popScene();
+                                     d->pushScene(autoreleasedScene("C"));
+                                 },
+                                 "C", 1, true},
+                    ExitHookCase{"EndsTheDirector", [](Director* d) { d->end(); }, "B", 2, true}),
+    [](const testing::TestParamInfo<ExitHookCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DirectorTest, AStoppedFrameEventReachesEveryListenerAgainNextFrame) {
     int frame = 0;

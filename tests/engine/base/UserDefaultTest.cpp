@@ -218,3 +218,33 @@ TEST_F(UserDefaultTest, LegacyEntryStaysUntilTheStoreIsOnDisk) {
     EXPECT_EQ(UserDefault::getInstance()->getFloatForKey("volume", 1.0f), 0.5f);
     EXPECT_EQ(legacyText().find("volume"), std::string::npos);
 }
+
+TEST_F(UserDefaultTest, ATextReadsTheSameBeforeAndAfterARestart) {
+    struct Row {
+        const char* key;
+        std::string value;
+        std::string kept;
+    };
+    const Row rows[] = {
+        {"nul", std::string("ab\0cd", 5), "ab"},
+        {"leading nul", std::string("\0x", 2), ""},
+        {"controls", "\x01\t\x1f", "\x01\t\x1f"},
+    };
+    UserDefault* store = UserDefault::getInstance();
+    testing::internal::CaptureStdout();
+    for (const Row& row : rows)
+        store->setStringForKey(row.key, row.value);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("'nul' holds a NUL"), std::string::npos);
+    for (const Row& row : rows)
+        EXPECT_EQ(store->getStringForKey(row.key), row.kept) << row.key << ", in the same run";
+    UserDefault::destroyInstance();
+    store = UserDefault::getInstance();
+    for (const Row& row : rows)
+        EXPECT_EQ(store->getStringForKey(row.key), row.kept) << row.key << ", after a restart";
+}
+
+TEST_F(UserDefaultTest, LoadingRemovesWhatAnInterruptedSaveLeft) {
+    const std::string leftover = _tmp.write("data/gearfront/settings.xml.tmp.k1ll3d", "<settings><entr");
+    UserDefault::getInstance()->getIntegerForKey("a");
+    EXPECT_FALSE(fs::exists(leftover)) << "the store never reads it, and the folder must not grow";
+}

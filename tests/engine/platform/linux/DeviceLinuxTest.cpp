@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,31 +15,12 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "tests/support/GLDriver.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace engine {
 namespace {
 
-// Sets or clears environment variables for one test and restores them after.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            setenv(_name.c_str(), _old->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
+using testsupport::ScopedEnv;
 
 TEST(DeviceTest, PreferredLanguageFollowsTheEnvironmentInOrder) {
     struct Case {
