@@ -20,6 +20,7 @@
 #include "engine/platform/GL.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/RealClock.h"
+#include "engine/renderer/Image.h"
 
 namespace engine {
 
@@ -53,6 +54,8 @@ bool Director::init() {
     _animationInterval = _oldAnimationInterval = fps > 0 ? 1.0 / fps : 1.0 / 60;
     const std::string projection = configuration->getValue("engine.gl.projection", Value("3d")).asString();
     _displayStats = configuration->getValue("engine.display_fps", Value(false)).asBool();
+    Image::setPVRImagesHavePremultipliedAlpha(
+        configuration->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
     _projection = projection == "2d"       ? Projection::_2D
                   : projection == "custom" ? Projection::CUSTOM
                                            : Projection::_3D;
