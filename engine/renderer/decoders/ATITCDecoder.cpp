@@ -12,10 +12,10 @@ struct Rgb {
     int r, g, b;
 };
 
-// Endpoint 0: a mode flag in bit 15 and 5:5:5 colour. Its 6-bit green is
-// taken from bits 4 to 9, the way the format's encoder widens it.
+// Endpoint 0: a mode flag in bit 15 and 5:5:5 colour, whose green is
+// widened to 6 bits with a zero low bit as the format's 5:6:5 conversion does.
 Rgb expandEndpoint0(std::uint16_t c) {
-    const int g = (c >> 4) & 0x3F;
+    const int g = (c >> 4) & 0x3E;
     return {((c >> 10) & 0x1F) << 3, (g << 2) | (g >> 4), (c & 0x1F) << 3};
 }
 
