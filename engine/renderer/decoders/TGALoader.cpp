@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace engine::decoders {
 
@@ -14,9 +15,53 @@ std::uint16_t readLE16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Fills `pixels` from run-length packets; a packet never runs past the image,
-// and the stream may end early.
-void expandRunLength(const std::uint8_t* in, std::size_t length, std::size_t pos, unsigned char* pixels,
+// Places file pixels into the image: top row first, RGB(A) byte order, and
+// 16-bit A1R5G5B5 repacked as the RGB5A1 words textures take. Each pixel is
+// written once where it belongs, so pixels a short run-length stream never
+// reaches are never touched.
+class PixelWriter {
+public:
+    PixelWriter(unsigned char* pixels, std::size_t width, std::size_t height, std::size_t bytesPerPixel,
+                bool topFirst, bool hasAlpha)
+        : _pixels(pixels),
+          _width(width),
+          _height(height),
+          _bytesPerPixel(bytesPerPixel),
+          _topFirst(topFirst),
+          _hasAlpha(hasAlpha) {}
+
+    // Writes file pixel `index` (file order) `count` times from `source`.
+    void put(std::size_t index, const std::uint8_t* source, std::size_t count) {
+        std::uint8_t pixel[4];
+        std::memcpy(pixel, source, _bytesPerPixel);
+        if (_bytesPerPixel >= 3) {
+            std::swap(pixel[0], pixel[2]);
+        } else if (_bytesPerPixel == 2) {
+            // With no alpha bits declared the top bit means nothing: opaque.
+            const std::uint16_t argb = readLE16(pixel);
+            const std::uint16_t alpha = _hasAlpha ? argb >> 15 : 1;
+            const std::uint16_t rgba = static_cast<std::uint16_t>(((argb & 0x7FFF) << 1) | alpha);
+            std::memcpy(pixel, &rgba, 2);
+        }
+        for (std::size_t i = index; i < index + count; ++i) {
+            const std::size_t fileRow = i / _width;
+            const std::size_t row = _topFirst ? fileRow : _height - 1 - fileRow;
+            std::memcpy(_pixels + (row * _width + i % _width) * _bytesPerPixel, pixel, _bytesPerPixel);
+        }
+    }
+
+private:
+    unsigned char* _pixels;
+    std::size_t _width;
+    std::size_t _height;
+    std::size_t _bytesPerPixel;
+    bool _topFirst;
+    bool _hasAlpha;
+};
+
+// Expands run-length packets; a packet never runs past the image, and the
+// stream may end early.
+void expandRunLength(const std::uint8_t* in, std::size_t length, std::size_t pos, PixelWriter& writer,
                      std::size_t pixelCount, std::size_t bytesPerPixel) {
     std::size_t done = 0;
     while (done < pixelCount && pos < length) {
@@ -24,46 +69,17 @@ void expandRunLength(const std::uint8_t* in, std::size_t length, std::size_t pos
         const std::size_t count = std::min<std::size_t>((packet & 0x7F) + 1, pixelCount - done);
         if (packet & 0x80) {
             if (length - pos < bytesPerPixel) return;
-            for (std::size_t i = 0; i < count; ++i)
-                std::memcpy(pixels + (done + i) * bytesPerPixel, in + pos, bytesPerPixel);
+            writer.put(done, in + pos, count);
             pos += bytesPerPixel;
             done += count;
         } else {
             const std::size_t present = std::min(count, (length - pos) / bytesPerPixel);
-            std::memcpy(pixels + done * bytesPerPixel, in + pos, present * bytesPerPixel);
-            pos += present * bytesPerPixel;
+            for (std::size_t i = 0; i < present; ++i, pos += bytesPerPixel)
+                writer.put(done + i, in + pos, 1);
             done += present;
             if (present < count) return;
         }
     }
-}
-
-// BGR(A) to RGB(A); 16-bit A1R5G5B5 to the RGB5A1 words textures take. With
-// no alpha bits declared the 16-bit alpha bit is unused, so such pixels are opaque.
-void toTextureOrder(unsigned char* pixels, std::size_t pixelCount, std::size_t bytesPerPixel, bool hasAlpha) {
-    if (bytesPerPixel >= 3) {
-        for (std::size_t i = 0; i < pixelCount; ++i)
-            std::swap(pixels[i * bytesPerPixel], pixels[i * bytesPerPixel + 2]);
-    } else if (bytesPerPixel == 2) {
-        for (std::size_t i = 0; i < pixelCount; ++i) {
-            const std::uint16_t argb = readLE16(pixels + i * 2);
-            const std::uint16_t alpha = hasAlpha ? argb >> 15 : 1;
-            const std::uint16_t rgba = static_cast<std::uint16_t>(((argb & 0x7FFF) << 1) | alpha);
-            std::memcpy(pixels + i * 2, &rgba, 2);
-        }
-    }
-}
-
-bool reverseRows(unsigned char* pixels, std::size_t rowBytes, std::size_t rows) {
-    auto* scratch = static_cast<unsigned char*>(std::malloc(rowBytes));
-    if (!scratch) return false;
-    for (std::size_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
-        std::memcpy(scratch, pixels + top * rowBytes, rowBytes);
-        std::memcpy(pixels + top * rowBytes, pixels + bottom * rowBytes, rowBytes);
-        std::memcpy(pixels + bottom * rowBytes, scratch, rowBytes);
-    }
-    std::free(scratch);
-    return true;
 }
 
 }  // namespace
@@ -116,20 +132,16 @@ std::unique_ptr<TGAData> loadTGAFromBuffer(const std::uint8_t* buffer, std::size
         return tga;
     }
     tga->imageData = pixels;
-    if (tga->type == 10)
-        expandRunLength(buffer, length, pixelOffset, pixels, pixelCount, bytesPerPixel);
-    else
-        std::memcpy(pixels, buffer + pixelOffset, pixelBytes);
-    toTextureOrder(pixels, pixelCount, bytesPerPixel, (descriptor & 0x0F) != 0);
-
     // Bit 5 marks files that store the top row first; the rest start at the bottom.
-    if (!(descriptor & 0x20)) {
-        if (!reverseRows(pixels, std::size_t{tga->width} * bytesPerPixel, tga->height)) {
-            tga->status = TGA_ERROR_MEMORY;
-            return tga;
-        }
-        tga->flipped = true;
+    const bool topFirst = descriptor & 0x20;
+    PixelWriter writer(pixels, tga->width, tga->height, bytesPerPixel, topFirst, (descriptor & 0x0F) != 0);
+    if (tga->type == 10) {
+        expandRunLength(buffer, length, pixelOffset, writer, pixelCount, bytesPerPixel);
+    } else {
+        for (std::size_t i = 0; i < pixelCount; ++i)
+            writer.put(i, buffer + pixelOffset + i * bytesPerPixel, 1);
     }
+    tga->flipped = !topFirst;
     tga->status = TGA_OK;
     return tga;
 }
