@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/renderer/MipmapInfo.h"
 #include "engine/renderer/PixelFormat.h"
 
 namespace engine {
@@ -34,11 +35,6 @@ class Image : public Ref {
 public:
     // The codes are stable: 0 JPEG ... 10 not recognised.
     enum class Format : std::int32_t { JPG, PNG, TIFF, WEBP, PVR, ETC, S3TC, ATITC, TGA, RAW_DATA, UNKNOWN };
-
-    struct MipmapInfo {
-        unsigned char* address = nullptr;
-        int len = 0;
-    };
 
     static constexpr int kMaxMipmaps = 16;
 

@@ -25,7 +25,7 @@ protected:
         Image::setPVRImagesHavePremultipliedAlpha(false);
     }
     Bytes level(int index) const {
-        const Image::MipmapInfo& m = _image->getMipmaps()[index];
+        const MipmapInfo& m = _image->getMipmaps()[index];
         return Bytes(m.address, m.address + m.len);
     }
     Image* _image = nullptr;
@@ -244,4 +244,35 @@ TEST_F(ImageContainersTest, SizesOutsideTheTextureLimitAreRefusedBeforeAllocatin
             EXPECT_FALSE(decode(file)) << "size " << size << ", file type " << int(_image->getFileType());
     }
     EXPECT_FALSE(decode(pkm(0, 0, 0, 0, Bytes(64, 0)))) << "PKM of no pixels";
+}
+
+TEST_F(ImageContainersTest, EveryTruncationIsSafe) {
+    // Each whole file decodes; every shorter prefix either decodes what it
+    // still holds or is refused, and ASan reports any read past the prefix.
+    const Bytes rgbaLevels = kRGBA2x2 + kRGBA1x1;
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"PVR version 2", pvr2(2, 2, 0x12, 20, rgbaLevels)},
+        {"PVR version 2 PVRTC", pvr2(8, 8, 0x18, 64, Bytes(64, 0x5A))},
+        {"PVR version 3 ETC1", pvr3(kPVR3ETC1, 8, 8, 4, Bytes(32 + 8 + 8 + 8, 0x5A), 0, Bytes(7, 1))},
+        {"PKM", pkm(8, 4, 7, 3, Bytes(16, 0x5A))},
+        {"DDS DXT3", dds(8, 4, 4, "DXT3", Bytes(32 + 16 + 16 + 16, 0x5A))},
+        {"KTX ATC interpolated alpha",
+         ktx(0x87EE, 4, 4, 3, {Bytes(16, 0x5A), Bytes(16, 1), Bytes(16, 2)}, 12)},
+        {"PNG", encodePNG(3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, Bytes(36, 0x5A))},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(decode(c.file)) << c.what;
+        for (std::size_t length = 1; length < c.file.size(); ++length) {
+            // An exact-size copy, so a read past `length` is past the allocation.
+            const Bytes prefix(c.file.begin(), c.file.begin() + length);
+            if (decode(prefix)) {
+                for (int i = 0; i < _image->getNumberOfMipmaps(); ++i)
+                    EXPECT_GT(_image->getMipmaps()[i].len, 0) << c.what << " cut at " << length;
+            }
+        }
+    }
 }
