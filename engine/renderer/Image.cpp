@@ -58,14 +58,16 @@ bool Image::isValidSize(std::int64_t width, std::int64_t height) {
 }
 
 bool Image::initWithImageFile(const std::string& path) {
-    _filePath = FileUtils::getInstance()->fullPathForFilename(path);
-    const Data data = FileUtils::getInstance()->getDataFromFile(_filePath);
-    return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
+    FileUtils* files = FileUtils::getInstance();
+    if (!files) return false;
+    return initWithImageFileThreadSafe(files->fullPathForFilename(path));
 }
 
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
     _filePath = fullPath;
-    const Data data = FileUtils::getInstance()->getDataFromFile(_filePath);
+    FileUtils* files = FileUtils::getInstance();
+    if (!files) return false;
+    const Data data = files->getDataFromFile(_filePath);
     return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
 }
 
