@@ -71,7 +71,19 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
     return !data.isNull() && initWithImageData(data.getBytes(), data.getSize());
 }
 
+void Image::reset() {
+    std::free(_data);
+    _data = nullptr;
+    _dataLen = 0;
+    _width = _height = 0;
+    _fileType = Format::UNKNOWN;
+    _renderFormat = PixelFormat::None;
+    _numberOfMipmaps = 0;
+    _hasPremultipliedAlpha = true;
+}
+
 bool Image::initWithImageData(const unsigned char* data, std::int64_t length) {
+    reset();
     if (!data || length < 1) return false;
     const auto size = static_cast<std::size_t>(length);
     unsigned char* unpacked = nullptr;
@@ -91,13 +103,13 @@ bool Image::initWithImageData(const unsigned char* data, std::int64_t length) {
 
 bool Image::initWithRawData(const unsigned char* data, std::int64_t length, int width, int height,
                             int /*bitsPerComponent*/, bool premultiplied) {
+    reset();
     if (!data || !isValidSize(width, height)) return false;
     const std::int64_t bytes = std::int64_t{width} * height * 4;
     if (length < bytes) return false;
     auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(bytes)));
     if (!pixels) return false;
     std::memcpy(pixels, data, static_cast<std::size_t>(bytes));
-    std::free(_data);
     _data = pixels;
     _dataLen = bytes;
     _width = width;
@@ -173,7 +185,6 @@ bool Image::initWithTGAData(decoders::TGAData* tga) {
         format = PixelFormat::I8;
     }
     if (format == PixelFormat::None) return false;
-    std::free(_data);
     _data = tga->imageData;
     tga->imageData = nullptr;
     _width = tga->width;
@@ -190,7 +201,6 @@ bool Image::adoptLevels(const unsigned char* source, std::int64_t sourceLength,
     auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(sourceLength)));
     if (!copy) return false;
     std::memcpy(copy, source, static_cast<std::size_t>(sourceLength));
-    std::free(_data);
     _data = copy;
     for (std::size_t i = 0; i < levels.size(); ++i)
         _mipmaps[i] = {copy + levels[i].offset, static_cast<int>(levels[i].size)};
@@ -218,7 +228,6 @@ bool Image::decodeLevels(const unsigned char* source, const std::vector<internal
         _mipmaps[i] = {pixels + offset, static_cast<int>(bytes)};
         offset += bytes;
     }
-    std::free(_data);
     _data = pixels;
     _numberOfMipmaps = static_cast<int>(levels.size());
     _dataLen = _mipmaps[0].len;

@@ -75,6 +75,8 @@ private:
     using LevelDecoder =
         std::function<void(const unsigned char* blocks, unsigned char* out, int width, int height)>;
 
+    // Back to the state of a new image, so a second init never sees the first's levels.
+    void reset();
     static Format detectFormat(const unsigned char* data, std::size_t length);
     // Whether width x height is a size a texture can have (at least 1 x 1).
     static bool isValidSize(std::int64_t width, std::int64_t height);

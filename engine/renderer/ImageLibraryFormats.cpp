@@ -178,7 +178,6 @@ bool Image::initWithPngData(const unsigned char* data, std::size_t length) {
         _renderFormat = PixelFormat::None;
         return false;
     }
-    std::free(_data);
     _data = pixels;
     _hasPremultipliedAlpha = _renderFormat == PixelFormat::RGBA8888;
     if (_hasPremultipliedAlpha) {
@@ -241,7 +240,6 @@ bool Image::initWithJpgData(const unsigned char* data, std::size_t length) {
         std::free(pixels);
         return false;
     }
-    std::free(_data);
     _data = pixels;
     _hasPremultipliedAlpha = false;
     return true;
@@ -283,7 +281,6 @@ bool Image::initWithTiffData(const unsigned char* data, std::size_t length) {
         std::free(pixels);
         return false;
     }
-    std::free(_data);
     _data = pixels;
     _renderFormat = PixelFormat::RGBA8888;
     _hasPremultipliedAlpha = true;
@@ -302,7 +299,6 @@ bool Image::initWithWebpData(const unsigned char* data, std::size_t length) {
         std::free(pixels);
         return false;
     }
-    std::free(_data);
     _data = pixels;
     _dataLen = static_cast<std::int64_t>(bytes);
     _width = features.width;

@@ -186,3 +186,17 @@ TEST(ImageTest, ReadsFiles) {
     directory.write("empty.png", "");
     EXPECT_FALSE(missing->initWithImageFile(directory / "empty.png"));
 }
+
+TEST(ImageTest, ASecondInitStartsOver) {
+    // A DDS chain's levels must not outlive its buffer when the image is reused.
+    const Bytes chain = dds(2, 2, 2, "DXT1", flatColourBlock(0xF800) + flatColourBlock(0x001F));
+    ScopedImage image;
+    ASSERT_TRUE(image.init(chain));
+    EXPECT_EQ(image->getNumberOfMipmaps(), 2);
+    ASSERT_TRUE(image.init(encodePNG(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, kRedPNGRow)));
+    EXPECT_EQ(image->getNumberOfMipmaps(), 0);
+    EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+    EXPECT_FALSE(image.init(Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(image->getData(), nullptr);
+    EXPECT_EQ(image->getRenderFormat(), PixelFormat::None);
+}
