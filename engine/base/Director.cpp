@@ -25,6 +25,7 @@
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
@@ -59,6 +60,8 @@ bool Director::init() {
     _animationInterval = _oldAnimationInterval = fps > 0 ? 1.0 / fps : 1.0 / 60;
     const std::string projection = configuration->getValue("engine.gl.projection", Value("3d")).asString();
     _displayStats = configuration->getValue("engine.display_fps", Value(false)).asBool();
+    Image::setPVRImagesHavePremultipliedAlpha(
+        configuration->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
     _projection = projection == "2d"       ? Projection::_2D
                   : projection == "custom" ? Projection::CUSTOM
                                            : Projection::_3D;
