@@ -12,6 +12,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/PixelConversion.h"
 
 namespace engine {
@@ -154,6 +155,40 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelForma
     _hasMipmaps = several;
     setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgramCache::SHADER_NAME_POSITION_TEXTURE));
     return true;
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    return initWithImage(image, defaultAlphaPixelFormat);
+}
+
+bool Texture2D::initWithImage(Image* image, PixelFormat format) {
+    if (!image) return false;
+    const int maxSize = Configuration::getInstance()->getMaxTextureSize();
+    if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
+        log("Texture2D: image of %d x %d is larger than the GPU's %d x %d", image->getWidth(),
+            image->getHeight(), maxSize, maxSize);
+        return false;
+    }
+    const PixelFormat imageFormat = image->getRenderFormat();
+    if (format == PixelFormat::Automatic || format == PixelFormat::None) format = imageFormat;
+
+    // Mipmapped and compressed data go up as they are: there is nothing to
+    // convert, and the image's premultiplied flag is not trusted for them.
+    if (image->getNumberOfMipmaps() > 1)
+        return initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), imageFormat,
+                               image->getWidth(), image->getHeight());
+    if (image->isCompressed()) {
+        const MipmapInfo level{image->getData(), static_cast<int>(image->getDataLen())};
+        return initWithMipmaps(&level, 1, imageFormat, image->getWidth(), image->getHeight());
+    }
+
+    std::vector<unsigned char> converted;
+    const PixelData pixels = convertDataToFormat(
+        image->getData(), static_cast<std::size_t>(image->getDataLen()), imageFormat, format, converted);
+    const MipmapInfo level{pixels.data, static_cast<int>(pixels.length)};
+    const bool uploaded = initWithMipmaps(&level, 1, pixels.format, image->getWidth(), image->getHeight());
+    _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    return uploaded;
 }
 
 bool Texture2D::initWithString(const std::string& text, const FontDefinition& definition) {

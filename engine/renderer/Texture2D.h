@@ -23,6 +23,7 @@
 namespace engine {
 
 class GLProgram;
+class Image;
 
 class Texture2D : public Ref {
 public:
@@ -39,6 +40,12 @@ public:
     Texture2D() = default;
     ~Texture2D() override;
 
+    // A decoded image in the default alpha pixel format, or in `format`.
+    // Uncompressed pixels are converted on the way; compressed data and
+    // mipmapped images are uploaded in their own format. False for no image,
+    // one larger than the GPU takes, or a failed upload.
+    bool initWithImage(Image* image);
+    bool initWithImage(Image* image, PixelFormat format);
     // One level of `dataLength` bytes; the content size follows the pixels.
     bool initWithData(const void* data, std::size_t dataLength, PixelFormat format, int pixelsWide,
                       int pixelsHigh, const Size& contentSize);

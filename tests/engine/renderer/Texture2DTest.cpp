@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/Image.h"
 #include "tests/engine/renderer/GLContextTest.h"
+#include "tests/engine/renderer/ImageFixtures.h"
 
 namespace engine {
 namespace {
@@ -83,6 +85,66 @@ TEST_F(Texture2DTest, EveryUncompressedFormatUploadsAndDraws) {
         EXPECT_NEAR(actual.a, c.expected.a, 2);
         texture->release();
     }
+}
+
+TEST_F(Texture2DTest, ImagesUploadInTheAskedFormatUnlessMipmappedOrCompressed) {
+    using namespace imagefixtures;
+    // One premultiplied RGBA pixel, and a DXT5 8x8 with four levels that the
+    // GPU cannot sample, so it arrives decoded but still mipmapped.
+    const Bytes png = encodePNG(1, 1, PNG_COLOR_TYPE_RGBA, 8, {255, 128, 0, 128});
+    Bytes levels;
+    for (int blocks : {4, 1, 1, 1})
+        for (int i = 0; i < blocks; ++i)
+            levels = levels + flatDXT5Block(255, 0xF800);
+    const Bytes mipmapped = dds(8, 8, 4, "DXT5", levels);
+
+    struct Case {
+        const char* what;
+        const Bytes& file;
+        PF defaultFormat;
+        PF asked;
+        PF uploaded;
+        bool premultiplied;
+        bool mipmaps;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"default format", png, PF::RGBA8888, PF::Automatic, PF::RGBA8888, true, false, {128, 64, 0, 128}},
+        {"default converts", png, PF::RGBA4444, PF::Automatic, PF::RGBA4444, true, false, {136, 68, 0, 136}},
+        {"asked format wins", png, PF::RGBA4444, PF::RGB888, PF::RGB888, true, false, {128, 64, 0, 255}},
+        {"levels keep their own",
+         mipmapped,
+         PF::RGBA4444,
+         PF::Automatic,
+         PF::RGBA8888,
+         false,
+         true,
+         {248, 0, 0, 255}},  // the decoder widens 5-bit red by a shift
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture2D::setDefaultAlphaPixelFormat(c.defaultFormat);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithImageData(c.file.data(), static_cast<std::int64_t>(c.file.size())));
+        auto* texture = new Texture2D();
+        const bool made =
+            c.asked == PF::Automatic ? texture->initWithImage(image) : texture->initWithImage(image, c.asked);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(texture->getPixelFormat(), c.uploaded);
+        EXPECT_EQ(texture->hasPremultipliedAlpha(), c.premultiplied);
+        EXPECT_EQ(texture->hasMipmaps(), c.mipmaps);
+        EXPECT_EQ(texture->getContentSizeInPixels(), Size(image->getWidth(), image->getHeight()));
+        const Color4B actual = drawn(texture);
+        EXPECT_NEAR(actual.r, c.expected.r, 2);
+        EXPECT_NEAR(actual.g, c.expected.g, 2);
+        EXPECT_NEAR(actual.b, c.expected.b, 2);
+        EXPECT_NEAR(actual.a, c.expected.a, 2);
+        texture->release();
+        image->release();
+    }
+    auto* texture = new Texture2D();
+    EXPECT_FALSE(texture->initWithImage(nullptr));
+    texture->release();
 }
 
 TEST_F(Texture2DTest, RowsUploadWithTheWidestAlignmentThatFits) {
