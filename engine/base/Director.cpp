@@ -21,7 +21,9 @@
 #include "engine/platform/GL.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/RealClock.h"
+#include "engine/renderer/BMFontConfiguration.h"
 #include "engine/renderer/DrawPrimitives.h"
+#include "engine/renderer/FontFreeType.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
@@ -352,6 +354,8 @@ void Director::purgeDirector() {
     const auto run = [](const std::function<void()>& step) {
         if (step) step();
     };
+    BMFontConfiguration::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     run(_purgeSteps.purgeRenderCaches);
     DrawPrimitives::free();
     GLProgramCache::destroyInstance();
