@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
-#include "engine/base/DirectorSeams.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
@@ -101,15 +100,6 @@ int parse(int argc, char** argv, Options& options) {
     return 0;
 }
 
-// Until the renderer draws scenes, the program's frame is its clear colour.
-class ClearingRenderer final : public engine::RenderSeam {
-public:
-    void initGLView() override { glClearColor(0.11f, 0.24f, 0.16f, 1.0f); }
-    void clear() override { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
-    void resetDrawCounters() override {}
-    void render() override {}
-};
-
 class ProgramDelegate final : public engine::Application {
 public:
     explicit ProgramDelegate(const Options& options) : _options(options) {}
@@ -118,7 +108,6 @@ public:
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
-        director->setRenderSeam(&_renderer);
         director->setDisplayStats(false);
         if (!director->getOpenGLView()) {
             engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
@@ -131,8 +120,10 @@ public:
         }
         director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                            engine::ResolutionPolicy::Fit);
+        // The renderer clears with whatever colour the context holds.
+        glClearColor(0.11f, 0.24f, 0.16f, 1.0f);
         // An empty scene until the game's screens exist.
-        director->runWithScene(engine::Node::create());
+        director->runWithScene(engine::Scene::create());
         return true;
     }
 
@@ -141,7 +132,6 @@ public:
 
 private:
     const Options& _options;
-    ClearingRenderer _renderer;
 };
 
 bool hasDisplay() {
