@@ -107,7 +107,9 @@ void Renderer::addCommand(RenderCommand* command) {
 }
 
 void Renderer::render() {
-    if (_glViewAssigned) {
+    // An empty queue would only read the depth and cull state back and write
+    // it again: round trips to the driver for nothing.
+    if (_glViewAssigned && _queue.size() > 0) {
         _queue.sort();
         visitRenderQueue(_queue);
     }
