@@ -43,17 +43,12 @@ Renderer::Renderer() : _quads(new TexturedQuad[kMaxQuads]()), _quadIndices(new G
 }
 
 Renderer::~Renderer() {
-    deleteBuffers();
-}
-
-void Renderer::deleteBuffers() {
     if (_quadBuffersVBO[0] || _quadBuffersVBO[1]) glDeleteBuffers(2, _quadBuffersVBO);
-    _quadBuffersVBO[0] = _quadBuffersVBO[1] = 0;
     if (_quadVAO) {
         if (const GL::VertexArrayFunctions* functions = GL::vertexArrays())
             functions->deleteVertexArrays(1, &_quadVAO);
+        // The cache must not go on believing in the deleted object.
         GL::bindVAO(0);
-        _quadVAO = 0;
     }
 }
 
@@ -68,8 +63,8 @@ void Renderer::initGLView() {
         index[4] = v + 2;
         index[5] = v + 1;
     }
-    // Names of an earlier context died with it; deleting them now could hit
-    // objects of the current one.
+    // Names made for an earlier view belong to that view's context; deleted
+    // here, in another context, they could name objects of this one.
     _quadVAO = 0;
     _quadBuffersVBO[0] = _quadBuffersVBO[1] = 0;
     setupBuffers();

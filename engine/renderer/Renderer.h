@@ -85,7 +85,6 @@ public:
 
 private:
     void setupBuffers();
-    void deleteBuffers();
     void visitRenderQueue(RenderQueue& queue);
     void runSubQueue(const RenderQueue& queue, RenderQueue::QueueGroup group);
     void apply2DDepthState() const;
