@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLVertexArrays.h"
+#include "engine/renderer/TextureAtlas.h"
 #include "tests/engine/renderer/GLContextTest.h"
 #include "tests/engine/renderer/QuadNode.h"
 
@@ -155,6 +157,28 @@ TEST_P(RendererTest, MaterialsWhoseIdsCollideDrawWithTheirOwnTextures) {
     EXPECT_EQ(pixel(4, 4), kRed);
     EXPECT_EQ(pixel(20, 4), kGreen) << "an equal id alone does not share the first one's texture";
     EXPECT_EQ(renderer->getDrawnBatches(), 2);
+}
+
+TEST_P(RendererTest, ABatchCommandDrawsItsAtlasBetweenTheQuadsAroundIt) {
+    TextureAtlas* atlas = TextureAtlas::createWithTexture(green, 2);
+    atlas->updateQuad(quad(0, 0, 8, 8), 0);
+    atlas->updateQuad(quad(10, 0, 8, 8), 1);
+    Mat4 moved;
+    Mat4::createTranslation(20, 20, 0, &moved);
+    BatchCommand batch;
+    batch.init(
+        0, GLProgramCache::getInstance()->getGLProgram(GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR),
+        BlendFunc::kDisable, atlas, moved, 0);
+    queueQuads(red, 0, 0, 8, 8);
+    renderer->addCommand(&batch);
+    queueQuads(red, 40, 0, 8, 8);
+    renderer->render();
+    EXPECT_EQ(pixel(4, 4), kRed);
+    EXPECT_EQ(pixel(24, 24), kGreen) << "the atlas's quads under the command's model-view";
+    EXPECT_EQ(pixel(34, 24), kGreen);
+    EXPECT_EQ(pixel(44, 4), kRed) << "the run of red quads was split and set up again";
+    EXPECT_EQ(renderer->getDrawnBatches(), 3) << "the atlas's own draw counts too";
+    EXPECT_EQ(renderer->getDrawnVertices(), 6 + 12 + 6);
 }
 
 TEST_P(RendererTest, CommandsRunByGlobalOrderAndEqualOrdersKeepSubmission) {
