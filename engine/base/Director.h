@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/DirectorSeams.h"
+#include "engine/base/DirectorStats.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Rect.h"
@@ -95,6 +96,7 @@ public:
     // Whether the frame-rate statistics are wanted; the game turns them off.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
+    const DirectorStats& getStats() const { return _stats; }
     double getAnimationInterval() const { return _animationInterval; }
     float getDeltaTime() const { return _deltaTime; }
     std::uint32_t getTotalFrames() const { return _totalFrames; }
@@ -154,6 +156,7 @@ protected:
 
     FrameClock* _clock = nullptr;
     PurgeSteps _purgeSteps;
+    DirectorStats _stats;
 };
 
 }  // namespace engine
