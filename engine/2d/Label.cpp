@@ -440,7 +440,7 @@ void Label::buildQuads() {
     updateColor();
 }
 
-void Label::buildSystemFontTexture() {
+void Label::fillFontDefinition() {
     FontDefinition& def = _fontDefinition;
     def.fontName = _systemFont;
     def.fontSize = static_cast<int>(_systemFontSize);
@@ -454,6 +454,11 @@ void Label::buildSystemFontTexture() {
     def.stroke.strokeColor = Color3B(_effectColor.r, _effectColor.g, _effectColor.b);
     def.stroke.strokeAlpha = _effectColor.a;
     def.stroke.strokeSize = static_cast<float>(_outlineSize);
+}
+
+void Label::buildSystemFontTexture() {
+    FontDefinition& def = _fontDefinition;
+    if (!_compatibleMode) fillFontDefinition();
 
     auto* texture = new Texture2D();
     if (_utf8Text.empty() || !texture->initWithString(_utf8Text, def)) {
@@ -521,6 +526,38 @@ void Label::setOpacityModifyRGB(bool value) {
 
 void Label::setBlendFunc(const BlendFunc& blendFunc) {
     _blendFunc = blendFunc;
+}
+
+void Label::setFontDefinition(const FontDefinition& definition) {
+    _fontDefinition = definition;
+    if (_fontDefinition.shadow.shadowEnabled) {
+        _fontDefinition.shadow.shadowEnabled = false;
+        enableShadow(Color4B(0, 0, 0, static_cast<std::uint8_t>(_fontDefinition.shadow.shadowOpacity * 255)),
+                     _fontDefinition.shadow.shadowOffset,
+                     static_cast<int>(_fontDefinition.shadow.shadowBlur));
+    }
+    _compatibleMode = true;
+    markDirty();
+}
+
+void Label::setScale(float scale) {
+    Node::setScale(_useDistanceField ? scale * _fontScale : scale);
+}
+
+void Label::setScaleX(float scaleX) {
+    Node::setScaleX(_useDistanceField ? scaleX * _fontScale : scaleX);
+}
+
+void Label::setScaleY(float scaleY) {
+    Node::setScaleY(_useDistanceField ? scaleY * _fontScale : scaleY);
+}
+
+float Label::getScaleX() const {
+    return _useDistanceField ? Node::getScaleX() / _fontScale : Node::getScaleX();
+}
+
+float Label::getScaleY() const {
+    return _useDistanceField ? Node::getScaleY() / _fontScale : Node::getScaleY();
 }
 
 const Size& Label::getContentSize() const {

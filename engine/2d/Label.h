@@ -89,6 +89,18 @@ public:
     LabelEffect getLabelEffectType() const { return _currLabelEffect; }
     bool isShadowEnabled() const { return _shadowEnabled; }
 
+    // The system-font description; a shadow in it becomes the label's shadow.
+    void setFontDefinition(const FontDefinition& definition);
+    const FontDefinition& getFontDefinition() const { return _fontDefinition; }
+
+    // A distance-field label is rendered at one size and scaled to the one
+    // asked for: scales are given and read without that factor.
+    void setScale(float scale) override;
+    void setScaleX(float scaleX) override;
+    void setScaleY(float scaleY) override;
+    float getScaleX() const override;
+    float getScaleY() const override;
+
     const Size& getContentSize() const override;
     Rect getBoundingBox() const override;
     std::string getDescription() const override;
@@ -125,6 +137,7 @@ private:
     void clearPages();
     void buildQuads();
     void buildSystemFontTexture();
+    void fillFontDefinition();
     void writeQuadColors(const Color4B& color);
     void onDraw();
     void drawPages() const;
@@ -144,6 +157,7 @@ private:
     TextureAtlas* _textQuad = nullptr;  // its one quad
 
     FontDefinition _fontDefinition;
+    bool _compatibleMode = false;
     std::string _utf8Text;
     float _fontScale = 1;
     bool _useDistanceField = false;
