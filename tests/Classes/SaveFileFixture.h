@@ -35,7 +35,9 @@ protected:
     // The value on disk, read past the game's code; "<absent>" without one.
     std::string onDisk(const std::string& key) const {
         pugi::xml_document document;
-        if (!document.load_file(savePath().c_str())) return "<unparsable>";
+        const pugi::xml_parse_result result = document.load_file(savePath().c_str());
+        if (result.status == pugi::status_file_not_found) return "<no file>";
+        if (!result) return "<unparsable>";
         pugi::xml_attribute value = document.child("root").child(key.c_str()).attribute("value");
         return value ? value.as_string() : "<absent>";
     }
