@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <string>
 
 #include "Classes/support/Achievements.h"
@@ -27,6 +28,12 @@ protected:
     ~SaveFileFixture() override {
         engine::Achievements::shared()->onComplete = nullptr;
         engine::UserData::shared()->checkpoint();
+    }
+
+    // Reads data files from the game's own assets instead.
+    void useShippedAssets() {
+        const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
+        engine::FileUtilsLinux::setResourceRoot(std::string(source ? source : ".") + "/assets");
     }
 
     std::string savePath() const { return files / "xmlfile_pugi.xml"; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,21 @@ TEST_F(AchievementsTest, AMissingListGivesNoAchievements) {
     achievements().load();
     EXPECT_TRUE(achievements().achievements().empty());
     achievements().process("kill_enemies", 1);
+}
+
+TEST_F(AchievementsTest, TheShippedListCountsEventsTheGameReports) {
+    useShippedAssets();
+    achievements().load();
+    const std::set<std::string> reported = {"level_successfull", "island_successfull", "level_gold",
+                                            "level_failed",      "build_tower",        "upgrade_tower",
+                                            "upgrade_towermax",  "sell_tower",         "spend_gold",
+                                            "collect_gold",      "kill_enemies",       "skip_enemies"};
+    ASSERT_FALSE(achievements().achievements().empty());
+    for (const auto& [name, info] : achievements().achievements()) {
+        EXPECT_TRUE(reported.count(info.event)) << name << ": " << info.event;
+        EXPECT_GT(info.value, 0) << name;
+        EXPECT_GT(info.award, 0) << name;
+    }
 }
 
 }  // namespace

@@ -146,4 +146,21 @@ TEST_F(LevelParamsTest, MissingFilesGiveAnEmptyTable) {
     EXPECT_EQ(params.getDefaultGold(), 0);
 }
 
+TEST_F(LevelParamsTest, TheShippedLevelsAreComplete) {
+    useShippedAssets();
+    params.onCreate();
+    ASSERT_EQ(params.levels().size(), 3u);
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        for (bool hard : {false, true}) {
+            EXPECT_GT(params.getStartScore(level, hard), 0);
+            EXPECT_GT(params.getHealths(level, hard), 0);
+            EXPECT_GT(params.getWavesCount(level, hard), 0);
+            EXPECT_GT(params.getFuel(level, hard), 0);
+            EXPECT_GT(params.getAward(level, 3, hard), params.getAward(level, 1, false) - 1);
+        }
+    }
+    EXPECT_GT(params.getDefaultGold(), 0);
+}
+
 }  // namespace

@@ -158,4 +158,11 @@ TEST_F(ScoreByTimeTest, AZeroIntervalGrantsAUnitPerSecondOverdue) {
     EXPECT_EQ(fuel->getInterval(), 0);
 }
 
+TEST_F(ScoreByTimeTest, TheShippedFuelTableIsRead) {
+    useShippedAssets();
+    start("");
+    EXPECT_EQ(fuel->getMaxFuel(), 10);
+    EXPECT_EQ(fuel->getInterval(), 300);
+}
+
 }  // namespace

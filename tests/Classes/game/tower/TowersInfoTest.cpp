@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,33 @@ TEST_F(TowersInfoTest, ATowerLevelThatCannotShootStopsTheProgram) {
     writeCatalogue();
     level("tesla1", 5, 0);
     EXPECT_DEATH(TestTowersInfo(), "radius > 0");
+}
+
+TEST_F(TowersInfoTest, TheShippedCatalogueRatesEveryLevel) {
+    useShippedAssets();
+    TestTowersInfo towers;
+    std::vector<std::string> names;
+    towers.getTowerNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"gun", "rocket", "frost"}));
+    int best[3] = {};
+    for (const std::string& name : names) {
+        for (unsigned level = 1; level <= 3; ++level) {
+            SCOPED_TRACE(name + std::to_string(level));
+            const int ratings[3] = {towers.dmg(name, level), towers.rng(name, level),
+                                    towers.spd(name, level)};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_GE(ratings[i], 1);
+                EXPECT_LE(ratings[i], 10);
+                best[i] = std::max(best[i], ratings[i]);
+            }
+            EXPECT_LT(towers.cost(name, level), 999u);
+            EXPECT_LT(towers.sellCost(name, level), towers.cost(name, level));
+        }
+    }
+    EXPECT_EQ(best[0], 10);
+    EXPECT_EQ(best[1], 10);
+    EXPECT_EQ(best[2], 10);
+    EXPECT_GT(towers.getDigCost(), 0);
 }
 
 }  // namespace

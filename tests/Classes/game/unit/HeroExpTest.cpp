@@ -119,4 +119,18 @@ TEST_F(HeroExpTest, SkillsAreSavedAndPointsNeverGoNegative) {
     EXPECT_TRUE(skills.empty());
 }
 
+TEST_F(HeroExpTest, TheShippedRulesRiseLevelByLevel) {
+    useShippedAssets();
+    TestHeroExp heroes;
+    heroes.onCreate();
+    ASSERT_GT(heroes.getLevelsCount(), 1u);
+    for (unsigned level = 1; level < heroes.getLevelsCount(); ++level) {
+        EXPECT_LT(heroes.getExpThreshold(level - 1), heroes.getExpThreshold(level)) << level;
+        EXPECT_FLOAT_EQ(heroes.getLevel(heroes.getExpThreshold(level)).level, static_cast<float>(level + 1));
+    }
+    EXPECT_TRUE(heroes.isHeroAvailable("hero1")) << "the first hero from the start";
+    EXPECT_FALSE(heroes.isHeroAvailable("hero3"));
+    EXPECT_GT(heroes.getExpForGameLevel(0), 0);
+}
+
 }  // namespace
