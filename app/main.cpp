@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "Classes/support/SaveFileBindings.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
 #include "engine/base/DirectorSeams.h"
@@ -140,6 +141,8 @@ public:
     void initGLContextAttrs() override { engine::GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
 
     bool applicationDidFinishLaunching() override {
+        // Before any service reads a saved setting.
+        engine::bindSaveFileToServices();
         engine::Director* director = engine::Director::getInstance();
         director->setRenderSeam(&_renderer);
         director->setDisplayStats(false);

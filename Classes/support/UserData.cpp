@@ -135,7 +135,12 @@ bool UserData::load(pugi::xml_document& document, bool logMissing) {
     document.reset();
     if (_blocked) return false;
     struct stat status {};
-    if (::stat(_path.c_str(), &status) != 0 && errno == ENOENT) {
+    if (::stat(_path.c_str(), &status) != 0) {
+        if (errno != ENOENT) {
+            const std::string reason = std::string("cannot be examined (") + std::strerror(errno) + ")";
+            if (!keepAside(reason.c_str())) return false;
+            return loadXmlDocument(document, _path.c_str());
+        }
         // The loader's line tells of a first run.
         if (logMissing) loadXmlDocument(document, _path.c_str());
         return true;

@@ -98,6 +98,20 @@ TEST_F(UserDataDurabilityTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnFromTheChe
     }
 }
 
+TEST_F(UserDataDurabilityTest, ASaveThatCannotBeMovedAsideRefusesWrites) {
+    // A file where a directory should be: nothing below it can be read or moved.
+    files.write("not-a-directory", "x");
+    save().open(files / "not-a-directory/xmlfile_pugi.xml");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save().get("gold", 3), 3);
+    save().write("gold", 10);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("cannot be moved aside"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("[gold] not saved"), std::string::npos) << logged;
+    EXPECT_EQ(TempDirectory::read(files / "not-a-directory"), "x");
+    save().open(savePath());
+}
+
 TEST_F(UserDataDurabilityTest, ACheckpointKeepsADurableCopy) {
     save().write("gold", 10);
     EXPECT_FALSE(fs::exists(savePath() + ".bak")) << "plain writes do not copy";
