@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,13 +18,21 @@
 
 namespace {
 
-const std::string& directory() {
-    static const std::string path = [] {
-        char pattern[] = "/dev/shm/gearfront-fuzz-save-XXXXXX";
-        if (!::mkdtemp(pattern)) __builtin_trap();
-        return std::string(pattern);
+// A plain array: the exit handler runs after static strings are gone.
+char directoryPath[] = "/dev/shm/gearfront-fuzz-save-XXXXXX";
+
+const char* directory() {
+    static const bool made = [] {
+        if (!::mkdtemp(directoryPath)) __builtin_trap();
+        // Memory, not disk: gone when the fuzzer exits.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(directoryPath, ignored);
+        });
+        return true;
     }();
-    return path;
+    (void)made;
+    return directoryPath;
 }
 
 std::string readAll(const std::string& path) {
@@ -35,7 +44,7 @@ std::string readAll(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    const std::string path = directory() + "/xmlfile_pugi.xml";
+    const std::string path = std::string(directory()) + "/xmlfile_pugi.xml";
     for (const auto& entry : fs::directory_iterator(directory()))
         fs::remove_all(entry.path());
     const std::string input(reinterpret_cast<const char*>(data), size);
