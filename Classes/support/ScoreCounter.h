@@ -28,8 +28,9 @@ public:
     void onCreate() override;
 
     // Adds delta (saturating at the int limits), notifies the type's
-    // listeners with the new value, then saves it when asked: a listener
-    // that changes the same counter starts a nested change.
+    // listeners with the new value, then, when asked, saves the counter as
+    // the listeners left it: a listener that changes the same counter starts
+    // a nested change, whose value is the one kept.
     void change(int type, int delta, bool save);
     void add(int type, int value, bool save) { change(type, value, save); }
     void set(int type, int value, bool save);

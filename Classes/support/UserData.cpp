@@ -135,25 +135,22 @@ bool UserData::load(pugi::xml_document& document, bool logMissing) {
     document.reset();
     if (_blocked) return false;
     struct stat status {};
+    std::string damage;
     if (::stat(_path.c_str(), &status) != 0) {
-        if (errno != ENOENT) {
-            const std::string reason = std::string("cannot be examined (") + std::strerror(errno) + ")";
-            if (!keepAside(reason.c_str())) return false;
-            return loadXmlDocument(document, _path.c_str());
+        if (errno == ENOENT) {
+            // The loader's line tells of a first run.
+            if (logMissing) loadXmlDocument(document, _path.c_str());
+            return true;
         }
-        // The loader's line tells of a first run.
-        if (logMissing) loadXmlDocument(document, _path.c_str());
-        return true;
+        damage = std::string("cannot be examined (") + std::strerror(errno) + ")";
+    } else if (!S_ISREG(status.st_mode)) {
+        damage = "is not a regular file";
+    } else {
+        const pugi::xml_parse_result result = loadXmlDocument(document, _path.c_str());
+        if (result) return true;
+        damage = result.status == pugi::status_file_not_found ? "cannot be read" : result.description();
     }
-    if (!S_ISREG(status.st_mode)) {
-        if (!keepAside("is not a regular file")) return false;
-    } else if (const pugi::xml_parse_result result = loadXmlDocument(document, _path.c_str())) {
-        return true;
-    } else if (!keepAside(result.status == pugi::status_file_not_found ? "cannot be read"
-                                                                       : result.description())) {
-        return false;
-    }
-    return loadXmlDocument(document, _path.c_str());
+    return keepAside(damage.c_str()) && loadXmlDocument(document, _path.c_str());
 }
 
 bool UserData::keepAside(const char* reason) {
