@@ -158,9 +158,14 @@ void LevelParams::giveAward(int level, int stars) {
     const int award = getAward(level, stars, hard);
     // The message is out; an unknown level pays neither gold nor stars.
     if (!find(level)) return;
-    ScoreCounter* counters = ScoreCounter::shared();
-    counters->add(ScoreCounter::kGold, award, true);
-    if (stars < 1) return;
+    ScoreCounter::shared()->add(ScoreCounter::kGold, award, true);
+    if (stars >= 1) payStars(level, stars, hard);
+    // The board calls this last when a level ends: the level's results,
+    // won or lost, become safe from a power cut here.
+    UserData::shared()->checkpoint();
+}
+
+void LevelParams::payStars(int level, int stars, bool hard) {
     const std::int64_t total = hard ? std::int64_t{getMaxStars(level, false)} + getMaxStars(level, true)
                                     : std::min(stars, kNormalStars);
     UserData* save = UserData::shared();
@@ -168,7 +173,7 @@ void LevelParams::giveAward(int level, int stars) {
     // A negative saved count is no payment.
     const int paid = std::max(save->get(key, 0), 0);
     const int due = static_cast<int>(std::clamp<std::int64_t>(total - paid, 0, INT_MAX - paid));
-    counters->add(ScoreCounter::kStars, due, true);
+    ScoreCounter::shared()->add(ScoreCounter::kStars, due, true);
     save->write(key, paid + due);
 }
 

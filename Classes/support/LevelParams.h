@@ -58,7 +58,7 @@ public:
     // Charges the level's fuel for the mode in play.
     void spendFuel(int level);
     // Pays the gold of the result (0 stars: a lost level, nothing) and the
-    // stars not paid for this level before.
+    // stars not paid for this level before, then checkpoints the save file.
     void giveAward(int level, int stars);
 
     // The mode of the level in play. The level scene sets it while a level
@@ -78,6 +78,7 @@ private:
     // The level or, for an unknown one, the message box and null.
     const Level* findOrSay(int level, const char* what);
     bool hardInPlay(const char* caller, bool& hard) const;
+    void payStars(int level, int stars, bool hard);
     void loadLevelFile(int level, Level& out) const;
 
     std::map<int, Level> _levels;
