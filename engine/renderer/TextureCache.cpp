@@ -132,24 +132,26 @@ void TextureCache::loadImages() {
 }
 
 bool TextureCache::isCachedOrDecoded(const std::string& fullPath) {
+    // Results first: the main thread caches a texture before it drops the
+    // result it came from.
     {
-        std::lock_guard<std::mutex> lock(_texturesMutex);
-        if (_textures.count(fullPath) != 0) return true;
+        std::lock_guard<std::mutex> lock(_resultMutex);
+        for (const Result& result : _results) {
+            if (result.image && result.fullPath == fullPath) return true;
+        }
     }
-    std::lock_guard<std::mutex> lock(_resultMutex);
-    for (const Result& result : _results) {
-        if (result.image && result.fullPath == fullPath) return true;
-    }
-    return false;
+    std::lock_guard<std::mutex> lock(_texturesMutex);
+    return _textures.count(fullPath) != 0;
 }
 
 void TextureCache::addImageAsyncCallBack(float) {
+    // The result stays queued until its texture is in the map, so the loader
+    // always sees the file in one place or the other and never decodes it twice.
     Result result;
     {
         std::lock_guard<std::mutex> lock(_resultMutex);
         if (_results.empty()) return;
-        result = std::move(_results.front());
-        _results.pop_front();
+        result = _results.front();
     }
     // The loader answers every request, in order.
     ENGINE_ASSERT(!_pending.empty() && _pending.front().fullPath == result.fullPath);
@@ -164,6 +166,10 @@ void TextureCache::addImageAsyncCallBack(float) {
     } else if (result.image) {
         texture = makeTexture(result.image);
         if (texture) insertTexture(result.fullPath, texture);
+    }
+    {
+        std::lock_guard<std::mutex> lock(_resultMutex);
+        _results.pop_front();
     }
     if (result.image) result.image->release();
 

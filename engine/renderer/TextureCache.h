@@ -73,6 +73,9 @@ public:
     std::size_t getTextureCount() const { return _textures.size(); }
     // Asynchronous requests that have not called back yet.
     int getPendingRequestCount() const { return static_cast<int>(_pending.size()); }
+    // The per-frame step, scheduled while requests are pending: one result
+    // turned into a texture and called back.
+    void addImageAsyncCallBack(float dt);
 
 private:
     // What the main thread remembers of a request, in request order.
@@ -88,10 +91,8 @@ private:
     };
 
     void loadImages();
-    // Whether the loader can skip the file: cached, or decoded and waiting.
+    // Whether the loader can skip the file: decoded and waiting, or cached.
     bool isCachedOrDecoded(const std::string& fullPath);
-    // The per-frame step: one result turned into a texture and called back.
-    void addImageAsyncCallBack(float dt);
 
     void insertTexture(const std::string& key, Texture2D* texture);
     void eraseTexture(std::unordered_map<std::string, Texture2D*>::iterator entry);
