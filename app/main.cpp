@@ -8,9 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
-#include "engine/base/DirectorSeams.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
@@ -124,15 +123,6 @@ int parse(int argc, char** argv, Options& options) {
     return 0;
 }
 
-// Until the renderer draws scenes, the program's frame is its clear colour.
-class ClearingRenderer final : public engine::RenderSeam {
-public:
-    void initGLView() override { glClearColor(0.11f, 0.24f, 0.16f, 1.0f); }
-    void clear() override { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
-    void resetDrawCounters() override {}
-    void render() override {}
-};
-
 class ProgramDelegate final : public engine::Application {
 public:
     explicit ProgramDelegate(const Options& options) : _options(options) {}
@@ -141,7 +131,6 @@ public:
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
-        director->setRenderSeam(&_renderer);
         director->setDisplayStats(false);
         if (!director->getOpenGLView()) {
             engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
@@ -157,8 +146,10 @@ public:
         }
         director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                            engine::ResolutionPolicy::Fit);
+        // The renderer clears with whatever colour the context holds.
+        glClearColor(0.11f, 0.24f, 0.16f, 1.0f);
         // An empty scene until the game's screens exist.
-        director->runWithScene(engine::Node::create());
+        director->runWithScene(engine::Scene::create());
         return true;
     }
 
@@ -167,7 +158,6 @@ public:
 
 private:
     const Options& _options;
-    ClearingRenderer _renderer;
 };
 
 bool hasDisplay() {

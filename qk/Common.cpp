@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/2d/Scene.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

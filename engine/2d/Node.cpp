@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/2d/ActionManager.h"
+#include "engine/2d/Camera.h"
 #include "engine/2d/Component.h"
 #include "engine/2d/ComponentContainer.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
@@ -506,11 +508,24 @@ GLProgram* Node::getGLProgram() const {
 void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
 
 void Node::draw() {
-    draw(nullptr, _modelViewTransform, 1);
+    draw(_director->getRenderer(), _modelViewTransform, 1);
 }
 
 void Node::visit() {
-    visit(nullptr, _director->getMatrix(Director::MatrixStackType::MODELVIEW), 1);
+    visit(_director->getRenderer(), _director->getMatrix(Director::MatrixStackType::MODELVIEW), 1);
+}
+
+Scene* Node::getScene() const {
+    if (!_parent) return nullptr;
+    const Node* root = _parent;
+    while (root->_parent)
+        root = root->_parent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(root));
+}
+
+bool Node::isVisitedByCamera() const {
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (camera->getCameraFlag() & _cameraMask) != 0;
 }
 
 std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_t parentFlags) {
@@ -523,6 +538,9 @@ std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_
         markTransformDirty();
         _normalizedPositionDirty = false;
     }
+    // A camera that does not see this node leaves its dirty state for a pass
+    // of one that does.
+    if (!isVisitedByCamera()) return parentFlags;
     std::uint32_t flags = parentFlags;
     if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
@@ -540,8 +558,10 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     _director->pushMatrix(Director::MatrixStackType::MODELVIEW);
     _director->loadMatrix(Director::MatrixStackType::MODELVIEW, _modelViewTransform);
 
+    // The children are visited even when this camera does not draw the node.
+    const bool drawn = isVisitedByCamera();
     if (_children.empty()) {
-        draw(renderer, _modelViewTransform, flags);
+        if (drawn) draw(renderer, _modelViewTransform, flags);
     } else {
         sortAllChildren();
         // Indexed: a draw or visit may remove children.
@@ -554,7 +574,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
         std::size_t i = 0;
         for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
             visitChild(_children[i]);
-        draw(renderer, _modelViewTransform, flags);
+        if (drawn) draw(renderer, _modelViewTransform, flags);
         for (; i < _children.size(); ++i)
             visitChild(_children[i]);
     }

@@ -6,9 +6,10 @@
 // orders siblings and a global z-order that orders render commands, a tag and
 // a name, and a colour and opacity that may cascade to its children.
 //
-// Once per frame the running scene is visited: `visit` brings each node's
-// model-view matrix up to date from its parent's and calls `draw` after the
-// children of negative local z and before the others.
+// Once per frame the running scene is visited for each of its cameras:
+// `visit` brings each node's model-view matrix up to date from its parent's
+// and calls `draw` after the children of negative local z and before the
+// others, when the camera's flag meets the node's camera mask.
 //
 // A node enters and leaves the running scene with `onEnter` / `onExit`; while
 // it is not running, its timers, actions and event listeners are paused.
@@ -39,6 +40,7 @@ class EventDispatcher;
 class GLProgram;
 class GLProgramState;
 class Renderer;
+class Scene;
 class Scheduler;
 
 class Node : public Ref {
@@ -259,6 +261,9 @@ public:
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
     // With the Director's renderer, the top of its model-view stack and flags 1.
     virtual void visit();
+    // The scene at the root of this node's tree; null outside a scene and for
+    // a scene itself.
+    virtual Scene* getScene() const;
 
     // The content rectangle in the parent's space.
     virtual Rect getBoundingBox() const;
@@ -384,6 +389,8 @@ protected:
 
     // Sets transform dirty, inverse dirty and transform updated together.
     void markTransformDirty();
+    // Whether the camera being visited (if any) sees this node's camera mask.
+    bool isVisitedByCamera() const;
 
     float _rotationX = 0.0f;
     float _rotationY = 0.0f;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Base64.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"

@@ -4,7 +4,7 @@
 
 #include "engine/2d/ActionManager.h"
 #include "engine/2d/AnimationCache.h"
-#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AsyncTaskPool.h"
@@ -28,6 +28,7 @@
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 
@@ -101,6 +102,7 @@ bool Director::init() {
     _eventProjectionChanged->setUserData(this);
     _textureCache = new TextureCache();
     resetMatrixStack();
+    _renderer = new Renderer();
     return true;
 }
 
@@ -109,7 +111,7 @@ Director::~Director() {
         _textureCache->waitForQuit();
         _textureCache->release();
     }
-    for (Node* scene : _scenesStack)
+    for (Scene* scene : _scenesStack)
         scene->release();
     if (_runningScene) _runningScene->release();
     if (_scheduler) _scheduler->release();
@@ -119,6 +121,7 @@ Director::~Director() {
         if (event) event->release();
     }
     if (_eventDispatcher) _eventDispatcher->release();
+    delete _renderer;
     if (_console) {
         setLogConsole(nullptr);
         _console->release();
@@ -140,7 +143,7 @@ void Director::setGLView(GLView* view) {
     if (!view) return;
     _winSizeInPoints = view->getDesignResolutionSize();
     setGLDefaultValues();
-    if (_renderSeam) _renderSeam->initGLView();
+    _renderer->initGLView();
     _eventDispatcher->setEnabled(true);
 }
 
@@ -154,7 +157,7 @@ void Director::setGLDefaultValues() {
     // Through the cache: a direct call would leave it believing in factors GL
     // no longer holds, and the next draw with those would be skipped.
     GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
+    _renderer->setDepthTest(false);
     setProjection(_projection);
 }
 
@@ -221,13 +224,13 @@ Vec2 Director::convertToGL(const Vec2& point) {
     return Vec2(glPoint.x / glPoint.w, glPoint.y / glPoint.w);
 }
 
-void Director::runWithScene(Node* scene) {
+void Director::runWithScene(Scene* scene) {
     ENGINE_ASSERT_MSG(scene, "runWithScene needs a scene");
     pushScene(scene);
     startAnimation();
 }
 
-void Director::pushScene(Node* scene) {
+void Director::pushScene(Scene* scene) {
     ENGINE_ASSERT_MSG(scene, "pushScene needs a scene");
     scene->retain();
     _scenesStack.push_back(scene);
@@ -294,15 +297,16 @@ void Director::drawScene() {
         _scheduler->update(_deltaTime);
         dispatchFrameEvent(_eventAfterUpdate);
     }
-    if (_renderSeam) _renderSeam->clear();
+    _renderer->clear();
     if (_nextScene) setNextScene();
     pushMatrix(MatrixStackType::MODELVIEW);
     if (_runningScene) {
-        if (_renderSeam) _renderSeam->resetDrawCounters();
-        _runningScene->visit();
+        _renderer->setDrawnBatches(0);
+        _renderer->setDrawnVertices(0);
+        _runningScene->render(_renderer);
         dispatchFrameEvent(_eventAfterVisit);
     }
-    if (_renderSeam) _renderSeam->render();
+    _renderer->render();
     dispatchFrameEvent(_eventAfterDraw);
     popMatrix(MatrixStackType::MODELVIEW);
     ++_totalFrames;
@@ -352,7 +356,7 @@ void Director::purgeDirector() {
     // unless the actions go, covered scenes and the manager outlive the purge.
     _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
-    for (Node* scene : _scenesStack)
+    for (Scene* scene : _scenesStack)
         scene->release();
     _scenesStack.clear();
     stopAnimation();
@@ -375,6 +379,9 @@ void Director::purgeDirector() {
     _textureCache->release();
     _textureCache = nullptr;
 
+    // Its GL objects go while their context is still there.
+    delete _renderer;
+    _renderer = nullptr;
     if (_openGLView) {
         GLView* view = _openGLView;
         _openGLView = nullptr;

@@ -1,5 +1,5 @@
 // The conductor of the engine: it owns the Scheduler, the action manager, the
-// event dispatcher and the texture cache,
+// event dispatcher, the renderer and the texture cache,
 // keeps the stack of scenes and the running scene, holds the GL view and the
 // matrix stacks, and
 // once per display refresh its main loop measures the frame time, runs the
@@ -26,7 +26,8 @@ class Console;
 class EventCustom;
 class EventDispatcher;
 class GLView;
-class Node;
+class Renderer;
+class Scene;
 class Scheduler;
 class TextureCache;
 
@@ -49,9 +50,9 @@ public:
 
     // Made by init; owned by the Director, enabled once a GL view is set.
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
-    // Seams of the pieces built on top of the Director; null until installed.
-    void setRenderSeam(RenderSeam* seam) { _renderSeam = seam; }
-    RenderSeam* getRenderSeam() const { return _renderSeam; }
+    // Made by init; set up for GL by setGLView.
+    Renderer* getRenderer() const { return _renderer; }
+    // Steps of the purge that belong to the caches built on top of the Director.
     void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
     void setFrameClock(FrameClock* clock);
@@ -74,10 +75,10 @@ public:
     // A view point (design points, origin top left) in GL coordinates.
     Vec2 convertToGL(const Vec2& point);
 
-    Node* getRunningScene() const { return _runningScene; }
+    Scene* getRunningScene() const { return _runningScene; }
     // Starts the animation with `scene` pushed as the first scene.
-    void runWithScene(Node* scene);
-    void pushScene(Node* scene);
+    void runWithScene(Scene* scene);
+    void pushScene(Scene* scene);
     // Popping the last scene ends the Director.
     void popScene();
     std::size_t getSceneCount() const { return _scenesStack.size(); }
@@ -145,17 +146,17 @@ protected:
     bool _paused = false;
     std::uint32_t _totalFrames = 0;
     float _secondsPerFrame = 1.0f;
-    Node* _runningScene = nullptr;
-    Node* _nextScene = nullptr;       // not retained: the scene stack holds it
-    std::vector<Node*> _scenesStack;  // each retained
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;       // not retained: the scene stack holds it
+    std::vector<Scene*> _scenesStack;  // each retained
     ClockTime _lastUpdate;
     bool _nextDeltaTimeZero = false;
     Projection _projection = Projection::_3D;
     Size _winSizeInPoints;
     float _contentScaleFactor = 1.0f;
+    Renderer* _renderer = nullptr;
 
     FrameClock* _clock = nullptr;
-    RenderSeam* _renderSeam = nullptr;
     PurgeSteps _purgeSteps;
 };
 

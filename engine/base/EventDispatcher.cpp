@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
@@ -27,25 +28,34 @@ const char* const kMouseListenerId = "__engine_mouse";
 const char* const kFocusListenerId = "__engine_focus_event";
 const char* const kControllerListenerId = "__engine_controller";
 
-std::string listenerIdForEvent(const Event* event) {
+// A reference, never a copy: every frame dispatches the Director's events,
+// and building their ids anew would cost heap allocations each time.
+const std::string& listenerIdForEvent(const Event* event) {
+    static const std::string touchId = EventListenerTouchOneByOne::kListenerId;
+    static const std::string keyboardId = EventListenerKeyboard::kListenerId;
+    static const std::string accelerationId = EventListenerAcceleration::kListenerId;
+    static const std::string mouseId = kMouseListenerId;
+    static const std::string focusId = kFocusListenerId;
+    static const std::string controllerId = kControllerListenerId;
+    static const std::string none;
     switch (event->getType()) {
         case Event::Type::TOUCH:
             // Touch events go to both touch ids; callers handle them apart.
-            return EventListenerTouchOneByOne::kListenerId;
+            return touchId;
         case Event::Type::KEYBOARD:
-            return EventListenerKeyboard::kListenerId;
+            return keyboardId;
         case Event::Type::ACCELERATION:
-            return EventListenerAcceleration::kListenerId;
+            return accelerationId;
         case Event::Type::MOUSE:
-            return kMouseListenerId;
+            return mouseId;
         case Event::Type::FOCUS:
-            return kFocusListenerId;
+            return focusId;
         case Event::Type::GAME_CONTROLLER:
-            return kControllerListenerId;
+            return controllerId;
         case Event::Type::CUSTOM:
             return static_cast<const EventCustom*>(event)->getEventName();
     }
-    return {};
+    return none;
 }
 
 bool isDeliverable(const EventListener* listener) {
@@ -497,7 +507,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
         dispatchTouchEvent(touchEvent);
         releaseEndedTouchClaims(touchEvent);
     } else {
-        const std::string listenerId = listenerIdForEvent(event);
+        const std::string& listenerId = listenerIdForEvent(event);
         sortEventListeners(listenerId);
         if (ListenerLists* lists = getListeners(listenerId)) {
             dispatchEventToListeners(lists, [event](EventListener* listener) {
@@ -689,11 +699,14 @@ void EventDispatcher::updateListeners(Event* event) {
         }
     }
 
-    std::vector<EventListener*> pending;
-    pending.swap(_toAddedListeners);
-    _toAddedListeners.reserve(kPendingListenerCapacity);
-    for (EventListener* listener : pending)
-        forceAddEventListener(listener);
+    // Most dispatches add nothing; swapping then would cost a fresh reserve.
+    if (!_toAddedListeners.empty()) {
+        std::vector<EventListener*> pending;
+        pending.swap(_toAddedListeners);
+        _toAddedListeners.reserve(kPendingListenerCapacity);
+        for (EventListener* listener : pending)
+            forceAddEventListener(listener);
+    }
 
     for (EventListener* listener : toRelease)
         listener->release();

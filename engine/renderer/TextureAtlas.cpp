@@ -11,6 +11,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GLVertexArrays.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
@@ -20,24 +21,13 @@ namespace {
 constexpr std::size_t kQuadBytes = sizeof(TexturedQuad);
 constexpr std::size_t kIndexBytesPerQuad = 6 * sizeof(GLushort);
 
-// Points the three fixed attributes at the vertex buffer bound now.
-void setVertexPointers() {
-    constexpr GLsizei kStride = sizeof(TexturedVertex);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offsetof(TexturedVertex, vertices)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                          reinterpret_cast<const void*>(offsetof(TexturedVertex, colors)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offsetof(TexturedVertex, texCoords)));
-}
-
-// The renderer's counters, where a renderer keeps them.
+// The atlas draws outside the renderer's batches; its calls count all the same.
 void countDraw(std::int64_t vertices) {
     Director* director = Director::findInstance();
-    RenderSeam* seam = director ? director->getRenderSeam() : nullptr;
-    if (!seam) return;
-    seam->addDrawnBatches(1);
-    seam->addDrawnVertices(vertices);
+    Renderer* renderer = director ? director->getRenderer() : nullptr;
+    if (!renderer) return;
+    renderer->addDrawnBatches(1);
+    renderer->addDrawnVertices(vertices);
 }
 
 }  // namespace
@@ -121,7 +111,7 @@ void TextureAtlas::setupBuffers() {
         for (GLuint location : {GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::VERTEX_ATTRIB_COLOR,
                                 GLProgram::VERTEX_ATTRIB_TEX_COORD})
             glEnableVertexAttribArray(location);
-        setVertexPointers();
+        setTexturedVertexPointers();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
@@ -251,7 +241,7 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start) {
             _dirty = false;
         }
         GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        setVertexPointers();
+        setTexturedVertexPointers();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, firstIndex);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -35,4 +35,9 @@ static_assert(sizeof(TexturedVertex) == 24 && offsetof(TexturedVertex, colors) =
               "vertex data is read by GL at these offsets");
 static_assert(sizeof(TexturedQuad) == 96);
 
+// Points the three fixed attributes at textured vertices that start at
+// `first`: an offset into the array buffer bound now, or client memory when
+// none is bound.
+void setTexturedVertexPointers(const void* first = nullptr);
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "tests/support/GLDriver.h"
@@ -188,7 +189,7 @@ class NodeTreeTest : public testing::Test {
 protected:
     void SetUp() override {
         director = engine::Director::getInstance();
-        scene = engine::Node::create();
+        scene = engine::Scene::create();
         director->runWithScene(scene);
         director->mainLoop();
         ASSERT_EQ(director->getRunningScene(), scene);
@@ -210,7 +211,8 @@ protected:
         return node;
     }
     engine::Director* director = nullptr;
-    engine::Node *scene = nullptr, *menu = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *x = nullptr;
+    engine::Scene* scene = nullptr;
+    engine::Node *menu = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *x = nullptr;
 };
 
 TEST_F(NodeTreeTest, GetNodeByPathFollowsNamesParentsAndTheScene) {

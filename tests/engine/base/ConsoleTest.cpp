@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "engine/2d/Camera.h"
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -160,7 +162,7 @@ TEST_F(ConsoleTest, SceneGraphListsEveryNodeByDepth) {
     EXPECT_EQ(run("scenegraph"), "");
     EXPECT_EQ(tick(), "Total Nodes: 0\n> ") << "no running scene";
 
-    Node* scene = Node::create();
+    Scene* scene = Scene::create();
     Node* child = Node::create();
     child->setTag(7);
     child->addChild(Node::create());
@@ -170,10 +172,14 @@ TEST_F(ConsoleTest, SceneGraphListsEveryNodeByDepth) {
 
     run("scenegraph");
     const std::string listing = tick();
-    EXPECT_EQ(listing.rfind(" " + scene->getDescription() + "\n- " + child->getDescription() + "\n-- ", 0),
-              0u)
+    const std::string camera = scene->getDefaultCamera()->getDescription();
+    EXPECT_EQ(
+        listing.rfind(
+            " " + scene->getDescription() + "\n- " + camera + "\n- " + child->getDescription() + "\n-- ", 0),
+        0u)
+        << "the scene's default camera is its first child\n"
         << listing;
-    EXPECT_NE(listing.find("Total Nodes: 3\n> "), std::string::npos);
+    EXPECT_NE(listing.find("Total Nodes: 4\n> "), std::string::npos);
 }
 
 TEST_F(ConsoleTest, CommandsWithoutAViewOrWithBadArgumentsAnswerPlainly) {

@@ -8,7 +8,7 @@
 
 #include "engine/2d/ActionInstant.h"
 #include "engine/2d/ActionManager.h"
-#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/DisplayLinkDirector.h"
 #include "engine/base/EventCustom.h"
@@ -26,25 +26,25 @@ namespace {
 std::vector<std::string> journal;
 
 // A scene that writes down its lifecycle, its draws and its end.
-class NamedScene : public Node {
+class NamedScene : public Scene {
 public:
     explicit NamedScene(std::string name) : name(std::move(name)) {}
     ~NamedScene() override { journal.push_back(name + " freed"); }
     void onEnter() override {
         journal.push_back(name + " onEnter");
-        Node::onEnter();
+        Scene::onEnter();
     }
     void onEnterTransitionDidFinish() override {
         journal.push_back(name + " enterDone");
-        Node::onEnterTransitionDidFinish();
+        Scene::onEnterTransitionDidFinish();
     }
     void onExitTransitionDidStart() override {
         journal.push_back(name + " exitStart");
-        Node::onExitTransitionDidStart();
+        Scene::onExitTransitionDidStart();
     }
     void onExit() override {
         journal.push_back(name + " onExit");
-        Node::onExit();
+        Scene::onExit();
         // Once only: the purge exits the running scene again.
         if (auto hook = std::move(exitHook)) {
             exitHook = nullptr;
@@ -53,7 +53,7 @@ public:
     }
     void cleanup() override {
         journal.push_back(name + " cleanup");
-        Node::cleanup();
+        Scene::cleanup();
     }
     void draw(Renderer*, const Mat4&, std::uint32_t) override { journal.push_back(name + " render"); }
     std::string name;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         _dispatcher = Director::getInstance()->getEventDispatcher();
         _dispatcher->setEnabled(true);
-        _root = makeNode();
+        _root = Scene::create();
         _root->retain();
     }
 
@@ -39,7 +39,7 @@ protected:
 
     Node* makeNode() { return Node::create(); }
     // The scene takes over (and enters) in one frame of the Director.
-    static void run(Node* scene) {
+    static void run(Scene* scene) {
         Director* director = Director::getInstance();
         director->pushScene(scene);
         director->drawScene();
@@ -82,7 +82,7 @@ protected:
     }
 
     EventDispatcher* _dispatcher = nullptr;
-    Node* _root = nullptr;
+    Scene* _root = nullptr;
     std::vector<std::string> heard;
 };
 
@@ -155,7 +155,7 @@ TEST_F(EventDispatcherTest, SwallowingWithBothKindsAndWithOneByOneOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Node* scene = makeNode();
+        Scene* scene = Scene::create();
         Node* low = addChild(scene, 0);
         Node* top = addChild(scene, 0);
         run(scene);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouch.h"
@@ -191,7 +192,7 @@ TEST_F(GLViewTest, InputFromSDLReachesTheViewAsTouchesInDesignPoints) {
 
 TEST_F(GLViewTest, EachFingerKeepsOneTouchFromBeganToEnded) {
     view->setDesignResolutionSize(1136, 640, ResolutionPolicy::Fit);
-    auto* scene = Node::create();
+    auto* scene = Scene::create();
     director->runWithScene(scene);
     director->mainLoop();
     std::vector<Touch*> seen;

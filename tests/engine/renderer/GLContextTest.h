@@ -1,5 +1,5 @@
-// A fixture for tests that draw: a Director with a 64 x 64 headless GL view
-// in the 2D projection (one point per pixel, origin bottom left), torn down
+// A fixture for tests that draw: a Director with a 64 x 64 (or other) headless
+// GL view in the 2D projection (one point per pixel, origin bottom left), torn down
 // through the Director's purge so that every cache starts afresh in the next
 // test. Quads are drawn from client memory, without a renderer.
 #pragma once
@@ -25,9 +25,12 @@ class GLContextTest : public testing::Test {
 protected:
     static constexpr int kSize = 64;
 
-    void SetUp() override {
+    void SetUp() override { setUpView(kSize, kSize); }
+
+    // A fixture that needs another window size calls this from its SetUp.
+    void setUpView(int width, int height) {
         testsupport::keepGLDriverLoaded();
-        view = GLViewImpl::createWithSize("renderer", kSize, kSize);
+        view = GLViewImpl::createWithSize("renderer", width, height);
         ASSERT_NE(view, nullptr);
         view->retain();
         director = Director::getInstance();

@@ -6,24 +6,12 @@
 
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLVertexArrays.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "tests/engine/renderer/GLContextTest.h"
 
 namespace engine {
 namespace {
-
-// Counts what the atlas reports to the renderer.
-class CountingRenderer final : public RenderSeam {
-public:
-    void initGLView() override {}
-    void clear() override {}
-    void resetDrawCounters() override {}
-    void render() override {}
-    void addDrawnBatches(std::int64_t count) override { batches += count; }
-    void addDrawnVertices(std::int64_t count) override { vertices += count; }
-    std::int64_t batches = 0;
-    std::int64_t vertices = 0;
-};
 
 class TextureAtlasTest : public testing_gl::GLContextTest {
 protected:
@@ -150,17 +138,17 @@ TEST_F(TextureAtlasTest, DrawingNothingTouchesNoGLState) {
     glDeleteTextures(1, &other);
 }
 
-TEST_F(TextureAtlasTest, EachDrawCountsOneBatchOfSixVerticesAQuad) {
-    CountingRenderer counting;
-    director->setRenderSeam(&counting);
+TEST_F(TextureAtlasTest, EachDrawCountsOneBatchOfSixVerticesAQuadInTheRenderersCounters) {
+    Renderer* renderer = director->getRenderer();
+    renderer->setDrawnBatches(0);
+    renderer->setDrawnVertices(0);
     TextureAtlas* a = atlas(3);
     for (int i = 0; i < 3; ++i)
         a->updateQuad(quad(0, 0, 1, 1), i);
     drawWith(a, 3, 0);
     drawWith(a, 0, 0);
-    EXPECT_EQ(counting.batches, 1);
-    EXPECT_EQ(counting.vertices, 18);
-    director->setRenderSeam(nullptr);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 18);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "tests/support/GLDriver.h"
 
@@ -21,7 +21,7 @@ protected:
         view->retain();
         director = Director::getInstance();
         director->setGLView(view);
-        director->runWithScene(Node::create());
+        director->runWithScene(Scene::create());
         director->mainLoop();
     }
     void TearDown() override {
