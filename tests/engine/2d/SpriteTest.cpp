@@ -14,62 +14,18 @@
 #include "engine/2d/SpriteBatchNode.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/base/EventDispatcher.h"
-#include "engine/base/EventListenerCustom.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"
-#include "tests/engine/2d/SpriteSheetFixture.h"
-#include "tests/engine/renderer/GLContextTest.h"
+#include "tests/engine/2d/SpriteSceneTest.h"
 
 namespace engine {
 namespace {
 
 using namespace spritesheet;
 
-const Color4B kBackground(0, 0, 0, 255);
-
-class SpriteTest : public testing_gl::GLContextTest {
-protected:
-    static constexpr int kView = 128;
-
-    void SetUp() override {
-        setUpView(kView, kView);
-        write(dir);
-        FileUtils::getInstance()->setSearchPaths({dir.path()});
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("aliases.plist");
-        scene = Scene::create();
-        director->runWithScene(scene);
-        glClearColor(0, 0, 0, 1);
-    }
-
-    // A sprite of the named frame with its lower-left corner at (x, y).
-    Sprite* frameSprite(const std::string& name, float x = 0, float y = 0) {
-        Sprite* sprite = Sprite::createWithSpriteFrameName(name);
-        EXPECT_NE(sprite, nullptr) << name;
-        sprite->setAnchorPoint(Vec2(0, 0));
-        sprite->setPosition(x, y);
-        return sprite;
-    }
-
-    // One Director frame; the pixels at `points` as they were drawn.
-    std::vector<Color4B> frame(const std::vector<std::pair<int, int>>& points) {
-        std::vector<Color4B> seen;
-        EventListenerCustom* listener =
-            director->getEventDispatcher()->addCustomEventListener("director_after_draw", [&](EventCustom*) {
-                for (const auto& [x, y] : points)
-                    seen.push_back(pixel(x, y));
-            });
-        director->drawScene();
-        director->getEventDispatcher()->removeEventListener(listener);
-        return seen;
-    }
-
-    testsupport::TempDirectory dir;
-    Scene* scene = nullptr;
-};
+using SpriteTest = spritesheet::SpriteSceneTest;
 
 TEST_F(SpriteTest, ARotatedFrameIsTurnedBackUpright) {
     Sprite* sprite = frameSprite("rotated.png", 10, 10);

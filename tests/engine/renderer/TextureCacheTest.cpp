@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/2d/Sprite.h"
 #include "engine/base/Console.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/Image.h"
@@ -86,7 +87,8 @@ TEST_F(TextureCacheTest, RemovalsReleaseOnlyWhatTheyName) {
     Texture2D* kept = cache->addImage(red);
     Texture2D* unused = cache->addImage(blue);
     ASSERT_TRUE(kept && unused);
-    kept->retain();  // as a sprite showing it would
+    Sprite* sprite = Sprite::createWithTexture(kept);
+    ASSERT_NE(sprite, nullptr);
     cache->removeUnusedTextures();
     EXPECT_EQ(cache->getTextureForKey(red), kept);
     EXPECT_EQ(cache->getTextureForKey(blue), nullptr);
@@ -97,8 +99,8 @@ TEST_F(TextureCacheTest, RemovalsReleaseOnlyWhatTheyName) {
     EXPECT_EQ(cache->getTextureCount(), 1u);
     cache->removeTexture(kept);
     EXPECT_EQ(cache->getTextureCount(), 0u);
-    EXPECT_EQ(kept->getReferenceCount(), 1u);
-    kept->release();
+    EXPECT_EQ(kept->getReferenceCount(), 1u) << "the sprite's";
+    EXPECT_EQ(sprite->getTexture(), kept);
 
     ASSERT_NE(cache->addImage(red), nullptr);
     cache->removeTextureForKey(red);
