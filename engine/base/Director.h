@@ -1,5 +1,5 @@
 // The conductor of the engine: it owns the Scheduler, the action manager, the
-// event dispatcher and the renderer,
+// event dispatcher, the renderer and the texture cache,
 // keeps the stack of scenes and the running scene, holds the GL view and the
 // matrix stacks, and
 // once per display refresh its main loop measures the frame time, runs the
@@ -11,7 +11,6 @@
 #include <stack>
 #include <vector>
 
-#include "engine/base/DirectorSeams.h"
 #include "engine/base/DirectorStats.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Mat4.h"
@@ -30,6 +29,7 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 class Director : public Ref {
 public:
@@ -52,8 +52,6 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     // Made by init; set up for GL by setGLView.
     Renderer* getRenderer() const { return _renderer; }
-    // Steps of the purge that belong to the caches built on top of the Director.
-    void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
     void setFrameClock(FrameClock* clock);
     FrameClock* getFrameClock() const { return _clock; }
@@ -93,6 +91,8 @@ public:
     // Stepped by the Scheduler before every other per-frame update.
     ActionManager* getActionManager() const { return _actionManager; }
     Console* getConsole() const { return _console; }
+    // Made by init; stopped and released by the purge.
+    TextureCache* getTextureCache() const { return _textureCache; }
     // Whether the frame-rate statistics are wanted; the game turns them off.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
@@ -129,6 +129,7 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     Console* _console = nullptr;
+    TextureCache* _textureCache = nullptr;
     bool _displayStats = false;
     EventDispatcher* _eventDispatcher = nullptr;
     // Built once by init and reused every frame, each with the Director as
@@ -155,7 +156,6 @@ protected:
     Renderer* _renderer = nullptr;
 
     FrameClock* _clock = nullptr;
-    PurgeSteps _purgeSteps;
     DirectorStats _stats;
 };
 
