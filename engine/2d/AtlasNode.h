@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/TextureProtocol.h"
 #include "engine/renderer/BlendFunc.h"
 #include "engine/renderer/QuadCommand.h"
 
@@ -15,7 +16,7 @@ namespace engine {
 class Texture2D;
 class TextureAtlas;
 
-class AtlasNode : public Node {
+class AtlasNode : public Node, public TextureProtocol {
 public:
     // Autoreleased; null when the tile size is 0 or no atlas can be made.
     static AtlasNode* create(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender);
@@ -26,10 +27,10 @@ public:
 
     // Rebuilds the quads; the subclass fills them.
     virtual void updateAtlasValues() {}
-    virtual Texture2D* getTexture() const;
-    virtual void setTexture(Texture2D* texture);
-    virtual void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    virtual const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    Texture2D* getTexture() const override;
+    void setTexture(Texture2D* texture) override;
+    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
     std::int64_t getQuadsToDraw() const { return _quadsToDraw; }

@@ -8,11 +8,19 @@
 #include "engine/base/Director.h"
 #include "engine/base/internal/StatsGlyphImage.h"
 #include "engine/math/Mat4.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
+namespace {
+
+// Where the glyph texture waits in the texture cache between rebuilds.
+constexpr const char* kTextureKey = "/engine_fps_images";
+
+}  // namespace
 
 DirectorStats::~DirectorStats() {
     release();
@@ -36,20 +44,21 @@ void DirectorStats::rebuild() {
     release();
     _needsRebuild = false;
 
-    Image image;
-    if (!image.initWithImageData(kStatsGlyphImage, static_cast<std::int64_t>(kStatsGlyphImageSize))) return;
+    Director* director = Director::getInstance();
+    TextureCache* cache = director->getTextureCache();
+    cache->removeTextureForKey(kTextureKey);
+    FileUtils::getInstance()->purgeCachedEntries();
+    auto* image = new Image();
     const PixelFormat previous = Texture2D::getDefaultAlphaPixelFormat();
     Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
-    _texture = new Texture2D();
-    const bool uploaded = _texture->initWithImage(&image);
-    Texture2D::setDefaultAlphaPixelFormat(previous);
-    if (!uploaded) {
-        release();
-        _needsRebuild = false;
-        return;
+    if (image->initWithImageData(kStatsGlyphImage, static_cast<std::int64_t>(kStatsGlyphImageSize))) {
+        _texture = cache->addImage(image, kTextureKey);
     }
+    Texture2D::setDefaultAlphaPixelFormat(previous);
+    image->release();
+    if (!_texture) return;
+    _texture->retain();
 
-    Director* director = Director::getInstance();
     const float scale = director->getContentScaleFactor();
     auto make = [&](const std::string& text) {
         LabelAtlas* label =

@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/renderer/FontAtlas.h"
 #include "engine/renderer/FontCharMap.h"
+#include "engine/renderer/FontFNT.h"
 #include "engine/renderer/FontFreeType.h"
 #include "engine/renderer/Texture2D.h"
 
@@ -57,6 +58,32 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     if (FontAtlas* atlas = findAndRetain(name)) return atlas;
     FontFreeType* font = FontFreeType::create(config.fontFilePath, size, config.glyphs, config.customGlyphs,
                                               useDistanceField, config.outlineSize);
+    return font ? remember(name, font->createFontAtlas()) : nullptr;
+}
+
+FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fontFileName, const Vec2& imageOffset) {
+    const std::string name = generateFontName(fontFileName, 0, GlyphCollection::CUSTOM, false);
+    if (FontAtlas* atlas = findAndRetain(name)) return atlas;
+    FontFNT* font = FontFNT::create(fontFileName, imageOffset);
+    return font ? remember(name, font->createFontAtlas()) : nullptr;
+}
+
+FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& plistFile) {
+    const std::string name = generateFontName(plistFile, 0, GlyphCollection::CUSTOM, false);
+    if (FontAtlas* atlas = findAndRetain(name)) return atlas;
+    FontCharMap* font = FontCharMap::create(plistFile);
+    return font ? remember(name, font->createFontAtlas()) : nullptr;
+}
+
+FontAtlas* FontAtlasCache::getFontAtlasCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                               int startCharMap) {
+    constexpr std::size_t kMaxKeyLength = 249;
+    std::string key = "name:" + charMapFile + "_" + std::to_string(itemWidth) + "_" +
+                      std::to_string(itemHeight) + "_" + std::to_string(startCharMap);
+    if (key.size() > kMaxKeyLength) key.resize(kMaxKeyLength);
+    const std::string name = generateFontName(key, 0, GlyphCollection::CUSTOM, false);
+    if (FontAtlas* atlas = findAndRetain(name)) return atlas;
+    FontCharMap* font = FontCharMap::create(charMapFile, itemWidth, itemHeight, startCharMap);
     return font ? remember(name, font->createFontAtlas()) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/math/Vec2.h"
 #include "engine/renderer/Font.h"
 
 namespace engine {
@@ -28,7 +29,13 @@ public:
 
     // The distance field is used only without an outline.
     static FontAtlas* getFontAtlasTTF(const TTFConfig& config);
+    // The image offset is not part of the name: a second request for the
+    // same file gets the first atlas whatever its offset.
+    static FontAtlas* getFontAtlasFNT(const std::string& fontFileName, const Vec2& imageOffset = Vec2());
+    static FontAtlas* getFontAtlasCharMap(const std::string& plistFile);
     static FontAtlas* getFontAtlasCharMap(Texture2D* texture, int itemWidth, int itemHeight,
+                                          int startCharMap);
+    static FontAtlas* getFontAtlasCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
                                           int startCharMap);
     // False for null or an atlas the cache does not hold.
     static bool releaseFontAtlas(FontAtlas* atlas);

@@ -4,8 +4,10 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/renderer/FontAtlas.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
 
@@ -18,6 +20,42 @@ FontCharMap* FontCharMap::create(Texture2D* texture, int itemWidth, int itemHeig
     auto* font = new FontCharMap(texture, itemWidth, itemHeight, startCharMap);
     font->autorelease();
     return font;
+}
+
+FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                 int startCharMap) {
+    Director* director = Director::findInstance();
+    Texture2D* texture = director ? director->getTextureCache()->addImage(charMapFile) : nullptr;
+    return texture ? create(texture, itemWidth, itemHeight, startCharMap) : nullptr;
+}
+
+FontCharMap* FontCharMap::create(const std::string& plistFile) {
+    Director* director = Director::findInstance();
+    if (!director) return nullptr;
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plistFile);
+    const std::size_t slash = fullPath.find_last_of('/');
+    const std::string directory = (slash == std::string::npos ? fullPath : fullPath.substr(0, slash)) + "/";
+    const ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(fullPath);
+    auto read = [&dict](const char* key) -> const Value* {
+        const auto found = dict.find(key);
+        return found == dict.end() ? nullptr : &found->second;
+    };
+    const Value* textureName = read("textureFilename");
+    if (!textureName) {
+        log("FontCharMap: %s names no \"textureFilename\"", plistFile.c_str());
+        return nullptr;
+    }
+    const float scale = director->getContentScaleFactor();
+    const Value* width = read("itemWidth");
+    const Value* height = read("itemHeight");
+    const Value* first = read("firstChar");
+    const auto itemWidth = static_cast<unsigned int>(static_cast<float>(width ? width->asInt() : 0) / scale);
+    const auto itemHeight =
+        static_cast<unsigned int>(static_cast<float>(height ? height->asInt() : 0) / scale);
+    Texture2D* texture = director->getTextureCache()->addImage(directory + textureName->asString());
+    if (!texture) return nullptr;
+    return create(texture, static_cast<int>(itemWidth), static_cast<int>(itemHeight),
+                  first ? first->asInt() : 0);
 }
 
 void FontCharMap::getHorizontalKerningForTextUTF16(const std::u16string& text, std::vector<int>& out) const {

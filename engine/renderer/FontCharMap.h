@@ -16,6 +16,12 @@ public:
     // Null for a cell size of 0. The texture is not retained: the texture
     // cache keeps it. Autoreleased.
     static FontCharMap* create(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    // The image through the texture cache; null when it cannot be loaded.
+    static FontCharMap* create(const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startCharMap);
+    // A property list naming "textureFilename" (beside the list), "itemWidth"
+    // and "itemHeight" (pixels) and "firstChar".
+    static FontCharMap* create(const std::string& plistFile);
 
     FontAtlas* createFontAtlas() override;
     void getHorizontalKerningForTextUTF16(const std::u16string& text, std::vector<int>& out) const override;
