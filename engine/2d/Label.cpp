@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
@@ -51,6 +52,40 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, Te
     }
     label->setMaxLineWidth(static_cast<float>(maxLineWidth));
     label->setString(text);
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithBMFont(const std::string& bmfontFilePath, const std::string& text,
+                               TextHAlignment alignment, int maxLineWidth, const Vec2& imageOffset) {
+    auto* label = new Label(nullptr, alignment);
+    if (!label->setBMFontFilePath(bmfontFilePath, imageOffset)) {
+        delete label;
+        return nullptr;
+    }
+    label->setMaxLineWidth(static_cast<float>(maxLineWidth));
+    label->setString(text);
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
+    auto* label = new Label();
+    if (!label->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap)) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithCharMap(const std::string& plistFile) {
+    auto* label = new Label();
+    if (!label->setCharMap(plistFile)) {
+        delete label;
+        return nullptr;
+    }
     label->autorelease();
     return label;
 }
@@ -172,8 +207,42 @@ bool Label::setTTFConfig(const TTFConfig& config) {
     return true;
 }
 
+bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(bmfontFilePath, imageOffset);
+    if (!atlas) {
+        reset();
+        return false;
+    }
+    _bmFontPath = bmfontFilePath;
+    _currentLabelType = LabelType::BMFONT;
+    setFontAtlas(atlas);
+    return true;
+}
+
 bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
     FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap);
+    if (!atlas) {
+        reset();
+        return false;
+    }
+    _currentLabelType = LabelType::CHARMAP;
+    setFontAtlas(atlas);
+    return true;
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
+    if (!atlas) {
+        reset();
+        return false;
+    }
+    _currentLabelType = LabelType::CHARMAP;
+    setFontAtlas(atlas);
+    return true;
+}
+
+bool Label::setCharMap(const std::string& plistFile) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(plistFile);
     if (!atlas) {
         reset();
         return false;
@@ -389,6 +458,7 @@ void Label::updateContent() {
         _layout.refreshTextMetrics();
         _layout.layout();
         Node::setContentSize(_layout.contentSize);
+        refreshLetterSprites();
         buildQuads();
     } else {
         buildSystemFontTexture();
@@ -415,6 +485,7 @@ void Label::buildQuads() {
         LetterInfo& letter = _layout.letters[static_cast<std::size_t>(i)];
         const FontLetterDefinition& def = letter.def;
         if (!def.validDefinition || def.width <= 0 || def.height <= 0) continue;
+        if (!_children.empty() && getChildByTag(i)) continue;  // drawn by its own sprite
         const auto pageIndex = static_cast<std::size_t>(def.textureID);
         TextureAtlas* page = pageIndex < _pages.size() ? _pages[pageIndex] : nullptr;
         if (!page) continue;
@@ -454,6 +525,45 @@ void Label::fillFontDefinition() {
     def.stroke.strokeColor = Color3B(_effectColor.r, _effectColor.g, _effectColor.b);
     def.stroke.strokeAlpha = _effectColor.a;
     def.stroke.strokeSize = static_cast<float>(_outlineSize);
+}
+
+void Label::refreshLetterSprites() {
+    if (_children.empty()) return;
+    const int length = static_cast<int>(_layout.text.size());
+    // Indexed from the back: removing a child shifts the ones after it.
+    for (std::size_t i = _children.size(); i > 0; --i) {
+        auto* letter = dynamic_cast<Sprite*>(_children[i - 1]);
+        if (!letter || letter->getTag() < 0) continue;
+        const int index = letter->getTag();
+        if (index >= length || index >= _layout.limitShowCount) {
+            Node::removeChild(letter, true);
+            continue;
+        }
+        const FontLetterDefinition& def = _layout.letters[static_cast<std::size_t>(index)].def;
+        if (!def.validDefinition) continue;
+        letter->setTexture(_fontAtlas->getTexture(def.textureID));
+        letter->setTextureRect(Rect(def.U, def.V, def.width, def.height));
+    }
+}
+
+Sprite* Label::getLetter(int index) {
+    if (_systemFontDirty || _currentLabelType == LabelType::STRING_TEXTURE) return nullptr;
+    if (_contentDirty) updateContent();
+    if (_textTexture || index < 0 || index >= _layout.limitShowCount) return nullptr;
+    const LetterInfo& info = _layout.letters[static_cast<std::size_t>(index)];
+    if (!info.def.validDefinition) return nullptr;
+    if (auto* existing = dynamic_cast<Sprite*>(getChildByTag(index))) return existing;
+    Texture2D* texture = _fontAtlas->getTexture(info.def.textureID);
+    if (!texture) return nullptr;
+    Sprite* letter =
+        Sprite::createWithTexture(texture, Rect(info.def.U, info.def.V, info.def.width, info.def.height));
+    if (!letter) return nullptr;
+    letter->setPosition(Vec2(info.position.x + info.def.width / 2, info.position.y - info.def.height / 2));
+    letter->setOpacity(_realOpacity);
+    Node::addChild(letter, 0, index);
+    // Its quad leaves the page: the sprite draws the letter from now on.
+    buildQuads();
+    return letter;
 }
 
 void Label::buildSystemFontTexture() {

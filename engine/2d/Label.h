@@ -16,6 +16,7 @@
 #include "engine/2d/LabelProtocol.h"
 #include "engine/2d/LabelTextFormatter.h"
 #include "engine/2d/Node.h"
+#include "engine/2d/TextureProtocol.h"
 #include "engine/base/Colors.h"
 #include "engine/math/Vec2.h"
 #include "engine/platform/FontDefinition.h"
@@ -27,10 +28,11 @@ namespace engine {
 
 class EventListenerCustom;
 class FontAtlas;
+class Sprite;
 class Texture2D;
 class TextureAtlas;
 
-class Label : public Node, public LabelProtocol {
+class Label : public Node, public LabelProtocol, public BlendProtocol {
 public:
     enum class LabelType : int { TTF = 0, BMFONT = 1, CHARMAP = 2, STRING_TEXTURE = 3 };
     enum class LabelEffect : int { NORMAL = 0, OUTLINE = 1, SHADOW = 2, GLOW = 3, ALL = 4 };
@@ -40,7 +42,13 @@ public:
     // Null when the font cannot be loaded.
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,
                                 TextHAlignment alignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+    static Label* createWithBMFont(const std::string& bmfontFilePath, const std::string& text,
+                                   TextHAlignment alignment = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                   const Vec2& imageOffset = Vec2());
     static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                    int startCharMap);
+    static Label* createWithCharMap(const std::string& plistFile);
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize);
 
     ~Label() override;
@@ -49,7 +57,11 @@ public:
     // the font cannot be loaded.
     virtual bool setTTFConfig(const TTFConfig& config);
     const TTFConfig& getTTFConfig() const { return _fontConfig; }
+    virtual bool setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset = Vec2());
+    const std::string& getBMFontFilePath() const { return _bmFontPath; }
     virtual bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(const std::string& plistFile);
     virtual void setSystemFontName(const std::string& name);
     const std::string& getSystemFontName() const { return _systemFont; }
     virtual void setSystemFontSize(float size);
@@ -65,6 +77,11 @@ public:
     void setString(const std::string& text) override;
     const std::string& getString() const override { return _utf8Text; }
     int getStringNumLines();
+    // The sprite of letter `index`, made on first request; from then on the
+    // letter is drawn through it, so callers may move or animate it. Null for
+    // system-font text, an index past the shown letters, or a letter the
+    // font lacks.
+    Sprite* getLetter(int index);
 
     void setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, _layout.vAlignment); }
     void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
@@ -116,8 +133,8 @@ public:
     void updateDisplayedColor(const Color3B& parentColor) override;
     void setOpacityModifyRGB(bool value) override;
     bool isOpacityModifyRGB() const override { return _isOpacityModifyRGB; }
-    void setBlendFunc(const BlendFunc& blendFunc);
-    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override;
+    const BlendFunc& getBlendFunc() const override { return _blendFunc; }
 
     // The laid-out letters; for tests and tools.
     const LabelLayout& getLayout() const { return _layout; }
@@ -136,12 +153,14 @@ private:
     void releaseFontAtlas();
     void clearPages();
     void buildQuads();
+    void refreshLetterSprites();
     void buildSystemFontTexture();
     void fillFontDefinition();
     void writeQuadColors(const Color4B& color);
     void onDraw();
     void drawPages() const;
 
+    std::string _bmFontPath;
     bool _isOpacityModifyRGB = false;
     bool _contentDirty = false;
     bool _systemFontDirty = false;

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
 #include "engine/renderer/FontAtlas.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "tests/engine/2d/BattleScene.h"
 #include "tests/engine/renderer/FontFixtures.h"
 #include "tests/engine/renderer/GLContextTest.h"
+#include "tests/support/TempDirectory.h"
 
 using namespace engine;
 
@@ -148,6 +151,104 @@ TEST_F(LabelTest, OutlineFontTextIsDrawnWithItsColour) {
     }
     EXPECT_GT(red, 50);
     EXPECT_EQ(other, 0);
+}
+
+TEST_F(LabelTest, BitmapFontKerningMovesOnlyTheSecondLetter) {
+    Label* label = Label::createWithBMFont(testsupport::fontFixture("known.fnt"), "AV");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::BMFONT);
+    label->getContentSize();
+    const std::vector<LetterInfo>& kerned = label->getLayout().letters;
+    EXPECT_EQ(kerned[0].position.x, 0);
+    EXPECT_EQ(kerned[1].position.x, 9) << "A's advance 11, V's offset 1, the pair -3";
+    label->setString("VA");
+    label->getContentSize();
+    EXPECT_EQ(label->getLayout().letters[0].position.x, 1) << "V's own offset";
+    EXPECT_EQ(label->getLayout().letters[1].position.x, 11) << "no pair for V, A: A at V's advance";
+}
+
+TEST_F(LabelTest, BitmapFontLettersAreDrawnFromTheirPage) {
+    Label* label = Label::createWithBMFont(testsupport::fontFixture("known.fnt"), "AV");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(Vec2(10, 10));
+    label->setColor(Color3B(255, 255, 0));
+    drawLabel(label);
+    // The line is 20 high; both glyphs hang 2 below its top and are 16 high.
+    EXPECT_EQ(pixel(12, 20), Color4B(255, 255, 0, 255)) << "A over x 10 to 20";
+    EXPECT_EQ(pixel(27, 20), Color4B(255, 255, 0, 255)) << "V over x 19 to 29";
+    EXPECT_EQ(pixel(31, 20), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(pixel(12, 29), Color4B(0, 0, 0, 255)) << "above the glyphs";
+    EXPECT_EQ(pixel(12, 11), Color4B(0, 0, 0, 255)) << "below them";
+}
+
+TEST_F(LabelTest, UnloadableBitmapFontsGiveNoLabel) {
+    testsupport::TempDirectory dir;
+    EXPECT_EQ(Label::createWithBMFont("/no/such/font.fnt", "x"), nullptr);
+    EXPECT_EQ(
+        Label::createWithBMFont(dir.write("zero.fnt", std::string(1, '\0') + "common lineHeight=20\n"), "x"),
+        nullptr);
+}
+
+TEST_F(LabelTest, LabelsOfOneFontShareItsAtlas) {
+    Label* first = Label::createWithBMFont(testsupport::fontFixture("known.fnt"), "A");
+    Label* second = Label::createWithBMFont(testsupport::fontFixture("known.fnt"), "V");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getFontAtlas(), second->getFontAtlas());
+    EXPECT_EQ(first->getFontAtlas()->getReferenceCount(), 2u);
+}
+
+TEST_F(LabelTest, ALetterBecomesASpriteThatDrawsIt) {
+    Label* label = Label::createWithBMFont(testsupport::fontFixture("known.fnt"), "AV");
+    Sprite* v = label->getLetter(1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(label->getLetter(1), v) << "made once";
+    EXPECT_EQ(v->getPosition(), Vec2(9 + 5, 18 - 8)) << "the letter's centre";
+    EXPECT_EQ(v->getTextureRect(), Rect(12, 0, 10, 16));
+    EXPECT_EQ(label->getLetter(2), nullptr);
+    EXPECT_EQ(label->getLetter(-1), nullptr);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(Vec2(10, 10));
+    v->setPosition(v->getPosition() + Vec2(0, 30));
+    drawLabel(label);
+    EXPECT_EQ(pixel(27, 20), Color4B(0, 0, 0, 255)) << "V moved with its sprite";
+    EXPECT_EQ(pixel(27, 50), Color4B(255, 255, 255, 255));
+    label->setString("A");
+    label->getContentSize();
+    EXPECT_EQ(v->getParent(), nullptr) << "a letter past the new text goes";
+    EXPECT_EQ(Label::createWithSystemFont("AV", "Helvetica", 12)->getLetter(0), nullptr);
+}
+
+TEST_F(LabelTest, CharMapLabelsFromPropertyListsAndImages) {
+    Label* fromList = Label::createWithCharMap(testsupport::fontFixture("digits.plist"));
+    ASSERT_NE(fromList, nullptr);
+    fromList->setString("90");
+    EXPECT_EQ(fromList->getContentSize(), Size(16, 16));
+    EXPECT_NE(Label::createWithCharMap(testsupport::fontFixture("digits.png"), 8, 16, '0'), nullptr);
+    EXPECT_EQ(Label::createWithCharMap(testsupport::fontFixture("missing.png"), 8, 16, '0'), nullptr);
+}
+
+class LabelHudTest : public testing_gl::GLContextTest {
+protected:
+    void SetUp() override { setUpView(1024, 768); }
+};
+
+TEST_F(LabelHudTest, HudLabelsOverABattleTakeAtMost20DrawCalls) {
+    battlescene::Battle battle = battlescene::build(1024, 768);
+    for (int i = 0; i < 6; ++i) {
+        Label* label =
+            Label::createWithBMFont(testsupport::gameFont("vorbenfont2.fnt"), std::to_string(i * 250));
+        ASSERT_NE(label, nullptr);
+        label->setPosition(Vec2(100.0f + 150 * static_cast<float>(i), 740));
+        battle.scene->addChild(label, 10);
+    }
+    director->setDisplayStats(true);
+    director->runWithScene(battle.scene);
+    director->drawScene();
+    director->drawScene();
+    const std::int64_t calls = director->getRenderer()->getDrawnBatches();
+    EXPECT_LE(calls, 20);
+    EXPECT_GE(calls, 13) << "the battle's 6, the labels' 6 and the statistics: everything was drawn";
 }
 
 }  // namespace

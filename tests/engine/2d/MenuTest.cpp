@@ -7,7 +7,9 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "engine/2d/MenuItemImage.h"
 #include "engine/2d/Scene.h"
+#include "tests/engine/renderer/FontFixtures.h"
 #include "tests/engine/renderer/GLContextTest.h"
 
 using namespace engine;
@@ -216,6 +218,28 @@ TEST_F(MenuTest, AnItemAtTheOriginSitsAtTheWindowsCentre) {
     tap(32, 32);
     EXPECT_EQ(heard.back(), "activate D");
     EXPECT_EQ(centred->getDescription(), "<Menu | Tag = -1>");
+}
+
+TEST_F(MenuTest, ImageItemsShowTheirFiles) {
+    const std::string image = testsupport::fontFixture("digits.png");
+    MenuItemImage* item =
+        MenuItemImage::create(image, image, [this](Ref*) { heard.push_back("activate image"); });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getContentSize(), Size(80, 16));
+    ASSERT_NE(item->getNormalImage(), nullptr);
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    item->setEnabled(false);
+    EXPECT_TRUE(item->getNormalImage()->isVisible()) << "no disabled file: the normal image stays";
+    item->setEnabled(true);
+    item->setPosition(Vec2(0, -24));
+    menu->addChild(item);
+    tap(32, 8);
+    EXPECT_EQ(heard.back(), "activate image");
+
+    MenuItemImage* missing = MenuItemImage::create(testsupport::fontFixture("missing.png"), "", nullptr);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getNormalImage(), nullptr) << "a file that cannot load leaves its image out";
+    EXPECT_EQ(missing->getContentSize(), Size());
 }
 
 }  // namespace
