@@ -1,7 +1,8 @@
-// Cost of a frame of text: 100 short labels of one font in a scene, drawn
-// by the Director through the renderer into a headless GL view. The CPU time
-// includes Mesa's software rasteriser; the counter shows the draw calls the
-// frame takes.
+// Cost of a frame of text: 100 short labels of the game's "helvetica" bitmap
+// font in a scene, drawn by the Director through the renderer into a
+// headless GL view. The CPU time is the engine's and the driver's on this
+// thread (Mesa rasterises on threads of its own); the counter shows the draw
+// calls the frame takes: one per label.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -30,11 +31,9 @@ void BM_FrameOf100Labels(benchmark::State& state) {
     Director* director = Director::getInstance();
     director->setGLView(view);
     Scene* scene = Scene::create();
-    TTFConfig font;
-    font.fontFilePath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    font.fontSize = 14;
     for (int i = 0; i < 100; ++i) {
-        Label* label = Label::createWithTTF(font, "Wave " + std::to_string(i));
+        Label* label = Label::createWithBMFont(GEARFRONT_BENCH_ASSETS "/fonts/helvetica.fnt",
+                                               "Wave " + std::to_string(i));
         if (!label) {
             state.SkipWithError("no font");
             break;
