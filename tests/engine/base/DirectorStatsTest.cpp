@@ -85,6 +85,21 @@ TEST_F(DirectorStatsTest, SwitchedOffTheLabelsAreNotDrawn) {
     EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 1);
 }
 
+TEST_F(DirectorStatsTest, ANewViewRebuildsTheLabels) {
+    frame();
+    LabelAtlas* before = stats().getDrawCallsLabel();
+    before->retain();
+    GLViewImpl* other = GLViewImpl::createWithSize("other", 32, 32);
+    ASSERT_NE(other, nullptr);
+    director->setGLView(other);
+    director->setProjection(Director::Projection::_2D);
+    frame();
+    EXPECT_NE(stats().getDrawCallsLabel(), before);
+    EXPECT_EQ(before->getReferenceCount(), 1u) << "the old label is let go";
+    before->release();
+    EXPECT_EQ(stats().getVerticesLabel()->getPosition(), Vec2(0, 44));
+}
+
 TEST_F(DirectorStatsTest, APurgeReleasesTheLabels) {
     frame();
     LabelAtlas* label = stats().getFrameRateLabel();
