@@ -31,6 +31,9 @@ def material(rgb, rough=0.6, metal=0.0, emit=0.0, name=None):
     if emit > 0.0:
         bsdf.inputs["Emission"].default_value = linear_rgba(rgb)
         bsdf.inputs["Emission Strength"].default_value = emit
+        # Glowing parts light nothing around them: sampled as lights they
+        # made the shadow pass differ slightly from run to run.
+        mat.cycles.sample_as_light = False
     _materials[key] = mat
     return mat
 

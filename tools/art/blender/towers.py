@@ -29,7 +29,15 @@ def _flash(name, parent, loc, size):
         P.prism(name + "_blade%d" % i, [(0, -0.06 * size), (0.45 * size, 0), (0, 0.06 * size)], 0.02,
                 hot, f, rot=(a, 0, 0), bevel=0.0)
     P.sphere(name + "_core", 0.1 * size, core, f, scale=(1.4, 1, 1))
+    _no_shadow(f)
     return f
+
+
+def _no_shadow(obj):
+    """Light and smoke of a shot throw no shadow: it would float apart from
+    the gun as a stray blot."""
+    for o in [obj] + list(obj.children_recursive):
+        o.visible_shadow = False
 
 
 class Base:
@@ -183,6 +191,7 @@ class Turret:
             self.sparks.append(P.box(name + "_spark%d" % i, (0.34, 0.025, 0.025), arc, self.gun,
                                      (0.25 * math.cos(a), 0.25 * math.sin(a), top + 0.05),
                                      rot=(0.5 * i, 0.7, a), bevel=0.0))
+            _no_shadow(self.sparks[-1])
 
     def _build_frost(self, name):
         L = self.level
