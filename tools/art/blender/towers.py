@@ -168,6 +168,7 @@ class Turret:
         for i in range(3):
             self.smoke.append(P.sphere(name + "_smoke%d" % i, 0.12 + 0.04 * i, puff, self.gun,
                                        (0.95 + 0.2 * i, 0.05 * i, 0.45 + 0.05 * i)))
+            _no_shadow(self.smoke[-1])
 
     def _build_tesla(self, name):
         L = self.level
@@ -216,6 +217,7 @@ class Turret:
         for i in range(3):
             self.mist.append(P.sphere(name + "_mist%d" % i, 0.1 + 0.05 * i, mist, self.gun,
                                       (0.8 + 0.06 * L + 0.22 * i, 0.04 * (i % 2), 0.3)))
+            _no_shadow(self.mist[-1])
 
     def play(self, action, t):
         firing = action == "fire"
