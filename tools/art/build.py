@@ -6,7 +6,10 @@ writes the unit sheets, then the effects, the interface kit and the maps are
 painted. With `--check` everything is built twice into scratch folders and
 any file whose pixels differ fails the run.
 
-Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR]
+Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR] [--reuse-renders]
+
+`--reuse-renders` skips Blender and composes the frames already rendered in
+the work folder: quick when only compositing, packing or painting changed.
 """
 
 import argparse
@@ -23,6 +26,11 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
 import catalogue  # noqa: E402
+
+
+# The folders under the assets that this pipeline writes and so may clear.
+OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/gamescene", "images/map",
+                 "images/maps", "images/ui", "images/heroroom", "images/maings")
 
 
 class BuildError(Exception):
@@ -89,9 +97,13 @@ def paint(out):
     print("art: painted the maps", flush=True)
 
 
-def build(out, work, jobs):
+def build(out, work, jobs, reuse_renders=False):
     os.makedirs(work, exist_ok=True)
-    render_all(work, jobs)
+    if not reuse_renders:
+        render_all(work, jobs)
+    # Pictures of an earlier build must not outlive a renamed sheet.
+    for folder in OWNED_FOLDERS:
+        shutil.rmtree(os.path.join(out, folder), ignore_errors=True)
     compose_and_pack(work, out)
     paint(out)
 
@@ -127,10 +139,13 @@ def main():
     ap.add_argument("--jobs", type=int, default=4, help="Blender processes at once")
     ap.add_argument("--out", default=os.path.join(ROOT, "assets"))
     ap.add_argument("--work", default=os.path.join(ROOT, "build", "art"))
+    ap.add_argument("--reuse-renders", action="store_true", help="compose the existing renders")
     args = ap.parse_args()
+    if args.check and args.reuse_renders:
+        sys.exit("art: --check renders from scratch; it does not reuse renders")
     try:
         if not args.check:
-            build(args.out, args.work, args.jobs)
+            build(args.out, args.work, args.jobs, args.reuse_renders)
             return
         scratch = tempfile.mkdtemp(prefix="art-check-", dir=os.path.dirname(args.work))
         try:

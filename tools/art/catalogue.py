@@ -25,8 +25,10 @@ def _unit(sheet, frame_px, actions, facings=EIGHT, shadow=True):
 def units():
     """Name -> unit entry, in render order."""
     out = {}
+    # All creeps share one sheet, so a mixed wave walking down the map draws
+    # in one batch; a level has one hero, so each hero has its own.
     for name in CREEPS:
-        out[name] = _unit("images/units/" + name, 192, {"walk": 8, "death": 6})
+        out[name] = _unit("images/units/creeps", 192, {"walk": 8, "death": 6})
     for name in HEROES:
         out[name] = _unit("images/units/" + name, 192, {"walk": 8, "attack": 6, "death": 6})
     out["paratrooper"] = _unit("images/units/support", 192, {"walk": 8, "attack": 6, "death": 6})

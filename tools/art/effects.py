@@ -12,6 +12,7 @@ starts at its left edge).
 import math
 import os
 
+import cairo
 import numpy as np
 from PIL import Image
 
@@ -44,7 +45,7 @@ def splash_frames():
             ctx.fill()
         if i < 4:
             r = 10 - 2 * i
-            grad = __import__("cairo").RadialGradient(cx, cy - 4, 0, cx, cy - 4, r)
+            grad = cairo.RadialGradient(cx, cy - 4, 0, cx, cy - 4, r)
             grad.add_color_stop_rgba(0, 1, 1, 0.9, 1)
             grad.add_color_stop_rgba(0.4, 1, 0.8, 0.3, 0.9)
             grad.add_color_stop_rgba(1, 1, 0.5, 0.1, 0)
@@ -198,7 +199,7 @@ def heal_frames():
 def projectiles():
     out = []
     s, ctx = paint.surface(24, 8)
-    grad = __import__("cairo").LinearGradient(0, 0, 24, 0)
+    grad = cairo.LinearGradient(0, 0, 24, 0)
     grad.add_color_stop_rgba(0, 1, 0.8, 0.3, 0)
     grad.add_color_stop_rgba(1, 1, 0.95, 0.7, 1)
     ctx.set_source(grad)
@@ -208,7 +209,7 @@ def projectiles():
     for name, r, colour in (("shell.png", 7, look.rgb("iron_dark")), ("frost_shot.png", 6, look.rgb("ice"))):
         s, ctx = paint.surface(2 * r + 6, 2 * r + 6)
         c = r + 3
-        grad = __import__("cairo").RadialGradient(c - r * 0.4, c - r * 0.4, 0, c, c, r)
+        grad = cairo.RadialGradient(c - r * 0.4, c - r * 0.4, 0, c, c, r)
         grad.add_color_stop_rgb(0, *[min(1, v / 255 + 0.45) for v in colour])
         grad.add_color_stop_rgb(1, *paint.rgbf(colour))
         ctx.arc(c, c, r, 0, 2 * math.pi)
@@ -226,7 +227,7 @@ def projectiles():
 def _airbomb():
     """The falling bomb, nose down, as seen from the tilted camera."""
     s, ctx = paint.surface(28, 52)
-    body = __import__("cairo").LinearGradient(4, 0, 24, 0)
+    body = cairo.LinearGradient(4, 0, 24, 0)
     body.add_color_stop_rgb(0, *paint.rgbf((120, 130, 110)))
     body.add_color_stop_rgb(0.35, *paint.rgbf((88, 100, 70)))
     body.add_color_stop_rgb(1, *paint.rgbf((40, 46, 34)))
@@ -257,7 +258,6 @@ def ice_block():
     """The block a frozen unit stands in: translucent, lit from the upper left."""
     w, h = 72, 92
     s, ctx = paint.surface(w, h)
-    cairo = __import__("cairo")
     front = [(10, 30), (40, 40), (40, 88), (10, 78)]
     side = [(40, 40), (64, 28), (64, 74), (40, 88)]
     top = [(10, 30), (34, 18), (64, 28), (40, 40)]
@@ -300,7 +300,6 @@ def ice_piece(seed):
     for p in pts[1:]:
         ctx.line_to(*p)
     ctx.close_path()
-    cairo = __import__("cairo")
     grad = cairo.LinearGradient(0, 2, 0, 28)
     grad.add_color_stop_rgba(0, 0.93, 0.99, 1, 0.9)
     grad.add_color_stop_rgba(1, 0.55, 0.8, 0.92, 0.85)

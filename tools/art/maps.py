@@ -14,7 +14,6 @@ towards the lower right.
 """
 
 import json
-import math
 import os
 
 import numpy as np

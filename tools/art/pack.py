@@ -4,8 +4,8 @@ property list (format 2) the engine's sprite-frame cache reads.
 Frames are trimmed to the pixels that show; each keeps its untrimmed size
 and the offset of its trimmed centre (y up, as the engine expects), so a
 sprite sits exactly where the untrimmed picture would. Identical trimmed
-frames share one rectangle. Shelves of frames sorted by height are tried at
-several sheet widths and the smallest sheet wins.
+frames share one rectangle. Power-of-two sheet sizes are tried from the
+smallest up and the first that holds every frame wins.
 
 Usage: pack.py <sheet path without extension> <frames dir>...
 """
@@ -31,37 +31,76 @@ def trim(name, img):
     return box, img.crop(box)
 
 
-def _shelves(sizes, width):
-    """Places (w, h) sizes on shelves; returns positions and the height used."""
-    x = y = shelf_h = 0
+class _MaxRects:
+    """Free-rectangle packing (best short side fit): tight for the mixed
+    frame sizes of a unit sheet."""
+
+    def __init__(self, width, height):
+        self.free = [(0, 0, width, height)]
+
+    def insert(self, w, h):
+        best, best_key = None, None
+        for fx, fy, fw, fh in self.free:
+            if w <= fw and h <= fh:
+                key = (min(fw - w, fh - h), max(fw - w, fh - h), fy, fx)
+                if best_key is None or key < best_key:
+                    best, best_key = (fx, fy), key
+        if best is None:
+            return None
+        self._split(best[0], best[1], w, h)
+        return best
+
+    def _split(self, x, y, w, h):
+        out = []
+        for fx, fy, fw, fh in self.free:
+            if x >= fx + fw or x + w <= fx or y >= fy + fh or y + h <= fy:
+                out.append((fx, fy, fw, fh))
+                continue
+            if x > fx:
+                out.append((fx, fy, x - fx, fh))
+            if x + w < fx + fw:
+                out.append((x + w, fy, fx + fw - x - w, fh))
+            if y > fy:
+                out.append((fx, fy, fw, y - fy))
+            if y + h < fy + fh:
+                out.append((fx, y + h, fw, fy + fh - y - h))
+        # Drop rectangles that lie inside another.
+        out = sorted(set(out))
+        self.free = [r for i, r in enumerate(out)
+                     if not any(j != i and _inside(r, o) for j, o in enumerate(out))]
+
+
+def _inside(a, b):
+    return a[0] >= b[0] and a[1] >= b[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
+
+
+def _place(sizes, width, height):
+    bins = _MaxRects(width, height)
     spots = []
     for w, h in sizes:
-        if w + PAD > width:
-            return None, None
-        if x + w + PAD > width:
-            y += shelf_h
-            x = shelf_h = 0
-        spots.append((x + PAD // 2, y + PAD // 2))
-        x += w + PAD
-        shelf_h = max(shelf_h, h + PAD)
-    return spots, y + shelf_h
+        spot = bins.insert(w + PAD, h + PAD)
+        if spot is None:
+            return None
+        spots.append((spot[0] + PAD // 2, spot[1] + PAD // 2))
+    return spots
 
 
 def layout(sizes):
-    """Returns (width, height, positions) of the smallest fitting sheet."""
-    best = None
-    for width in (128, 256, 384, 512, 768, 1024, 1536, 2048):
-        spots, height = _shelves(sizes, width)
-        if spots is None:
+    """Returns (width, height, positions) of the smallest sheet that fits;
+    sizes must come sorted from large to small."""
+    area = sum((w + PAD) * (h + PAD) for w, h in sizes)
+    # Widths are powers of two; heights step by 128 (the GL driver takes
+    # sizes that are not powers of two), so little of a sheet stays empty.
+    widths = [s for s in (128, 256, 512, 1024, 2048) if s <= MAX_SIDE]
+    heights = range(128, MAX_SIDE + 1, 128)
+    for width, height in sorted(((w, h) for w in widths for h in heights if h <= w <= 2 * h),
+                                key=lambda s: (s[0] * s[1], s[0])):
+        if width * height < area:
             continue
-        height = (height + 3) // 4 * 4
-        if height > MAX_SIDE:
-            continue
-        if best is None or width * height < best[0] * best[1]:
-            best = (width, height, spots)
-    if best is None:
-        raise PackError("the frames do not fit in %dx%d" % (MAX_SIDE, MAX_SIDE))
-    return best
+        spots = _place(sizes, width, height)
+        if spots is not None:
+            return width, height, spots
+    raise PackError("the frames do not fit in %dx%d" % (MAX_SIDE, MAX_SIDE))
 
 
 def _fmt(v):
@@ -103,7 +142,7 @@ def pack(sheet, named_images):
         key = hashlib.sha1(cut.tobytes() + repr(cut.size).encode()).hexdigest()
         unique.setdefault(key, cut)
         entries.append((name, key, box, img.size))
-    keys = sorted(unique, key=lambda k: (-unique[k].size[1], -unique[k].size[0], k))
+    keys = sorted(unique, key=lambda k: (-max(unique[k].size), -min(unique[k].size), k))
     try:
         width, height, spots = layout([unique[k].size for k in keys])
     except PackError as e:
