@@ -167,7 +167,7 @@ class Turret:
         puff = P.material((210, 205, 195), 0.9)
         for i in range(3):
             self.smoke.append(P.sphere(name + "_smoke%d" % i, 0.12 + 0.04 * i, puff, self.gun,
-                                       (0.95 + 0.2 * i, 0.05 * i, 0.45 + 0.05 * i)))
+                                       (0.8 + 0.14 * i, 0.05 * i, 0.35 + 0.04 * i)))
             _no_shadow(self.smoke[-1])
 
     def _build_tesla(self, name):
@@ -216,7 +216,7 @@ class Turret:
         mist = P.material((225, 245, 255), 0.3, 0.0, emit=3.0)
         for i in range(3):
             self.mist.append(P.sphere(name + "_mist%d" % i, 0.1 + 0.05 * i, mist, self.gun,
-                                      (0.8 + 0.06 * L + 0.22 * i, 0.04 * (i % 2), 0.3)))
+                                      (0.7 + 0.04 * L + 0.16 * i, 0.04 * (i % 2), 0.28)))
             _no_shadow(self.mist[-1])
 
     def play(self, action, t):
