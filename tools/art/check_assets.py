@@ -187,13 +187,19 @@ def frame_image(sheet_path, name, cache):
 
 
 def contact_sheet(root, path):
-    """Units in every facing, towers by level, effects and the UI kit."""
+    """Units in every facing, towers on their bases by level, effects, the
+    UI kit and the maps."""
     cell = 112
     rows = []
     cache = {}
     units = catalogue.units()
     for unit, entry in units.items():
+        if unit.endswith("_base"):
+            continue
         sheet = os.path.join(root, entry["sheet"] + ".plist")
+        under = None
+        if unit + "_base" in units:
+            under = frame_image(sheet, catalogue.frame_name(unit + "_base", "still", None, 1), cache)
         facings = entry["facings"] or (None,)
         actions = list(entry["actions"].items())
         # The first action in every facing, then each other action's first
@@ -201,7 +207,10 @@ def contact_sheet(root, path):
         front = 90 if entry["facings"] else None
         names = [catalogue.frame_name(unit, actions[0][0], f, 1) for f in facings]
         names += [catalogue.frame_name(unit, a, front, k) for a, n in actions[1:] for k in sorted({1, n})]
-        rows.append([frame_image(sheet, n, cache) for n in names])
+        row = [frame_image(sheet, n, cache) for n in names]
+        if under is not None:
+            row = [Image.alpha_composite(under, img) for img in row]
+        rows.append(row)
     for sheet, names in catalogue.NAMED_FRAMES.items():
         rows.append([frame_image(os.path.join(root, sheet + ".plist"), n, cache) for n in names[:12]])
     ui = []
@@ -217,6 +226,12 @@ def contact_sheet(root, path):
     height = cell * len(rows) + 384 + 8
     out = Image.new("RGBA", (max(width, 2048), height), (86, 128, 58, 255))
     for r, row in enumerate(rows):
+        # Crop a row to what its pictures cover, so small figures read.
+        boxes = [img.getchannel("A").getbbox() for img in row]
+        if all(b is not None for b in boxes) and len({img.size for img in row}) == 1:
+            box = (min(b[0] for b in boxes), min(b[1] for b in boxes),
+                   max(b[2] for b in boxes), max(b[3] for b in boxes))
+            row = [img.crop(box) for img in row]
         for c, img in enumerate(row):
             img = img.copy()
             img.thumbnail((cell, cell))
