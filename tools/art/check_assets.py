@@ -97,7 +97,7 @@ class Checker:
     def check_unique_names(self):
         seen = {}
         for sheet, (path, names, _) in sorted(self.sheets.items()):
-            for n in names:
+            for n in sorted(names):
                 if n in seen:
                     self.fail(path, "frame %s is also in %s" % (n, seen[n]))
                 else:
