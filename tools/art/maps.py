@@ -23,6 +23,9 @@ import look
 import paint
 
 W, H = 1024, 768
+# Least distance from a build slot's centre to a road's centre line, so a
+# tower's base never stands on the road.
+SLOT_CLEARANCE = 70
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 GROUNDS = {
@@ -185,6 +188,10 @@ def level_picture(desc):
     img = Image.fromarray((col * 255 + 0.5).astype(np.uint8), "RGB").convert("RGBA")
     _blades(img, rng, tones, 9000, dist < half + 4)
     slots = [(x, H - 1 - y) for x, y, _ in desc["slots"]]
+    for (x, y, _), (px, py) in zip(desc["slots"], slots):
+        if not (0 <= px < W and 0 <= py < H) or dist[int(py), int(px)] < SLOT_CLEARANCE:
+            raise ValueError("%s: the build slot at (%g, %g) lies off the map or on a road"
+                             % (desc["file"], x, y))
 
     def clear(x, y, margin):
         if dist[min(H - 1, max(0, int(y))), min(W - 1, max(0, int(x)))] < half + margin:
@@ -278,9 +285,11 @@ def load_levels():
             path = os.path.join(folder, name)
             with open(path) as f:
                 try:
-                    out.append((name[:-5], json.load(f)))
+                    desc = json.load(f)
                 except json.JSONDecodeError as e:
                     raise ValueError("%s: %s" % (path, e))
+            desc["file"] = path
+            out.append((name[:-5], desc))
     return out
 
 
