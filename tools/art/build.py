@@ -124,8 +124,15 @@ def differences(a, b):
         pa, pb = os.path.join(a, name), os.path.join(b, name)
         if name.endswith(".png"):
             ia, ib = Image.open(pa).convert("RGBA"), Image.open(pb).convert("RGBA")
-            if ia.size != ib.size or ImageChops.difference(ia, ib).getbbox() is not None:
-                problems.append("pixels differ: %s" % name)
+            if ia.size != ib.size:
+                problems.append("sizes differ: %s" % name)
+                continue
+            # Every channel counts: getbbox() of an RGBA picture looks at alpha alone.
+            diff = ImageChops.difference(ia, ib)
+            worst = max(hi for _, hi in diff.getextrema())
+            if worst:
+                count = sum(1 for px in diff.getdata() if any(px))
+                problems.append("pixels differ: %s (%d pixels, by up to %d levels)" % (name, count, worst))
             elif not filecmp.cmp(pa, pb, shallow=False):
                 problems.append("bytes differ: %s" % name)
         elif not filecmp.cmp(pa, pb, shallow=False):
