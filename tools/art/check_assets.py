@@ -126,7 +126,8 @@ class Checker:
                 self.errors.append("%s: missing" % name)
 
     def check_pictures(self, textures):
-        for base, _, names in os.walk(self.root):
+        # Sprite sheets live under images/; other property lists (texts) are not sheets.
+        for base, _, names in os.walk(os.path.join(self.root, "images")):
             for n in sorted(names):
                 path = os.path.join(base, n)
                 rel = os.path.relpath(path, self.root)
@@ -159,7 +160,8 @@ class Checker:
     def run(self):
         if not os.path.isdir(self.root):
             return ["%s: no such folder" % self.root]
-        for base, _, names in os.walk(self.root):
+        # Sprite sheets live under images/; other property lists (texts) are not sheets.
+        for base, _, names in os.walk(os.path.join(self.root, "images")):
             for n in sorted(names):
                 if n.endswith(".plist"):
                     self.check_sheet(os.path.join(base, n))
