@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "Classes/support/SaveFileBindings.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -130,6 +131,8 @@ public:
     void initGLContextAttrs() override { engine::GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
 
     bool applicationDidFinishLaunching() override {
+        // Before any service reads a saved setting.
+        engine::bindSaveFileToServices();
         engine::Director* director = engine::Director::getInstance();
         director->setDisplayStats(false);
         if (!director->getOpenGLView()) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,8 @@ constexpr std::size_t kRandomLength = 6;
 // A cleaner may take a fresh temporary in the instant before its writer locks
 // it; the writer then starts again with another name.
 constexpr int kCreateAttempts = 4;
+// More kept copies than this means something rewrites the file in a loop.
+constexpr int kMaxAsideNames = 10000;
 
 bool writeAll(int fd, const unsigned char* bytes, std::size_t size) {
     while (size > 0) {
@@ -93,6 +96,16 @@ int createLockedTemporary(const std::string& path, std::vector<char>& name) {
     return -1;
 }
 
+bool syncDescriptorOf(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return ok;
+}
+
 }  // namespace
 
 void removeStaleTemporaries(const std::string& path) {
@@ -109,7 +122,7 @@ void removeStaleTemporaries(const std::string& path) {
         removeIfAbandoned(temporary);
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, FileSync sync) {
     if (path.empty() || path.back() == '/') {
         log("writeFileAtomically: invalid path '%s'", path.c_str());
         return false;
@@ -122,8 +135,9 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
             std::strerror(errno));
         return false;
     }
+    const bool durable = sync == FileSync::Durable;
     bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, static_cast<const unsigned char*>(data), size) &&
-              ::fsync(fd) == 0;
+              (!durable || ::fsync(fd) == 0);
     int savedErrno = errno;
     // The lock goes with the descriptor, after the rename: until then a
     // cleaner must see the temporary as taken.
@@ -131,7 +145,8 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         savedErrno = errno;
         ok = false;
     }
-    // fsync already made the bytes durable: a late close error changes nothing.
+    // fsync already made the bytes durable (or the caller syncs later): a
+    // late close error changes nothing.
     if (!ok) ::unlink(temp.data());
     ::close(fd);
     if (!ok) {
@@ -139,12 +154,36 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     }
     // Make the rename itself durable; a failure here does not undo the write.
-    int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    if (durable) syncDescriptorOf(directoryOf(path), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool syncFileAndDirectory(const std::string& path) {
+    if (!syncDescriptorOf(path, O_RDONLY)) {
+        log("syncFileAndDirectory: cannot sync '%s': %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (!syncDescriptorOf(directoryOf(path), O_RDONLY | O_DIRECTORY)) {
+        log("syncFileAndDirectory: cannot sync the directory of '%s': %s", path.c_str(),
+            std::strerror(errno));
+        return false;
     }
     return true;
+}
+
+std::string moveAside(const std::string& path, const std::string& tag) {
+    // RENAME_NOREPLACE makes the search race-free: a name taken between two
+    // attempts is skipped, never overwritten.
+    for (int n = 1; n < kMaxAsideNames; ++n) {
+        const std::string aside = path + "." + tag + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            syncDescriptorOf(directoryOf(path), O_RDONLY | O_DIRECTORY);
+            return aside;
+        }
+        if (errno != EEXIST) break;
+    }
+    log("moveAside: cannot move '%s' aside: %s", path.c_str(), std::strerror(errno));
+    return {};
 }
 
 }  // namespace engine

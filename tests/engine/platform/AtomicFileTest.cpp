@@ -59,4 +59,28 @@ TEST(AtomicFileTest, AFailedWriteLeavesNoTemporary) {
     EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"target-is-a-folder"}));
 }
 
+TEST(AtomicFileTest, ADeferredWriteReplacesTheFileAndASyncFollowsLater) {
+    TempDirectory tmp;
+    const std::string target = tmp / "save.xml";
+    ASSERT_TRUE(engine::writeFileAtomically(target, std::string("<a/>"), engine::FileSync::Deferred));
+    EXPECT_EQ(TempDirectory::read(target), "<a/>");
+    EXPECT_TRUE(engine::syncFileAndDirectory(target));
+    EXPECT_FALSE(engine::syncFileAndDirectory(tmp / "missing.xml"));
+    EXPECT_EQ(namesIn(tmp.path()), (std::set<std::string>{"save.xml"}));
+}
+
+TEST(AtomicFileTest, MovingAsideNeverReplacesAnEarlierKeptCopy) {
+    TempDirectory tmp;
+    const std::string target = tmp / "save.xml";
+    tmp.write("save.xml", "first");
+    EXPECT_EQ(engine::moveAside(target, "bad"), target + ".bad-1");
+    tmp.write("save.xml.bad-2", "someone else's");
+    fs::create_directory(target);
+    EXPECT_EQ(engine::moveAside(target, "bad"), target + ".bad-3") << "a directory moves too";
+    EXPECT_EQ(TempDirectory::read(target + ".bad-1"), "first");
+    EXPECT_EQ(TempDirectory::read(target + ".bad-2"), "someone else's");
+    EXPECT_TRUE(fs::is_directory(target + ".bad-3"));
+    EXPECT_EQ(engine::moveAside(target, "bad"), "") << "nothing left at the path";
+}
+
 }  // namespace

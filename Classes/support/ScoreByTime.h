@@ -1,0 +1,72 @@
+// Fuel regeneration. A one-second timer counts the fuel timer (counter 4)
+// down; when it runs out, fuel (counter 3) grows by one unit per interval
+// that passed, up to the maximum of "ini/fuel.xml". The local time is saved
+// with every grant and on going to the background, so time away, with the
+// program in the background or not running, regenerates fuel as well.
+//
+// The saved stamp has no year ("second-minute-hour-dayofyear"): a stamp
+// later in the year than now means the year turned; any other stamp ahead of
+// now (the clock set back, the hour of a daylight-saving fall-back) or a
+// malformed one counts as no time passed.
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Ref.h"
+#include "qk/Singlton.h"
+
+namespace engine {
+
+class Scheduler;
+
+class ScoreByTime : public Singlton<ScoreByTime>, public Ref {
+public:
+    struct LocalTime {
+        int second = 0;
+        int minute = 0;
+        int hour = 0;
+        int dayOfYear = 0;  // from 0
+        int year = 0;       // e.g. 2026
+    };
+    using Clock = std::function<LocalTime()>;
+
+    // The platform's local wall-clock time.
+    static LocalTime localNow();
+
+    ~ScoreByTime() override;
+
+    // Reads "ini/fuel.xml", starts the one-second timer (key "scorebytime")
+    // and accounts for the time since the last stamp.
+    void onCreate() override;
+
+    // Stamps the current local time into the save file ("score_timer").
+    void saveTime();
+    // Moves the fuel timer back by the time since the stamp; on a first run
+    // fills fuel and the timer.
+    void restoreTime();
+
+    // The listener on the fuel timer: a timer at or below 0 grants the fuel
+    // units due and winds the timer up again.
+    void onTimerChanged(int value);
+    // The one-second step.
+    void updateTimer(float dt);
+
+    // The fuel cap, shown by the score strip.
+    int getMaxFuel() const { return _max; }
+    int getInterval() const { return _interval; }
+
+protected:
+    ScoreByTime() : ScoreByTime(localNow, nullptr) {}
+    // A null scheduler means the Director's, taken in onCreate.
+    ScoreByTime(Clock clock, Scheduler* scheduler);
+    friend class Singlton<ScoreByTime>;
+
+private:
+    float _accumulator = 0.0f;
+    int _interval = 60;
+    int _max = 10;
+    Clock _clock;
+    Scheduler* _scheduler;
+};
+
+}  // namespace engine

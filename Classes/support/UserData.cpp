@@ -1,0 +1,330 @@
+// The save file: typed access, the keyed operations of progress, and the
+// recovery of a damaged file.
+#include "Classes/support/UserData.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "Classes/support/Achievements.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/XmlDocumentText.h"
+#include "qk/Common.h"
+#include "qk/loadxml/XmlLoader.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kFileName = "xmlfile_pugi.xml";
+constexpr const char* kAsideTag = "corrupt";
+constexpr float kMaxHeroExp = 10E+10f;
+constexpr int kLevelsPerIsland = 9;
+
+// Values are stored as plain text; the codec is the one place that would
+// change if they were not.
+std::string encodeValue(const std::string& value) {
+    return value;
+}
+std::string decodeValue(const std::string& value) {
+    return value;
+}
+
+// Self-tests of the build: integer arithmetic and the value codec behave.
+void testMagicSquare() {
+    static constexpr std::int32_t kSquare[6][6] = {
+        {35, 1, 6, 26, 19, 24},  {3, 32, 7, 21, 23, 25},  {31, 9, 2, 22, 27, 20},
+        {8, 28, 33, 17, 10, 15}, {30, 5, 34, 12, 14, 16}, {4, 36, 29, 13, 18, 11},
+    };
+    constexpr std::int32_t sum = 111;
+    for (int i = 0; i < 6; ++i) {
+        std::int32_t sumv = 0;
+        std::int32_t sumh = 0;
+        for (int j = 0; j < 6; ++j) {
+            sumv += kSquare[j][i];
+            sumh += kSquare[i][j];
+        }
+        ENGINE_ASSERT(sum == sumv);
+        ENGINE_ASSERT(sum == sumh);
+    }
+}
+
+void test_encryption() {
+    const std::string string = "test string.";
+    const std::string dcode = decodeValue(encodeValue(string));
+    ENGINE_ASSERT(dcode == string);
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// What is at the path: nothing, or something (a file, a directory, ...).
+bool somethingAt(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 || errno != ENOENT;
+}
+
+// Straight from the disk, not through the resource lookup: it also runs at
+// exit, after the file utilities may be gone.
+bool readWholeFile(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    out.clear();
+    char buffer[16384];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return ok;
+}
+
+void logRefusedKey(const std::string& key) {
+    log("UserData: refused the key [%s]: not a valid element name", key.c_str());
+}
+
+}  // namespace
+
+UserData::UserData() {
+    testMagicSquare();
+    test_encryption();
+    _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+}
+
+UserData::~UserData() {
+    if (_unsynced) checkpoint();
+}
+
+bool UserData::isValidKey(const std::string& key) {
+    if (key.empty() || !(isLetter(key[0]) || key[0] == '_')) return false;
+    for (char c : key) {
+        if (!(isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.')) return false;
+    }
+    return true;
+}
+
+void UserData::open(const std::string& path) {
+    if (_unsynced) checkpoint();
+    _path = path;
+    _checked = false;
+    _blocked = false;
+}
+
+bool UserData::load(pugi::xml_document& document, bool logMissing) {
+    if (!_checked) {
+        _checked = true;
+        // A kill mid-write leaves its temporary; it is never read.
+        removeStaleTemporaries(_path);
+    }
+    document.reset();
+    if (_blocked) return false;
+    struct stat status {};
+    std::string damage;
+    if (::stat(_path.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            // The loader's line tells of a first run.
+            if (logMissing) loadXmlDocument(document, _path.c_str());
+            return true;
+        }
+        damage = std::string("cannot be examined (") + std::strerror(errno) + ")";
+    } else if (!S_ISREG(status.st_mode)) {
+        damage = "is not a regular file";
+    } else {
+        const pugi::xml_parse_result result = loadXmlDocument(document, _path.c_str());
+        if (result) return true;
+        damage = result.status == pugi::status_file_not_found ? "cannot be read" : result.description();
+    }
+    return keepAside(damage.c_str()) && loadXmlDocument(document, _path.c_str());
+}
+
+bool UserData::keepAside(const char* reason) {
+    const std::string aside = moveAside(_path, kAsideTag);
+    if (aside.empty()) {
+        _blocked = true;
+        log("UserData: the save file '%s' %s and cannot be moved aside; nothing is saved this run",
+            _path.c_str(), reason);
+        return false;
+    }
+    std::string text;
+    pugi::xml_document backup;
+    const std::string bak = backupPath();
+    const bool restored = readWholeFile(bak, text) && backup.load_buffer(text.data(), text.size());
+    if (!restored) {
+        backup.reset();
+        backup.append_child("root");
+    }
+    log("UserData: the save file '%s' %s; kept as '%s', going on from %s", _path.c_str(), reason,
+        aside.c_str(), restored ? ("the checkpoint '" + bak + "'").c_str() : "defaults");
+    if (!writeFileAtomically(_path, xmlDocumentText(backup))) {
+        _blocked = true;
+        return false;
+    }
+    return true;
+}
+
+void UserData::write(const std::string& key, const std::string& value) {
+    if (!isValidKey(key)) {
+        logRefusedKey(key);
+        return;
+    }
+    pugi::xml_document document;
+    if (!load(document, false)) {
+        log("UserData: [%s] not saved: the save file '%s' is unusable", key.c_str(), _path.c_str());
+        return;
+    }
+    pugi::xml_node root = document.child("root");
+    if (!root) root = document.append_child("root");
+    pugi::xml_node node = root.child(key.c_str());
+    if (!node) node = root.append_child(key.c_str());
+    pugi::xml_attribute attribute = node.attribute("value");
+    if (!attribute) attribute = node.append_attribute("value");
+    attribute.set_value(encodeValue(value).c_str());
+    if (writeFileAtomically(_path, xmlDocumentText(document), FileSync::Deferred)) _unsynced = true;
+}
+
+void UserData::write(const std::string& key, int value) {
+    write(key, toStr(value));
+}
+
+void UserData::write(const std::string& key, bool value) {
+    write(key, toStr(value));
+}
+
+void UserData::write(const std::string& key, float value) {
+    write(key, toStr(value));
+}
+
+std::string UserData::get(const std::string& key, const std::string& defaultValue) {
+    if (!isValidKey(key)) {
+        logRefusedKey(key);
+        return defaultValue;
+    }
+    pugi::xml_document document;
+    load(document, true);
+    const char* value = document.child("root").child(key.c_str()).attribute("value").as_string();
+    return *value != '\0' ? decodeValue(value) : defaultValue;
+}
+
+int UserData::get(const std::string& key, int defaultValue) {
+    const std::string value = get(key, std::string());
+    return value.empty() ? defaultValue : strToInt(value);
+}
+
+bool UserData::get(const std::string& key, bool defaultValue) {
+    const std::string value = get(key, std::string());
+    return value.empty() ? defaultValue : strToBool(value);
+}
+
+float UserData::get(const std::string& key, float defaultValue) {
+    const std::string value = get(key, std::string());
+    return value.empty() ? defaultValue : strToFloat(value);
+}
+
+void UserData::checkpoint() {
+    _unsynced = false;
+    if (_blocked || !somethingAt(_path)) return;
+    if (!syncFileAndDirectory(_path)) return;
+    std::string text;
+    pugi::xml_document document;
+    // A file damaged behind the game's back must not replace a good copy.
+    if (!readWholeFile(_path, text) || !document.load_buffer(text.data(), text.size())) {
+        log("UserData: checkpoint skipped: the save file '%s' does not parse", _path.c_str());
+        return;
+    }
+    writeFileAtomically(backupPath(), text);
+}
+
+void UserData::level_setComplete(int level) {
+    write("level_" + toStr(level) + "complite_", std::string("complite_yes"));
+    if (level >= level_getPassed()) level_incPassed();
+}
+
+int UserData::level_getPassed() {
+    return get("level_passed", 0);
+}
+
+int UserData::level_incPassed() {
+    const int count = get("level_passed", 0) + 1;
+    write("level_passed", count);
+    Achievements::shared()->process("level_successfull", 1);
+    if (count % kLevelsPerIsland == 0) Achievements::shared()->process("island_successfull", 1);
+    return count;
+}
+
+void UserData::level_setPassed(int count) {
+    write("level_passed", count);
+}
+
+int UserData::level_getScores(int level) {
+    return get("level_" + toStr(level) + "scores_", 0);
+}
+
+void UserData::level_setScores(int level, int stars) {
+    const int old = level_getScores(level);
+    if (stars >= old) write("level_" + toStr(level) + "scores_", stars);
+    if (stars == 3 && old != 3) Achievements::shared()->process("level_gold", 1);
+}
+
+int UserData::tower_upgradeLevel(const std::string& tower) {
+    return get("tower_upgrade_level" + tower, 0);
+}
+
+void UserData::tower_upgradeLevel(const std::string& tower, int level) {
+    ENGINE_ASSERT(level >= 0);
+    write("tower_upgrade_level" + tower, level);
+}
+
+int UserData::bonusitem_count(int item) {
+    return get("bonusitem" + toStr(item), 0);
+}
+
+int UserData::bonusitem_add(int item, int delta) {
+    int count = bonusitem_count(item) + delta;
+    if (count < 1) count = 0;
+    write("bonusitem" + toStr(item), count);
+    return count;
+}
+
+int UserData::bonusitem_sub(int item, int count) {
+    return bonusitem_add(item, -count);
+}
+
+void UserData::hero_setCurrent(int hero) {
+    write("hero_current", hero);
+}
+
+int UserData::hero_getCurrent() {
+    return get("hero_current", 0);
+}
+
+void UserData::hero_setEXP(const std::string& hero, float exp) {
+    ENGINE_ASSERT((exp >= 0) && (exp <= 10E+10));
+    write("hero_exp" + hero, exp);
+}
+
+float UserData::hero_getEXP(const std::string& hero) {
+    const float exp = get("hero_exp" + hero, 0.0f);
+    if (exp >= 0 && exp <= kMaxHeroExp) return exp;
+    const float clamped = std::isnan(exp) || exp < 0 ? 0.0f : kMaxHeroExp;
+    log("UserData: the saved experience of [%s] is %g, out of 0..1e11; using %g", hero.c_str(),
+        static_cast<double>(exp), static_cast<double>(clamped));
+    return clamped;
+}
+
+}  // namespace engine

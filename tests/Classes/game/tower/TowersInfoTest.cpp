@@ -1,0 +1,157 @@
+#include "Classes/game/tower/TowersInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/Classes/SaveFileFixture.h"
+
+using engine::qkTowersInfo;
+
+namespace {
+
+class TestTowersInfo : public qkTowersInfo {};
+
+class TowersInfoTest : public testsupport::SaveFileFixture {
+protected:
+    // `extra` adds attributes to the unit's "positive" effects.
+    void level(const std::string& file, float damage, float radius, float delay = 0, int volume = 1,
+               float duration = 1, const std::string& extra = "", int maxLevel = 0) {
+        files.write("ini/units/" + file + ".xml",
+                    "<unit radius=\"" + std::to_string(radius) + "\"" +
+                        (maxLevel ? " maxlevel=\"" + std::to_string(maxLevel) + "\"" : std::string()) +
+                        "><effects><positive damage=\"" + std::to_string(damage) + "\" " + extra +
+                        "/></effects><machine_unit><params><state_readyfire delay=\"" +
+                        std::to_string(delay) + "\" charge_volume=\"" + std::to_string(volume) +
+                        "\"/><state_charging duration=\"" + std::to_string(duration) +
+                        "\"/></params></machine_unit></unit>");
+    }
+
+    // Laser level 3 has the largest damage per second (100); level 1 half of
+    // it. The mortar shoots fastest (2 a second); the laser's level 3 reaches
+    // farthest (200).
+    void writeCatalogue() {
+        files.write(
+            "ini/towers.xml",
+            "<towers digcost=\"75\">"
+            "<tower name=\"tesla\"><cost value=\"80\"/><minlevel value=\"5\"/></tower>"
+            "<tower name=\"laser\"><cost value=\"100,150,200\"/><costlab value=\"10,20\"/>"
+            "<sell value=\"0.6\"/><desc value=\"Burns through armour\"/></tower>"
+            "<tower name=\"mortar\"><cost value=\"101\"/><sell value=\"0.65\"/><minlevel value=\"4\"/>"
+            "</tower></towers>");
+        level("laser1", 50, 150, 0, 1, 1, "", 3);
+        level("laser2", 20, 180, 0.5f, 2, 1, "fireRate=\"2\" fireTime=\"5\"");
+        level("laser3", 100, 200);
+        level("mortar1", 10, 100, 0, 1, 0.5f);
+        level("tesla1", 5, 50);
+    }
+};
+
+TEST_F(TowersInfoTest, PricesAnswerBeyondTheListAndForUnknownTowers) {
+    writeCatalogue();
+    TestTowersInfo towers;
+    EXPECT_EQ(towers.getDigCost(), 75);
+    EXPECT_EQ(towers.cost("laser", 1), 100u);
+    EXPECT_EQ(towers.cost("laser", 3), 200u);
+    EXPECT_EQ(towers.cost("laser", 4), 999u);
+    EXPECT_EQ(towers.cost("laser", 0), 999u) << "level 0 is beyond the list";
+    EXPECT_EQ(towers.cost("castle", 1), 0u);
+    EXPECT_EQ(towers.costLab("laser", 2), 20u);
+    EXPECT_EQ(towers.costLab("laser", 3), 999u);
+    EXPECT_EQ(towers.sellCost("laser", 1), 60u);
+    EXPECT_EQ(towers.sellCost("mortar", 1), 65u) << "101 x 0.65, truncated";
+    EXPECT_EQ(towers.sellCost("laser", 4), 0u);
+    EXPECT_EQ(towers.sellCost("laser", 0), 0u);
+    EXPECT_EQ(towers.desc("laser"), "Burns through armour");
+    EXPECT_EQ(towers.desc("castle"), "");
+}
+
+TEST_F(TowersInfoTest, RatingsRunFromOneToTheBestTowersTen) {
+    writeCatalogue();
+    TestTowersInfo towers;
+    EXPECT_EQ(towers.dmg("laser", 3), 10);
+    EXPECT_EQ(towers.dmg("laser", 1), 5) << "half the best damage rates 5.5, truncated";
+    EXPECT_EQ(towers.dmg("laser", 2), 3) << "(20 + 2 x 5) x 2 shots per 2 s: 30 a second";
+    EXPECT_EQ(towers.spd("mortar", 1), 10);
+    EXPECT_EQ(towers.spd("laser", 2), 3) << "half a shot a second against the best 2: 3.25";
+    EXPECT_EQ(towers.rng("laser", 3), 10);
+    EXPECT_EQ(towers.dmg("laser", 0), 0);
+    EXPECT_EQ(towers.dmg("laser", 4), 0);
+    EXPECT_EQ(towers.rng("castle", 1), 0);
+    EXPECT_NEAR(towers.radius("laser", 1), 150, 1e-3) << "the radius of the level's unit file";
+    EXPECT_NEAR(towers.radius("mortar", 1), 100, 1e-3);
+    EXPECT_FLOAT_EQ(towers.radius("laser", 4), 0);
+}
+
+TEST_F(TowersInfoTest, NamesComeInFileOrderAndPassedLevelsUnlockTowers) {
+    writeCatalogue();
+    save().level_setPassed(4);
+    save().tower_upgradeLevel("laser", 3);
+    TestTowersInfo towers;
+    std::vector<std::string> names{"kept"};
+    towers.getTowerNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "tesla", "laser", "mortar"}));
+    EXPECT_EQ(save().tower_upgradeLevel("laser"), 3) << "a higher level stays";
+    EXPECT_EQ(save().tower_upgradeLevel("mortar"), 1);
+    EXPECT_EQ(save().tower_upgradeLevel("tesla"), 0) << "minlevel 5 waits";
+    save().level_setPassed(5);
+    towers.unlockByPassedLevels();
+    EXPECT_EQ(save().tower_upgradeLevel("tesla"), 1);
+}
+
+TEST_F(TowersInfoTest, AMissingCatalogueIsEmpty) {
+    TestTowersInfo towers;
+    std::vector<std::string> names;
+    towers.getTowerNames(names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(towers.getDigCost(), 0);
+}
+
+TEST_F(TowersInfoTest, ATowerLevelThatCannotShootStopsTheProgram) {
+    writeCatalogue();
+    level("mortar1", 10, 100, 0, 1, 0);
+    EXPECT_DEATH(TestTowersInfo(), "speed > 0");
+    writeCatalogue();
+    level("mortar1", 10, 100, -1, 2, 1);
+    EXPECT_DEATH(TestTowersInfo(), "speed > 0") << "a negative period is no speed either";
+    writeCatalogue();
+    level("laser2", 0, 100);
+    EXPECT_DEATH(TestTowersInfo(), "damage > 0");
+    writeCatalogue();
+    std::filesystem::remove(files / "ini/units/laser3.xml");
+    EXPECT_DEATH(TestTowersInfo(), "speed > 0") << "a missing level file";
+    writeCatalogue();
+    level("tesla1", 5, 0);
+    EXPECT_DEATH(TestTowersInfo(), "radius > 0");
+}
+
+TEST_F(TowersInfoTest, TheShippedCatalogueRatesEveryLevel) {
+    useShippedAssets();
+    TestTowersInfo towers;
+    std::vector<std::string> names;
+    towers.getTowerNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"gun", "rocket", "frost"}));
+    int best[3] = {};
+    for (const std::string& name : names) {
+        for (unsigned level = 1; level <= 3; ++level) {
+            SCOPED_TRACE(name + std::to_string(level));
+            const int ratings[3] = {towers.dmg(name, level), towers.rng(name, level),
+                                    towers.spd(name, level)};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_GE(ratings[i], 1);
+                EXPECT_LE(ratings[i], 10);
+                best[i] = std::max(best[i], ratings[i]);
+            }
+            EXPECT_LT(towers.cost(name, level), 999u);
+            EXPECT_LT(towers.sellCost(name, level), towers.cost(name, level));
+        }
+    }
+    EXPECT_EQ(best[0], 10);
+    EXPECT_EQ(best[1], 10);
+    EXPECT_EQ(best[2], 10);
+    EXPECT_GT(towers.getDigCost(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The save file against kills, damaged files and leftovers: what the player
+// has saved is never lost, and a file the game cannot read is never
+// overwritten.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "Classes/support/UserData.h"
+#include "tests/Classes/SaveFileFixture.h"
+
+using testsupport::TempDirectory;
+namespace fs = std::filesystem;
+
+namespace {
+
+class UserDataDurabilityTest : public testsupport::SaveFileFixture {
+protected:
+    std::string aside(int n) const { return savePath() + ".corrupt-" + std::to_string(n); }
+
+    int countLines(const std::string& text, const std::string& part) const {
+        int count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+struct Damage {
+    const char* name;
+    const char* bytes;  // null: a directory at the path
+    std::size_t size;
+};
+
+const char kJunk[] = "\x00\xff\xfe<\x01root\x80\x7f";
+const Damage kDamages[] = {
+    {"TruncatedXml", "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"4\" />\n\t<hero_cur", 63},
+    {"ZeroBytes", "", 0},
+    {"BinaryJunk", kJunk, sizeof kJunk - 1},
+    {"DirectoryAtThePath", nullptr, 0},
+};
+
+void damage(const TempDirectory& files, const Damage& d) {
+    if (d.bytes) {
+        files.write("xmlfile_pugi.xml", std::string(d.bytes, d.size));
+    } else {
+        files.write("xmlfile_pugi.xml/inside", "kept");
+    }
+}
+
+bool keptUnchanged(const std::string& path, const Damage& d) {
+    if (!d.bytes) return fs::is_directory(path) && TempDirectory::read(path + "/inside") == "kept";
+    return fs::is_regular_file(path) && TempDirectory::read(path) == std::string(d.bytes, d.size);
+}
+
+TEST_F(UserDataDurabilityTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnFromTheCheckpoint) {
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        for (bool withCheckpoint : {false, true}) {
+            SCOPED_TRACE(withCheckpoint ? "with a checkpoint" : "without a checkpoint");
+            fs::remove_all(files.path());
+            fs::create_directories(files.path());
+            if (withCheckpoint) {
+                save().write("level_passed", 4);
+                save().checkpoint();
+                save().write("level_passed", 5);
+            }
+            fs::remove_all(savePath());
+            damage(files, d);
+            save().open(savePath());
+
+            testing::internal::CaptureStdout();
+            const int passed = save().level_getPassed();
+            const std::string logged = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(passed, withCheckpoint ? 4 : 0) << "the last checkpoint, else defaults";
+            EXPECT_EQ(countLines(logged, "UserData:"), 1) << logged;
+            EXPECT_NE(logged.find(aside(1)), std::string::npos) << logged;
+            EXPECT_TRUE(keptUnchanged(aside(1), d));
+
+            save().write("hero_current", 2);
+            EXPECT_EQ(onDisk("hero_current"), "2") << "a fresh, valid file";
+            EXPECT_EQ(onDisk("level_passed"), withCheckpoint ? "4" : "<absent>");
+
+            fs::remove(savePath());
+            files.write("xmlfile_pugi.xml", "<root><again");
+            save().open(savePath());
+            EXPECT_EQ(save().get("hero_current", 0), 0) << "written after the last checkpoint";
+            EXPECT_TRUE(keptUnchanged(aside(1), d)) << "a second damage keeps the first copy";
+            EXPECT_EQ(TempDirectory::read(aside(2)), "<root><again");
+        }
+    }
+}
+
+TEST_F(UserDataDurabilityTest, ASaveThatCannotBeMovedAsideRefusesWrites) {
+    // A file where a directory should be: nothing below it can be read or moved.
+    files.write("not-a-directory", "x");
+    save().open(files / "not-a-directory/xmlfile_pugi.xml");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save().get("gold", 3), 3);
+    save().write("gold", 10);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("cannot be moved aside"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("[gold] not saved"), std::string::npos) << logged;
+    EXPECT_EQ(TempDirectory::read(files / "not-a-directory"), "x");
+    save().open(savePath());
+}
+
+TEST_F(UserDataDurabilityTest, ACheckpointKeepsADurableCopy) {
+    save().write("gold", 10);
+    EXPECT_FALSE(fs::exists(savePath() + ".bak")) << "plain writes do not copy";
+    save().checkpoint();
+    EXPECT_EQ(TempDirectory::read(savePath() + ".bak"), TempDirectory::read(savePath()));
+
+    save().write("gold", 20);
+    const std::string other = files / "other.xml";
+    save().open(other);
+    EXPECT_NE(TempDirectory::read(savePath() + ".bak").find("\"20\""), std::string::npos)
+        << "leaving a file with unsynced writes checkpoints it";
+    EXPECT_FALSE(fs::exists(other + ".bak")) << "nothing written there yet";
+    save().open(savePath());
+}
+
+TEST_F(UserDataDurabilityTest, AFileDamagedDuringTheRunNeverReplacesTheCheckpoint) {
+    save().write("gold", 10);
+    save().checkpoint();
+    const std::string good = TempDirectory::read(savePath() + ".bak");
+    files.write("xmlfile_pugi.xml", "<root><gol");
+    save().checkpoint();
+    EXPECT_EQ(TempDirectory::read(savePath() + ".bak"), good);
+    EXPECT_EQ(save().get("gold", 0), 10) << "the next read recovers";
+    EXPECT_EQ(TempDirectory::read(aside(1)), "<root><gol");
+}
+
+TEST_F(UserDataDurabilityTest, TemporariesOfAKilledWriteAreDeletedAtTheFirstAccessUnread) {
+    save().write("gold", 10);
+    const std::string left = files.write("xmlfile_pugi.xml.tmp.Kill3d", "<root><gold value=\"99\"/></root>");
+    save().open(savePath());
+    EXPECT_EQ(save().get("gold", 0), 10);
+    EXPECT_FALSE(fs::exists(left));
+}
+
+// Each iteration writes a fuel stamp, a counter and one key of a ring of
+// 200, then reports the step through the pipe once its writes returned.
+[[noreturn]] void writeForever(engine::UserData& save, int reportFd) {
+    for (int step = save.get("step", -1) + 1;; ++step) {
+        save.write("score_timer", std::to_string(step % 60) + "-1-2-3");
+        save.write("key" + std::to_string(step % 200), step);
+        save.write("step", step);
+        if (::write(reportFd, &step, sizeof step) != sizeof step) ::_exit(1);
+    }
+}
+
+// The state after the last write of `step` of the sequence above, and
+// possibly the first writes of the next step; returns the step.
+int expectWholeState(const std::string& path, int reportedStep, int earlierStep) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(path.c_str())) << "the file always parses";
+    const pugi::xml_node root = document.child("root");
+    const int step = root.child("step").attribute("value").as_int(-1);
+    EXPECT_GE(step, reportedStep) << "a write that returned is never lost";
+    EXPECT_GE(step, earlierStep) << "the file never goes back";
+    // The next step's key write replaces the oldest key of the ring.
+    for (int s = std::max(0, step - 198); s <= step; ++s) {
+        const int value = root.child(("key" + std::to_string(s % 200)).c_str()).attribute("value").as_int(-1);
+        if (value != s) {
+            ADD_FAILURE() << "key" << s % 200 << " holds " << value << ", not " << s << ", at step " << step;
+            break;
+        }
+    }
+    return step;
+}
+
+TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLosesNoWriteThatReturned) {
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> delayUs(0, 6000);
+    int reported = -1;
+    int onFile = -1;
+    for (int kill = 0; kill < 300; ++kill) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            writeForever(save(), pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ran until killed";
+        int step = 0;
+        while (::read(pipeFds[0], &step, sizeof step) == sizeof step)
+            reported = step;
+        ::close(pipeFds[0]);
+        if (reported >= 0) onFile = expectWholeState(savePath(), reported, onFile);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(reported, 50) << "the children got far enough to be killed mid-write";
+    save().open(savePath());
+    save().get("step", 0);
+    for (const auto& entry : fs::directory_iterator(files.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
+}  // namespace

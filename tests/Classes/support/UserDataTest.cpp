@@ -1,0 +1,186 @@
+#include "Classes/support/UserData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/support/SaveFileBindings.h"
+#include "engine/platform/SimpleAudioEngine.h"
+#include "qk/AudioEngine.h"
+#include "tests/Classes/SaveFileFixture.h"
+
+using testsupport::TempDirectory;
+
+namespace {
+
+class UserDataTest : public testsupport::SaveFileFixture {};
+
+TEST_F(UserDataTest, AFirstRunReadsDefaultsAndTheFirstWriteCreatesTheFile) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(save().get("level_passed", 7), 7);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot load xmlfile by path"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(savePath())) << "reading creates nothing";
+
+    save().write("level_passed", 3);
+    EXPECT_EQ(onDisk("level_passed"), "3") << "the file holds a write as soon as it returns";
+    save().write("hero_current", 1);
+    EXPECT_EQ(TempDirectory::read(savePath()),
+              "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"3\" />\n\t<hero_current value=\"1\" "
+              "/>\n</root>\n")
+        << "keys in the order first written, one tab per level";
+}
+
+struct EncodingCase {
+    const char* name;
+    void (*write)(engine::UserData&);
+    const char* stored;
+    void (*check)(engine::UserData&);
+};
+
+const EncodingCase kEncodings[] = {
+    {"IntAsDecimal", [](engine::UserData& s) { s.write("k", -42); }, "-42",
+     [](engine::UserData& s) { EXPECT_EQ(s.get("k", 0), -42); }},
+    {"FloatKeepsTwoDecimals", [](engine::UserData& s) { s.write("k", 2.345f); }, "2.35",
+     [](engine::UserData& s) { EXPECT_FLOAT_EQ(s.get("k", 0.0f), 2.35f); }},
+    {"BoolAsYesNo", [](engine::UserData& s) { s.write("k", false); }, "no",
+     [](engine::UserData& s) { EXPECT_FALSE(s.get("k", true)); }},
+    {"OneIsNotTrue", [](engine::UserData& s) { s.write("k", "1"); }, "1",
+     [](engine::UserData& s) { EXPECT_FALSE(s.get("k", true)); }},
+    {"TrueIsTrue", [](engine::UserData& s) { s.write("k", "True"); }, "True",
+     [](engine::UserData& s) { EXPECT_TRUE(s.get("k", false)); }},
+    {"EmptyReadsAsAbsent", [](engine::UserData& s) { s.write("k", ""); }, "",
+     [](engine::UserData& s) {
+         EXPECT_EQ(s.get("k", "fallback"), "fallback");
+         EXPECT_EQ(s.get("k", 5), 5);
+     }},
+    {"TextUnchanged", [](engine::UserData& s) { s.write("k", "a \"quoted\" <tag> & \r\n"); },
+     "a \"quoted\" <tag> & \r\n",
+     [](engine::UserData& s) { EXPECT_EQ(s.get("k", ""), "a \"quoted\" <tag> & \r\n"); }},
+    {"LastWriteWins", [](engine::UserData& s) { s.write("k", 1), s.write("k", 2); }, "2",
+     [](engine::UserData& s) { EXPECT_EQ(s.get("k", 0), 2); }},
+};
+
+TEST_F(UserDataTest, ValuesAreEncodedAndReadBack) {
+    for (const EncodingCase& c : kEncodings) {
+        SCOPED_TRACE(c.name);
+        c.write(save());
+        EXPECT_EQ(onDisk("k"), c.stored);
+        c.check(save());
+    }
+}
+
+TEST_F(UserDataTest, InvalidKeysAreRefusedAndLeaveTheFileAsItWas) {
+    save().write("kept", 1);
+    const std::string before = TempDirectory::read(savePath());
+    for (const char* key : {"1a", "a b", "", "<x>", "a:b", "-a", "é"}) {
+        SCOPED_TRACE(key);
+        testing::internal::CaptureStdout();
+        save().write(key, 5);
+        EXPECT_EQ(save().get(key, 9), 9);
+        const std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_NE(logged.find("refused the key [" + std::string(key) + "]"), std::string::npos) << logged;
+        EXPECT_EQ(TempDirectory::read(savePath()), before);
+    }
+    for (const char* key : {"_a", "a1", "a-b.c", "Z"})
+        EXPECT_TRUE(engine::UserData::isValidKey(key)) << key;
+}
+
+TEST_F(UserDataTest, CompletingTheNextLevelRaisesThePassedCountAndCountsAchievements) {
+    useAchievements(
+        "<a name=\"passed\" event=\"level_successfull\" value=\"100\"/>"
+        "<a name=\"islands\" event=\"island_successfull\" value=\"100\"/>");
+    save().level_setPassed(2);
+    save().level_setComplete(2);
+    EXPECT_EQ(save().level_getPassed(), 3);
+    EXPECT_EQ(onDisk("level_2complite_"), "complite_yes");
+    EXPECT_EQ(save().get("passed", 0), 1);
+
+    save().level_setPassed(5);
+    save().level_setComplete(2);
+    EXPECT_EQ(save().level_getPassed(), 5) << "replaying an earlier level passes nothing";
+    EXPECT_EQ(save().get("passed", 0), 1);
+
+    save().level_setPassed(7);
+    EXPECT_EQ(save().level_incPassed(), 8);
+    EXPECT_EQ(save().get("islands", 0), 0);
+    EXPECT_EQ(save().level_incPassed(), 9);
+    EXPECT_EQ(save().get("islands", 0), 1) << "every ninth level ends an island";
+    EXPECT_EQ(save().get("passed", 0), 3);
+}
+
+TEST_F(UserDataTest, ScoresKeepTheBestAndAFirstThreeCountsGold) {
+    useAchievements("<a name=\"gold\" event=\"level_gold\" value=\"100\"/>");
+    struct Step {
+        int stars, stored, gold;
+    };
+    for (const Step& step : {Step{2, 2, 0}, Step{3, 3, 1}, Step{3, 3, 1}, Step{2, 3, 1}, Step{0, 3, 1}}) {
+        save().level_setScores(4, step.stars);
+        EXPECT_EQ(save().level_getScores(4), step.stored) << "after " << step.stars;
+        EXPECT_EQ(save().get("gold", 0), step.gold) << "after " << step.stars;
+    }
+}
+
+TEST_F(UserDataTest, BonusItemStocksNeverGoBelowZero) {
+    EXPECT_EQ(save().bonusitem_add(1, 0), 0);
+    EXPECT_EQ(onDisk("bonusitem1"), "0");
+    EXPECT_EQ(save().bonusitem_add(1, 2), 2);
+    EXPECT_EQ(save().bonusitem_sub(1, 5), 0);
+    EXPECT_EQ(save().bonusitem_add(2, 3), 3);
+    EXPECT_EQ(save().bonusitem_sub(2, 1), 2);
+    EXPECT_EQ(save().bonusitem_count(2), 2);
+}
+
+TEST_F(UserDataTest, TowersAndHeroesKeepTheirEntries) {
+    EXPECT_EQ(save().tower_upgradeLevel("laser"), 0);
+    save().tower_upgradeLevel("laser", 3);
+    EXPECT_EQ(onDisk("tower_upgrade_levellaser"), "3");
+    save().hero_setCurrent(2);
+    EXPECT_EQ(save().hero_getCurrent(), 2);
+    save().hero_setEXP("hero1", 1234.567f);
+    EXPECT_EQ(onDisk("hero_exphero1"), "1234.57");
+    EXPECT_FLOAT_EQ(save().hero_getEXP("hero1"), 1234.57f);
+}
+
+TEST_F(UserDataTest, ASavedExperienceOutOfRangeIsClampedAndLogged) {
+    struct Case {
+        const char* stored;
+        float read;
+    };
+    for (const Case& c : {Case{"-5", 0.0f}, Case{"1e12", 10E+10f}, Case{"nan", 0.0f}, Case{"inf", 10E+10f},
+                          Case{"abc", 0.0f}, Case{"100000000000.00", 10E+10f}}) {
+        SCOPED_TRACE(c.stored);
+        save().write("hero_exphero2", c.stored);
+        EXPECT_FLOAT_EQ(save().hero_getEXP("hero2"), c.read);
+        save().hero_setEXP("hero2", save().hero_getEXP("hero2"));
+    }
+}
+
+TEST_F(UserDataTest, OutOfRangeArgumentsStopTheProgram) {
+    EXPECT_DEATH(save().tower_upgradeLevel("laser", -1), "level >= 0");
+    EXPECT_DEATH(save().hero_setEXP("hero1", -1.0f), "exp >= 0");
+    EXPECT_DEATH(save().hero_setEXP("hero1", 2e11f), "exp <= 10E\\+10");
+}
+
+// Stands in for the sound device: the test looks at the save file only.
+class SilentFacade : public engine::SimpleAudioEngine {};
+
+class TestAudioEngine : public engine::AudioEngine {
+public:
+    explicit TestAudioEngine(engine::SimpleAudioEngine* facade) : AudioEngine(facade) {}
+};
+
+TEST_F(UserDataTest, TheAudioSwitchesLiveInTheSaveFile) {
+    engine::bindSaveFileToServices();
+    SilentFacade facade;
+    TestAudioEngine audio(&facade);
+    save().write("sound_enabled", 0);
+    EXPECT_FALSE(audio.isSoundEnabled());
+    EXPECT_TRUE(audio.isMusicEnabled());
+    audio.setMusicEnabled(false);
+    EXPECT_EQ(onDisk("music_enabled"), "0");
+    engine::AudioEngine::bindSaveFile(nullptr, nullptr);
+}
+
+}  // namespace
