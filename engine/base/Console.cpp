@@ -23,6 +23,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
 
@@ -201,8 +202,19 @@ void Console::addInspectionCommands() {
             sendText(fd, text);
         });
     });
-    addCommand("texture", "Flush or print the TextureCache info. Args: [flush | ] ",
-               [](int fd, const std::string&) { reply(fd, "No texture cache is available\n"); });
+    addCommand(
+        "texture", "Flush or print the TextureCache info. Args: [flush | ] ",
+        [](int fd, const std::string& args) {
+            if (args == "flush") {
+                onMainThread([] { Director::getInstance()->getTextureCache()->removeUnusedTextures(); });
+            } else if (args.empty()) {
+                onMainThread(
+                    [fd] { sendText(fd, Director::getInstance()->getTextureCache()->dumpDebugInfo()); });
+            } else {
+                reply(fd, "Unsupported argument: '%s'. Supported arguments: 'flush' or nothing",
+                      args.c_str());
+            }
+        });
     addCommand("version", "print version string ",
                [](int fd, const std::string&) { reply(fd, "%s\n", getEngineVersion()); });
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/2d/ActionManager.h"
+#include "engine/2d/AnimationCache.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Assert.h"
 #include "engine/base/AsyncTaskPool.h"
 #include "engine/base/AutoreleasePool.h"
@@ -28,6 +30,7 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
 
@@ -97,12 +100,17 @@ bool Director::init() {
     _eventAfterUpdate->setUserData(this);
     _eventProjectionChanged = new EventCustom("director_projection_changed");
     _eventProjectionChanged->setUserData(this);
+    _textureCache = new TextureCache();
     resetMatrixStack();
     _renderer = new Renderer();
     return true;
 }
 
 Director::~Director() {
+    if (_textureCache) {
+        _textureCache->waitForQuit();
+        _textureCache->release();
+    }
     for (Scene* scene : _scenesStack)
         scene->release();
     if (_runningScene) _runningScene->release();
@@ -358,14 +366,18 @@ void Director::purgeDirector() {
     };
     run(_purgeSteps.purgeRenderCaches);
     DrawPrimitives::free();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
-    run(_purgeSteps.stopTextureLoader);
+    // The loader reads through the file utilities: it stops before they go.
+    _textureCache->waitForQuit();
     FileUtils::destroyInstance();
     AsyncTaskPool::destroyInstance();
     UserDefault::destroyInstance();
     GL::invalidateStateCache();
-    run(_purgeSteps.releaseTextureCache);
+    _textureCache->release();
+    _textureCache = nullptr;
 
     // Its GL objects go while their context is still there.
     delete _renderer;

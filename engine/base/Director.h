@@ -1,5 +1,5 @@
 // The conductor of the engine: it owns the Scheduler, the action manager, the
-// event dispatcher and the renderer,
+// event dispatcher, the renderer and the texture cache,
 // keeps the stack of scenes and the running scene, holds the GL view and the
 // matrix stacks, and
 // once per display refresh its main loop measures the frame time, runs the
@@ -29,6 +29,7 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 class Director : public Ref {
 public:
@@ -92,6 +93,8 @@ public:
     // Stepped by the Scheduler before every other per-frame update.
     ActionManager* getActionManager() const { return _actionManager; }
     Console* getConsole() const { return _console; }
+    // Made by init; stopped and released by the purge.
+    TextureCache* getTextureCache() const { return _textureCache; }
     // Whether the frame-rate statistics are wanted; the game turns them off.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
@@ -127,6 +130,7 @@ protected:
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     Console* _console = nullptr;
+    TextureCache* _textureCache = nullptr;
     bool _displayStats = false;
     EventDispatcher* _eventDispatcher = nullptr;
     // Built once by init and reused every frame, each with the Director as

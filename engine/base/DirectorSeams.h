@@ -7,19 +7,13 @@
 
 namespace engine {
 
-// Steps of the Director's purge that belong to the caches above it, in the
-// order the purge runs them; an empty step is skipped. The purge frees the
-// primitive program and the shader and program-state caches right after
-// purgeRenderCaches, tears down the file utilities right after
-// stopTextureLoader (the loader reads through them), then the task pool and
-// the settings store, and invalidates the GL state cache before
-// releaseTextureCache.
+// Steps of the Director's purge that belong to the caches above it; an empty
+// step is skipped. The purge runs it first among its cache teardowns, before
+// the primitive program, the animation and sprite-frame caches and the shader
+// and program-state caches go.
 struct PurgeSteps {
-    // Bitmap-font configurations, the font library, the animation and
-    // sprite-frame caches.
+    // Bitmap-font configurations and the font library.
     std::function<void()> purgeRenderCaches;
-    std::function<void()> stopTextureLoader;
-    std::function<void()> releaseTextureCache;
 };
 
 }  // namespace engine

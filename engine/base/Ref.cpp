@@ -1,5 +1,7 @@
 #include "engine/base/Ref.h"
 
+#include <atomic>
+
 #include "engine/base/Assert.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
@@ -7,10 +9,11 @@
 namespace engine {
 
 namespace {
-std::uint32_t s_lastObjectId = 0;
+// The texture cache's loader thread makes objects (its images) too.
+std::atomic<std::uint32_t> s_lastObjectId{0};
 }  // namespace
 
-Ref::Ref() : _referenceCount(1), _id(++s_lastObjectId) {}
+Ref::Ref() : _referenceCount(1), _id(s_lastObjectId.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 Ref::~Ref() = default;
 

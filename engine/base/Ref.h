@@ -4,7 +4,8 @@
 // references; the release that drops the last one deletes the object at once.
 // `autorelease` hands one pending release to the current autorelease pool,
 // which gives it up when the pool is cleared (after every drawn frame).
-// Counts are plain integers: objects are used from the main thread only.
+// Counts are plain integers: an object is used by one thread at a time (the
+// main thread, or the texture cache's loader while it decodes a new image).
 #pragma once
 
 #include <cstdint>

@@ -242,6 +242,16 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
     return false;
 }
 
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
+    TimerRecord* record = findTimerRecord(target);
+    if (record == nullptr) return false;
+    for (std::int64_t i = 0; i < record->timers->num; ++i) {
+        auto* timer = dynamic_cast<TimerTargetSelector*>(record->timers->arr[i]);
+        if (timer != nullptr && timer->getSelector() == selector) return true;
+    }
+    return false;
+}
+
 bool Scheduler::isRemovedWhileRunning(const Timer* timer) const {
     return _currentTarget != nullptr && _currentTarget->currentTimer == timer &&
            _currentTarget->currentTimerSalvaged;

@@ -58,6 +58,7 @@ public:
     void unschedule(const std::string& key, void* target);
     void unschedule(SEL_SCHEDULE selector, Ref* target);
     bool isScheduled(const std::string& key, void* target) const;
+    bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
 
     // Calls `target->update(dt)` every tick.
     template <class T>

@@ -1,6 +1,7 @@
 // A steady frame allocates nothing: the Director's frame of an unchanged
 // scene with a few quads, its three frame events included, makes no heap
-// allocation once warmed up. This program replaces operator new with one that
+// allocation once warmed up; nor does a battle-like scene of sprites, health
+// bars and progress timers, also while its units move. This program replaces operator new with one that
 // counts while asked to, so it runs apart from the other suites.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/renderer/CustomCommand.h"
+#include "tests/engine/2d/BattleScene.h"
 #include "tests/engine/renderer/GLContextTest.h"
 #include "tests/engine/renderer/QuadNode.h"
 
@@ -111,6 +113,29 @@ TEST_F(DirectorIdleFrameTest, AFrameOfAnUnchangedSceneAllocatesNothing) {
     EXPECT_EQ(heard, 15) << "the frames ran, events and all";
     EXPECT_EQ(custom->runs, 15);
     EXPECT_GT(director->getRenderer()->getDrawnBatches(), 0);
+}
+
+TEST_F(DirectorIdleFrameTest, ABattleFrameOfSpritesBarsAndTimersAllocatesNothing) {
+    battlescene::Battle battle = battlescene::build(kSize, kSize);
+    director->runWithScene(battle.scene);
+    for (int i = 0; i < 5; ++i)
+        director->mainLoop();
+
+    counting = true;
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop();
+    const long idle = allocations;
+    // Walking units are rewritten and re-tested for visibility every frame.
+    for (int i = 0; i < 10; ++i) {
+        for (Sprite* unit : battle.units)
+            unit->setPosition(unit->getPosition() + Vec2(0.5f, 0));
+        director->mainLoop();
+    }
+    counting = false;
+
+    EXPECT_EQ(idle, 0) << "heap allocations in 10 idle frames";
+    EXPECT_EQ(allocations, 0) << "heap allocations in 20 frames, 10 of them with every unit moving";
+    EXPECT_GT(director->getRenderer()->getDrawnBatches(), 3);
 }
 
 }  // namespace
