@@ -1,6 +1,6 @@
 // Loading one level-sized screen from its layouts: a few hundred nodes,
-// buttons made from templates two deep, named actions, event lists and
-// macros. The goal is at most 200 ms a load on the development machine; the
+// buttons made from templates two deep, sprites from one sheet, named
+// actions, event lists and macros. The goal is at most 200 ms a load on the development machine; the
 // XML is parsed anew for every load, as a screen does.
 #include <benchmark/benchmark.h>
 
@@ -11,11 +11,14 @@
 #include <fstream>
 #include <string>
 
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/PoolManager.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/TextureCache.h"
 #include "qk/Events.h"
 #include "qk/ObjectFactory.h"
 #include "qk/loadxml/XmlLoader.h"
@@ -46,8 +49,32 @@ std::string decorationRow(int index) {
            "\" opacity=\"200\" color=\"##tint##\" center=\"0.5x0\"/>\n";
 }
 
+std::string spriteRow(int index) {
+    return "<node type=\"sprite\" name=\"tile" + std::to_string(index) + "\" image=\"tile" +
+           std::to_string(index % 16) + ".png\" pos=\"" + std::to_string(index % 32 * 32) + "x" +
+           std::to_string(index / 32 * 32) + "\" blending=\"alphapremultiplied\"/>\n";
+}
+
+// A sheet of 16 frames of 32 x 32 in a 128 x 128 picture.
+std::string sheet() {
+    std::string frames;
+    for (int i = 0; i < 16; ++i) {
+        const std::string x = std::to_string(i % 4 * 32);
+        const std::string y = std::to_string(i / 4 * 32);
+        frames += "<key>tile" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{" + x + "," +
+                  y +
+                  "},{32,32}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+                  "<key>sourceSize</key><string>{32,32}</string></dict>";
+    }
+    return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)" +
+           frames +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+           "<string>sheet.png</string></dict></dict></plist>";
+}
+
 // The layouts of one level screen, in a scratch folder: 100 buttons from
-// templates two deep (6 nodes each) and 300 decorations, 901 nodes in all.
+// templates two deep (6 nodes each), 300 decorations and 200 sprites of one
+// sheet, 1,101 nodes in all.
 class LevelLayouts {
 public:
     LevelLayouts() {
@@ -91,11 +118,14 @@ public:
             level += buttonRow(i);
         for (int i = 0; i < 300; ++i)
             level += decorationRow(i);
+        for (int i = 0; i < 200; ++i)
+            level += spriteRow(i);
         level +=
             "</children>\n<paramcollection><mode "
             "value=\"normal\"/><waves>12</waves></paramcollection>\n</node>\n";
         write("level.xml", level);
         engine::FileUtils::getInstance()->setSearchPaths({_dir});
+        loadSheet();
     }
     ~LevelLayouts() {
         std::error_code ignored;
@@ -103,6 +133,19 @@ public:
     }
 
 private:
+    // The sheet's picture is made in memory and cached under its file's path
+    // (the file only has to exist), so no image encoder is needed here.
+    void loadSheet() {
+        write("sheet.png", "");
+        write("sheet.plist", sheet());
+        const std::vector<unsigned char> pixels(128 * 128 * 4, 200);
+        auto* image = new engine::Image();
+        image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), 128, 128, 8);
+        engine::Director::getInstance()->getTextureCache()->addImage(image, _dir + "/sheet.png");
+        image->release();
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+    }
+
     void write(const std::string& name, const std::string& text) { std::ofstream(_dir + "/" + name) << text; }
 
     std::string _dir;

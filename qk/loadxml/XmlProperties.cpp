@@ -5,6 +5,10 @@
 #include <cmath>
 #include <map>
 
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Assert.h"
 #include "qk/Common.h"
 #include "qk/NodeExt.h"
@@ -145,6 +149,38 @@ void strech(Node* node, const std::string& value) {
     }
 }
 
+ProgressTimer* progressTimer(Node* node) {
+    auto* progress = dynamic_cast<ProgressTimer*>(node);
+    ENGINE_ASSERT(progress);
+    return progress;
+}
+
+// An image name is a frame of a loaded sprite sheet first, an image file
+// otherwise. Sheet frames are looked up in the shared frame cache.
+SpriteFrame* imageFrame(const std::string& name) {
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+void setImage(Sprite* sprite, const std::string& name) {
+    if (SpriteFrame* frame = imageFrame(name)) {
+        sprite->setSpriteFrame(frame);
+    } else {
+        sprite->setTexture(name);
+    }
+}
+
+// A name that gives no picture leaves the timer's sprite as it was: an empty
+// sprite in its place would only hide that the name is wrong.
+void setImage(ProgressTimer* timer, const std::string& name) {
+    SpriteFrame* frame = imageFrame(name);
+    Sprite* sprite = frame ? Sprite::createWithSpriteFrame(frame) : Sprite::create(name);
+    if (!sprite) {
+        logOnce("image [%s] of progress timer [%s] not found", name.c_str(), timer->getName().c_str());
+        return;
+    }
+    timer->setSprite(sprite);
+}
+
 }  // namespace
 
 void bookProperty(const std::string& name, int id) {
@@ -215,12 +251,36 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
             node->setName(value);
             return true;
         case kImage:
+            if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+                setImage(sprite, value);
+            } else if (auto* timer = dynamic_cast<ProgressTimer*>(node)) {
+                setImage(timer, value);
+            }
             return true;
+        case kBlending: {
+            auto* sprite = dynamic_cast<Sprite*>(node);
+            ENGINE_ASSERT(sprite);
+            sprite->setBlendFunc(strToBlendFunc(value));
+            return true;
+        }
         case kOpacity:
             node->setOpacity(static_cast<std::uint8_t>(strToInt(value) & 0xff));
             return true;
         case kColor:
             node->setColor(strToColor3B(value));
+            return true;
+        case kProgressType:
+            progressTimer(node)->setType(value == "radial" ? ProgressTimer::Type::RADIAL
+                                                           : ProgressTimer::Type::BAR);
+            return true;
+        case kPercent:
+            progressTimer(node)->setPercentage(strToFloat(value));
+            return true;
+        case kMidpoint:
+            progressTimer(node)->setMidpoint(strToPoint(value));
+            return true;
+        case kBarChangeRate:
+            progressTimer(node)->setBarChangeRate(strToPoint(value));
             return true;
         case kPath:
             // Read by the loader on the elements it resolves; not applied, and

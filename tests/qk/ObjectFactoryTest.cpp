@@ -7,10 +7,15 @@
 #include <string>
 
 #include "engine/2d/Layer.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
 #include "engine/base/PoolManager.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "qk/Events.h"
 #include "qk/NodeExt.h"
+#include "tests/support/GLDriver.h"
 
 using engine::Factory;
 using engine::Node;
@@ -34,9 +39,18 @@ public:
     static inline bool failInit = false;
 };
 
+// Drawable nodes need a GL context for their programs.
 class ObjectFactory : public testing::Test {
 protected:
-    void TearDown() override { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
+    void SetUp() override {
+        testsupport::keepGLDriverLoaded();
+        engine::Director::getInstance()->setGLView(engine::GLViewImpl::createWithSize("factory", 64, 64));
+    }
+    void TearDown() override {
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        engine::Director::getInstance()->end();
+        engine::Director::getInstance()->mainLoop();
+    }
 };
 
 TEST_F(ObjectFactory, FrameworkKeysBuildTheirClasses) {
@@ -45,6 +59,10 @@ TEST_F(ObjectFactory, FrameworkKeysBuildTheirClasses) {
     EXPECT_EQ(typeid(*factory->build<Node>("layer")), typeid(engine::Layer));
     EXPECT_EQ(typeid(*factory->build<Node>("layerext")), typeid(engine::LayerExt));
     EXPECT_EQ(typeid(*factory->build<Node>("nodeext")), typeid(engine::NodeExt_));
+    EXPECT_EQ(typeid(*factory->build<Node>("sprite")), typeid(engine::Sprite));
+    const IntrusivePtr<engine::ProgressTimer> timer = factory->build<engine::ProgressTimer>("progresstimer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->getSprite(), nullptr) << "created without a sprite";
 
     const IntrusivePtr<Node> node = factory->build<Node>("node");
     const IntrusivePtr<Node> other = factory->build<Node>("node");

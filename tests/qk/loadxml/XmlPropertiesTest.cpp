@@ -9,15 +9,23 @@
 #include <vector>
 
 #include "engine/2d/Layer.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/PoolManager.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "qk/NodeExt.h"
 #include "qk/loadxml/Macros.h"
+#include "tests/engine/2d/SheetFixtures.h"
+#include "tests/engine/renderer/TextureFiles.h"
 #include "tests/support/GLDriver.h"
+#include "tests/support/TempDirectory.h"
 
 using engine::Node;
+using engine::ProgressTimer;
+using engine::Sprite;
 using engine::xmlLoader::bookProperty;
 using engine::xmlLoader::setProperty;
 using engine::xmlLoader::strToPropertyType;
@@ -165,6 +173,81 @@ TEST_F(Properties, BuiltInPropertiesOnPlainNodes) {
         }
     }
     engine::xmlLoader::erase_macro("spot");
+}
+
+TEST_F(Properties, ImagesAndBlendingOnSpritesAndTimers) {
+    testsupport::TempDirectory dir;
+    engine::FileUtils::getInstance()->setSearchPaths({dir.path()});
+    dir.write("ui.png", texturefiles::solidPNG(8, 8, {255, 0, 0, 255}));
+    dir.write("file.png", texturefiles::solidPNG(16, 8, {0, 255, 0, 255}));
+    dir.write("ui.plist",
+              sheetfixtures::sheet({{"ok.png", sheetfixtures::frame2(0, 0, 4, 2, false)}}, 2, "ui.png"));
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui.plist");
+
+    const auto size = [](Node* n) { return text(n->getContentSize().width, n->getContentSize().height); };
+    const auto timerSprite = [&](Node* n) {
+        Sprite* sprite = static_cast<ProgressTimer*>(n)->getSprite();
+        return sprite ? size(sprite) : std::string("none");
+    };
+    const struct {
+        const char* name;
+        std::function<Node*()> make;
+        const char* property;
+        const char* value;
+        std::function<std::string(Node*)> read;
+        const char* expected;
+        const char* log;
+    } cases[] = {
+        {"a sprite shows a sheet frame", [] { return Sprite::create(); }, "image", "ok.png", size, "4x2", ""},
+        {"a sprite shows a file", [] { return Sprite::create(); }, "image", "file.png", size, "16x8", ""},
+        {"a plain node has no image", [] { return Node::create(); }, "image", "file.png", size, "0x0", ""},
+        {"a timer takes a frame", [] { return ProgressTimer::create(nullptr); }, "image", "ok.png",
+         timerSprite, "4x2", ""},
+        {"a timer takes a file", [] { return ProgressTimer::create(nullptr); }, "image", "file.png",
+         timerSprite, "16x8", ""},
+        {"a timer keeps its sprite for a name that gives none", [] { return ProgressTimer::create(nullptr); },
+         "image", "missing.png", timerSprite, "none",
+         "engine: image [missing.png] of progress timer [] not found\n"},
+        {"a sprite blends as named", [] { return Sprite::create(); }, "blending", "additive",
+         [](Node* n) {
+             return std::to_string(static_cast<Sprite*>(n)->getBlendFunc() == engine::BlendFunc::kAdditive);
+         },
+         "1", ""},
+    };
+    for (const auto& c : cases) {
+        Node* node = c.make();
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(setProperty(node, strToPropertyType(c.property), c.value)) << c.name;
+        const std::string logged = testing::internal::GetCapturedStdout();
+        if (*c.log) EXPECT_NE(logged.find(c.log), std::string::npos) << c.name << ": " << logged;
+        EXPECT_EQ(c.read(node), c.expected) << c.name;
+    }
+}
+
+TEST_F(Properties, TheFourTimerPropertiesInAnyOrder) {
+    const std::pair<const char*, const char*> properties[] = {
+        {"progresstype", "radial"}, {"percent", "40"}, {"midpoint", "0x1"}, {"barchangerate", "1x0"}};
+    for (int first = 0; first < 4; ++first) {
+        ProgressTimer* timer = ProgressTimer::create(nullptr);
+        timer->setType(ProgressTimer::Type::BAR);
+        for (int i = 0; i < 4; ++i) {
+            const auto& [name, value] = properties[(first + i) % 4];
+            EXPECT_TRUE(setProperty(timer, strToPropertyType(name), value));
+        }
+        EXPECT_EQ(timer->getType(), ProgressTimer::Type::RADIAL) << "starting at " << first;
+        EXPECT_EQ(timer->getPercentage(), 40) << "starting at " << first;
+        EXPECT_EQ(timer->getMidpoint(), engine::Vec2(0, 1)) << "starting at " << first;
+        EXPECT_EQ(timer->getBarChangeRate(), engine::Vec2(1, 0)) << "starting at " << first;
+    }
+    ProgressTimer* timer = ProgressTimer::create(nullptr);
+    setProperty(timer, "progresstype", "Radial");
+    EXPECT_EQ(timer->getType(), ProgressTimer::Type::BAR) << "anything but \"radial\" is a bar";
+}
+
+TEST_F(Properties, APropertyOnTheWrongKindOfNodeStops) {
+    EXPECT_DEATH(setProperty(Node::create(), "blending", "additive"), "Assertion failed: sprite");
+    EXPECT_DEATH(setProperty(Sprite::create(), "percent", "10"), "Assertion failed: progress");
+    EXPECT_DEATH(setProperty(engine::Layer::create(), "midpoint", "0x0"), "Assertion failed: progress");
 }
 
 TEST_F(Properties, AuthoringErrorsStopTheProgram) {
