@@ -74,10 +74,10 @@ TEST_F(Loader, BuildsAScreenWithATemplateSectionsAndEvents) {
     EXPECT_EQ(dump(screen.ptr()),
               "layerext screen 0x0 z0\n"
               "  node back 0x0 z-1\n"
-              "  nodeext play 900x50 z2\n"
+              "  nodeext play 900x50 z5\n"
               "    node title 1x1 z0 hidden\n"
               "    node icon 0x0 z0\n")
-        << "the template's child \"title\" is changed, not duplicated; z -1 is drawn first";
+        << "the template's child \"title\" is changed, not duplicated; z -1 is drawn before z 5";
     EXPECT_EQ(logged, "") << "a layout without faults loads silently";
     EXPECT_EQ(screen->getContentSize(), engine::Size(1024, 768));
     EXPECT_EQ(screen->getChildByName("play")->getChildByName("icon")->getTag(), 7) << "reached by path";
