@@ -38,6 +38,10 @@ public:
     // The frame of that name or alias, else null.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
 
+protected:
+    // Every frame by its own name; aliases are not listed.
+    const std::unordered_map<std::string, SpriteFrame*>& getSpriteFrames() const { return _spriteFrames; }
+
 private:
     std::unordered_map<std::string, SpriteFrame*> _spriteFrames;  // each retained
     std::unordered_map<std::string, Value> _spriteFramesAliases;  // alias -> frame name

@@ -23,7 +23,9 @@
 #include "engine/platform/GL.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/RealClock.h"
+#include "engine/renderer/BMFontConfiguration.h"
 #include "engine/renderer/DrawPrimitives.h"
+#include "engine/renderer/FontFreeType.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramStateCache.h"
 #include "engine/renderer/GLStateCache.h"
@@ -142,6 +144,7 @@ void Director::setGLView(GLView* view) {
     _openGLView = view;
     if (!view) return;
     _winSizeInPoints = view->getDesignResolutionSize();
+    _stats.requestRebuild();
     setGLDefaultValues();
     _renderer->initGLView();
     _eventDispatcher->setEnabled(true);
@@ -306,11 +309,23 @@ void Director::drawScene() {
         _runningScene->render(_renderer);
         dispatchFrameEvent(_eventAfterVisit);
     }
+    if (_displayStats) _stats.updateAndDraw(_renderer, _deltaTime, _secondsPerFrame);
     _renderer->render();
+    // The counters are complete only now: the display shows them next frame.
+    if (_displayStats) _stats.recordDrawCounts(_renderer->getDrawnBatches(), _renderer->getDrawnVertices());
     dispatchFrameEvent(_eventAfterDraw);
     popMatrix(MatrixStackType::MODELVIEW);
     ++_totalFrames;
     if (_openGLView) _openGLView->swapBuffers();
+    if (_displayStats) {
+        ClockTime now;
+        if (_clock->read(now)) {
+            const float frameSeconds =
+                static_cast<float>(now.seconds - _lastUpdate.seconds) +
+                static_cast<float>(now.microseconds - _lastUpdate.microseconds) / 1000000.0f;
+            _secondsPerFrame = _stats.smoothFrameTime(frameSeconds);
+        }
+    }
 }
 
 void Director::setNextScene() {
@@ -360,11 +375,10 @@ void Director::purgeDirector() {
         scene->release();
     _scenesStack.clear();
     stopAnimation();
+    _stats.release();
 
-    const auto run = [](const std::function<void()>& step) {
-        if (step) step();
-    };
-    run(_purgeSteps.purgeRenderCaches);
+    BMFontConfiguration::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();

@@ -11,7 +11,7 @@
 #include <stack>
 #include <vector>
 
-#include "engine/base/DirectorSeams.h"
+#include "engine/base/DirectorStats.h"
 #include "engine/base/Ref.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Rect.h"
@@ -52,8 +52,6 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     // Made by init; set up for GL by setGLView.
     Renderer* getRenderer() const { return _renderer; }
-    // Steps of the purge that belong to the caches built on top of the Director.
-    void setPurgeSteps(const PurgeSteps& steps) { _purgeSteps = steps; }
     // Where frame times are read; null returns to the machine's clock.
     void setFrameClock(FrameClock* clock);
     FrameClock* getFrameClock() const { return _clock; }
@@ -98,6 +96,7 @@ public:
     // Whether the frame-rate statistics are wanted; the game turns them off.
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
     bool isDisplayStats() const { return _displayStats; }
+    const DirectorStats& getStats() const { return _stats; }
     double getAnimationInterval() const { return _animationInterval; }
     float getDeltaTime() const { return _deltaTime; }
     std::uint32_t getTotalFrames() const { return _totalFrames; }
@@ -157,7 +156,7 @@ protected:
     Renderer* _renderer = nullptr;
 
     FrameClock* _clock = nullptr;
-    PurgeSteps _purgeSteps;
+    DirectorStats _stats;
 };
 
 }  // namespace engine

@@ -211,16 +211,9 @@ TEST_F(DirectorTest, PoppingTheLastSceneBeforeItRanLeavesNothingToSwitchTo) {
 }
 
 TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
-    // The cache step of the purge runs after the listeners went and before
-    // the Director releases itself (which would remove them anyway).
     EventListenerCustom* listener =
         director->getEventDispatcher()->addCustomEventListener("ping", [](EventCustom*) {});
     listener->retain();
-    PurgeSteps steps;
-    steps.purgeRenderCaches = [listener] {
-        journal.push_back(listener->isRegistered() ? "listeners kept" : "listeners removed");
-    };
-    director->setPurgeSteps(steps);
     director->runWithScene(scene("A"));
     director->mainLoop();
     director->popScene();
@@ -228,7 +221,8 @@ TEST_F(DirectorTest, PoppingTheLastScenePurgesOnTheNextTick) {
     EXPECT_NE(Director::findInstance(), nullptr) << "nothing happens until the next tick";
     director->mainLoop();
     EXPECT_EQ(Director::findInstance(), nullptr);
-    EXPECT_EQ(take(), (std::vector<std::string>{"A onExit", "A cleanup", "A freed", "listeners removed"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"A onExit", "A cleanup", "A freed"}));
+    EXPECT_FALSE(listener->isRegistered()) << "the purge removes every listener";
     listener->release();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
@@ -113,6 +114,36 @@ TEST_F(DirectorIdleFrameTest, AFrameOfAnUnchangedSceneAllocatesNothing) {
     EXPECT_EQ(heard, 15) << "the frames ran, events and all";
     EXPECT_EQ(custom->runs, 15);
     EXPECT_GT(director->getRenderer()->getDrawnBatches(), 0);
+}
+
+TEST_F(DirectorIdleFrameTest, AFrameOfUnchangedLabelsAllocatesNothing) {
+    Scene* scene = Scene::create();
+    const unsigned char white[] = {255, 255, 255, 255};
+    auto* cells = new Texture2D();
+    ASSERT_TRUE(cells->initWithData(white, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1)));
+    cells->autorelease();
+    TTFConfig config;
+    config.fontFilePath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    config.fontSize = 10;
+    for (int i = 0; i < 6; ++i) {
+        Label* label =
+            i % 2 ? Label::createWithCharMap(cells, 1, 1, 'a') : Label::createWithTTF(config, "HUD 42");
+        ASSERT_NE(label, nullptr);
+        label->setString(i % 2 ? "aaa" : "abc");
+        label->setPosition(static_cast<float>(8 + i * 8), 32);
+        if (i == 1) label->enableShadow();
+        scene->addChild(label);
+    }
+    director->runWithScene(scene);
+    for (int i = 0; i < 5; ++i)
+        director->mainLoop();
+
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop();
+    counting = false;
+    EXPECT_EQ(allocations, 0) << "heap allocations in 10 frames of unchanged labels";
 }
 
 TEST_F(DirectorIdleFrameTest, ABattleFrameOfSpritesBarsAndTimersAllocatesNothing) {
