@@ -5,12 +5,15 @@
 #include <cmath>
 #include <map>
 
+#include "engine/2d/Label.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteFrame.h"
-#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/TextureCache.h"
 #include "qk/Common.h"
+#include "qk/ImageManager.h"
+#include "qk/Language.h"
 #include "qk/NodeExt.h"
 #include "qk/loadxml/Macros.h"
 
@@ -155,30 +158,32 @@ ProgressTimer* progressTimer(Node* node) {
     return progress;
 }
 
-// An image name is a frame of a loaded sprite sheet first, an image file
-// otherwise. Sheet frames are looked up in the shared frame cache.
-SpriteFrame* imageFrame(const std::string& name) {
-    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+Label* label(Node* node) {
+    auto* label = dynamic_cast<Label*>(node);
+    ENGINE_ASSERT(label);
+    return label;
 }
 
+// An image name is a frame registered with the image manager first, an image
+// file otherwise.
 void setImage(Sprite* sprite, const std::string& name) {
-    if (SpriteFrame* frame = imageFrame(name)) {
+    if (SpriteFrame* frame = ImageManager::shared()->spriteFrame(name)) {
         sprite->setSpriteFrame(frame);
     } else {
         sprite->setTexture(name);
     }
 }
 
-// A name that gives no picture leaves the timer's sprite as it was: an empty
-// sprite in its place would only hide that the name is wrong.
+// A name that gives no picture leaves the timer's sprite as it was: the image
+// manager's empty sprite in its place would only hide that the name is wrong.
 void setImage(ProgressTimer* timer, const std::string& name) {
-    SpriteFrame* frame = imageFrame(name);
-    Sprite* sprite = frame ? Sprite::createWithSpriteFrame(frame) : Sprite::create(name);
-    if (!sprite) {
+    const bool known = ImageManager::shared()->spriteFrame(name) ||
+                       Director::getInstance()->getTextureCache()->addImage(name);
+    if (!known) {
         logOnce("image [%s] of progress timer [%s] not found", name.c_str(), timer->getName().c_str());
         return;
     }
-    timer->setSprite(sprite);
+    timer->setSprite(ImageManager::sprite(name));
 }
 
 }  // namespace
@@ -282,6 +287,22 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
         case kBarChangeRate:
             progressTimer(node)->setBarChangeRate(strToPoint(value));
             return true;
+        case kText:
+            label(node)->setString(Language::shared()->string(value));
+            return true;
+        case kFont:
+            label(node)->setBMFontFilePath(value, Vec2(0, 0));
+            return true;
+        case kTextWidth:
+            label(node)->setWidth(strToFloat(value));
+            return true;
+        case kTextAlign: {
+            TextHAlignment alignment = TextHAlignment::LEFT;
+            if (value == "center") alignment = TextHAlignment::CENTER;
+            if (value == "right") alignment = TextHAlignment::RIGHT;
+            label(node)->setAlignment(alignment);
+            return true;
+        }
         case kPath:
             // Read by the loader on the elements it resolves; not applied, and
             // not worth a line on every node reached by path.

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/Menu.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
@@ -60,6 +62,10 @@ TEST_F(ObjectFactory, FrameworkKeysBuildTheirClasses) {
     EXPECT_EQ(typeid(*factory->build<Node>("layerext")), typeid(engine::LayerExt));
     EXPECT_EQ(typeid(*factory->build<Node>("nodeext")), typeid(engine::NodeExt_));
     EXPECT_EQ(typeid(*factory->build<Node>("sprite")), typeid(engine::Sprite));
+    EXPECT_EQ(typeid(*factory->build<Node>("bmlabel")), typeid(engine::Label));
+    EXPECT_EQ(typeid(*factory->build<Node>("label")), typeid(engine::Label))
+        << "one class: the \"font\" property chooses bitmap-font text";
+    EXPECT_EQ(typeid(*factory->build<Node>("menu")), typeid(engine::Menu));
     const IntrusivePtr<engine::ProgressTimer> timer = factory->build<engine::ProgressTimer>("progresstimer");
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->getSprite(), nullptr) << "created without a sprite";

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/PoolManager.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "qk/ImageManager.h"
 #include "qk/NodeExt.h"
 #include "qk/loadxml/Macros.h"
 #include "tests/engine/2d/SheetFixtures.h"
@@ -182,7 +183,7 @@ TEST_F(Properties, ImagesAndBlendingOnSpritesAndTimers) {
     dir.write("file.png", texturefiles::solidPNG(16, 8, {0, 255, 0, 255}));
     dir.write("ui.plist",
               sheetfixtures::sheet({{"ok.png", sheetfixtures::frame2(0, 0, 4, 2, false)}}, 2, "ui.png"));
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui.plist");
+    engine::ImageManager::shared()->loadAtlas("ui.plist", "ui");
 
     const auto size = [](Node* n) { return text(n->getContentSize().width, n->getContentSize().height); };
     const auto timerSprite = [&](Node* n) {
@@ -198,10 +199,11 @@ TEST_F(Properties, ImagesAndBlendingOnSpritesAndTimers) {
         const char* expected;
         const char* log;
     } cases[] = {
-        {"a sprite shows a sheet frame", [] { return Sprite::create(); }, "image", "ok.png", size, "4x2", ""},
+        {"a sprite shows a sheet frame", [] { return Sprite::create(); }, "image", "ui::ok.png", size, "4x2",
+         ""},
         {"a sprite shows a file", [] { return Sprite::create(); }, "image", "file.png", size, "16x8", ""},
         {"a plain node has no image", [] { return Node::create(); }, "image", "file.png", size, "0x0", ""},
-        {"a timer takes a frame", [] { return ProgressTimer::create(nullptr); }, "image", "ok.png",
+        {"a timer takes a frame", [] { return ProgressTimer::create(nullptr); }, "image", "ui::ok.png",
          timerSprite, "4x2", ""},
         {"a timer takes a file", [] { return ProgressTimer::create(nullptr); }, "image", "file.png",
          timerSprite, "16x8", ""},
@@ -221,6 +223,37 @@ TEST_F(Properties, ImagesAndBlendingOnSpritesAndTimers) {
         const std::string logged = testing::internal::GetCapturedStdout();
         if (*c.log) EXPECT_NE(logged.find(c.log), std::string::npos) << c.name << ": " << logged;
         EXPECT_EQ(c.read(node), c.expected) << c.name;
+    }
+    engine::ImageManager::shared()->unloadAllAtlases();
+}
+
+TEST_F(Properties, TextPropertiesOnLabels) {
+    const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
+    engine::FileUtils::getInstance()->setSearchPaths({std::string(source ? source : ".") + "/assets"});
+    engine::xmlLoader::set_macro("who", "Ann");
+    engine::Label* label = engine::Label::create();
+    label->setAlignment(engine::TextHAlignment::RIGHT, engine::TextVAlignment::BOTTOM);
+
+    testing::internal::CaptureStdout();
+    for (const auto& [name, value] : {std::pair{"font", "fonts/helvetica.fnt"},
+                                      {"text", "##who## wins"},
+                                      {"textwidth", "120"},
+                                      {"textalign", "center"}})
+        EXPECT_TRUE(setProperty(label, strToPropertyType(name), value)) << name;
+    testing::internal::GetCapturedStdout();
+    engine::xmlLoader::erase_macro("who");
+
+    EXPECT_EQ(label->getBMFontFilePath(), "fonts/helvetica.fnt");
+    EXPECT_EQ(label->getString(), "Ann wins") << "macros first, then the text table (which knows no such id)";
+    EXPECT_EQ(label->getContentSize().width, 120) << "the box is as wide as asked";
+    EXPECT_EQ(label->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+    EXPECT_EQ(label->getVerticalAlignment(), engine::TextVAlignment::BOTTOM) << "kept";
+
+    for (const auto& [value, alignment] : {std::pair{"right", engine::TextHAlignment::RIGHT},
+                                           {"Center", engine::TextHAlignment::LEFT},
+                                           {"", engine::TextHAlignment::LEFT}}) {
+        setProperty(label, "textalign", value);
+        EXPECT_EQ(label->getHorizontalAlignment(), alignment) << value;
     }
 }
 
@@ -248,6 +281,8 @@ TEST_F(Properties, APropertyOnTheWrongKindOfNodeStops) {
     EXPECT_DEATH(setProperty(Node::create(), "blending", "additive"), "Assertion failed: sprite");
     EXPECT_DEATH(setProperty(Sprite::create(), "percent", "10"), "Assertion failed: progress");
     EXPECT_DEATH(setProperty(engine::Layer::create(), "midpoint", "0x0"), "Assertion failed: progress");
+    for (const char* property : {"text", "font", "textwidth", "textalign"})
+        EXPECT_DEATH(setProperty(Sprite::create(), property, "1"), "Assertion failed: label") << property;
 }
 
 TEST_F(Properties, AuthoringErrorsStopTheProgram) {
