@@ -7,8 +7,8 @@
 // Run with the dictionary and the test layouts as seeds:
 //   build/fuzz/fuzz/fuzz_layout -dict=fuzz/fuzz_layout.dict corpus tests/fixtures/layouts
 // Templates in an input may name "layout.xml" (the input itself) or the
-// seed layouts, found through the search paths when the run starts in the
-// source folder.
+// seed layouts, and fonts the game's own, found through the search paths
+// when the run starts in the source folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +48,7 @@ public:
         }
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_layout-XXXXXX").string();
         _dir = ::mkdtemp(pattern.data());
-        engine::FileUtils::getInstance()->setSearchPaths({_dir, "tests/fixtures/layouts"});
+        engine::FileUtils::getInstance()->setSearchPaths({_dir, "tests/fixtures/layouts", "assets"});
         engine::Factory::shared();
     }
     ~Target() {

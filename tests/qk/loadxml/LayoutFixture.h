@@ -1,5 +1,6 @@
 // Shared by the loader's tests: a scratch folder in the search paths beside
-// the committed layouts of tests/fixtures/layouts, a stand-in event command
+// the committed layouts of tests/fixtures/layouts and the game's assets, a
+// stand-in event command
 // that writes down what it is told and when it runs, and a dump of a built
 // tree.
 #pragma once
@@ -10,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/PoolManager.h"
 #include "engine/platform/FileUtils.h"
@@ -60,9 +65,9 @@ inline void bookTestKeys() {
     (void)booked;
 }
 
-inline std::string fixtureRoot() {
+inline std::string sourceRoot() {
     const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/fixtures/layouts";
+    return source ? source : ".";
 }
 
 class LayoutTest : public testing::Test {
@@ -70,7 +75,8 @@ protected:
     void SetUp() override {
         bookTestKeys();
         records().clear();
-        engine::FileUtils::getInstance()->setSearchPaths({dir.path(), fixtureRoot()});
+        engine::FileUtils::getInstance()->setSearchPaths(
+            {dir.path(), sourceRoot() + "/tests/fixtures/layouts", sourceRoot() + "/assets"});
     }
     void TearDown() override { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
 
@@ -80,6 +86,10 @@ protected:
 };
 
 inline std::string kindOf(engine::Node* node) {
+    if (dynamic_cast<engine::Label*>(node)) return "label";
+    if (dynamic_cast<engine::Sprite*>(node)) return "sprite";
+    if (dynamic_cast<engine::ProgressTimer*>(node)) return "progresstimer";
+    if (dynamic_cast<engine::Menu*>(node)) return "menu";
     if (dynamic_cast<engine::LayerExt*>(node)) return "layerext";
     if (dynamic_cast<engine::NodeExt_*>(node)) return "nodeext";
     if (dynamic_cast<engine::Layer*>(node)) return "layer";

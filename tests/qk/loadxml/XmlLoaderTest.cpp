@@ -12,7 +12,9 @@
 
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "tests/qk/loadxml/LayoutFixture.h"
+#include "tests/support/GLDriver.h"
 
 using engine::Node;
 using engine::xmlLoader::load;
@@ -96,6 +98,31 @@ TEST_F(Loader, BuildsAScreenWithATemplateSectionsAndEvents) {
     EXPECT_EQ(records(),
               (std::vector<std::string>{"play>play:template", "play>play:screen", "screen>none:hello"}))
         << "the template's list runs first; parameters are macro-expanded";
+}
+
+TEST_F(Loader, EveryDrawableKindOfTheFrameworkLoads) {
+    testsupport::keepGLDriverLoaded();
+    engine::Director* director = engine::Director::getInstance();
+    director->setGLView(engine::GLViewImpl::createWithSize("loader", 480, 320));
+    engine::xmlLoader::set_macro("gold", "120");
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<Node> hud = load_node("hud.xml");
+    const std::string logged = testing::internal::GetCapturedStdout();
+    engine::xmlLoader::erase_macro("gold");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(logged, "");
+    EXPECT_EQ(dump(hud.ptr()),
+              "layerext hud 0x0 z0\n"
+              "  label gold 400x32 z0\n"
+              "  label caption 0x0 z0\n"
+              "  sprite coin 440x32 z0\n"
+              "  progresstimer wave 0x0 z0\n"
+              "  menu buttons 240x160 z1\n")
+        << "a menu starts at the centre of the window";
+    EXPECT_EQ(static_cast<engine::Label*>(hud->getChildByName("gold"))->getString(), "120");
+    EXPECT_EQ(static_cast<engine::ProgressTimer*>(hud->getChildByName("wave"))->getPercentage(), 50);
+    director->end();
+    director->mainLoop();
 }
 
 TEST_F(Loader, TemplateBesideTypeDecidesTheClass) {
