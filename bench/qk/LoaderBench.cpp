@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/PoolManager.h"
@@ -20,6 +19,7 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
 #include "qk/Events.h"
+#include "qk/ImageManager.h"
 #include "qk/ObjectFactory.h"
 #include "qk/loadxml/XmlLoader.h"
 
@@ -50,7 +50,7 @@ std::string decorationRow(int index) {
 }
 
 std::string spriteRow(int index) {
-    return "<node type=\"sprite\" name=\"tile" + std::to_string(index) + "\" image=\"tile" +
+    return "<node type=\"sprite\" name=\"tile" + std::to_string(index) + "\" image=\"tiles::tile" +
            std::to_string(index % 16) + ".png\" pos=\"" + std::to_string(index % 32 * 32) + "x" +
            std::to_string(index / 32 * 32) + "\" blending=\"alphapremultiplied\"/>\n";
 }
@@ -128,6 +128,7 @@ public:
         loadSheet();
     }
     ~LevelLayouts() {
+        engine::ImageManager::shared()->unloadAllAtlases();
         std::error_code ignored;
         std::filesystem::remove_all(_dir, ignored);
     }
@@ -143,7 +144,7 @@ private:
         image->initWithRawData(pixels.data(), static_cast<std::int64_t>(pixels.size()), 128, 128, 8);
         engine::Director::getInstance()->getTextureCache()->addImage(image, _dir + "/sheet.png");
         image->release();
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+        engine::ImageManager::shared()->loadAtlas("sheet.plist", "tiles");
     }
 
     void write(const std::string& name, const std::string& text) { std::ofstream(_dir + "/" + name) << text; }
