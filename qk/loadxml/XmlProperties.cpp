@@ -1,6 +1,7 @@
 // The built-in properties: the name table and what each id does to a node.
 #include "qk/loadxml/XmlProperties.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <map>
