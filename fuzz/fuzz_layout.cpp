@@ -4,7 +4,10 @@
 // of memory. Assertions throw here, through a handler only fuzz targets
 // install, so an assertion ends one input and not the run.
 //
-// Run with the dictionary and the test layouts as seeds:
+// Run with the dictionary and the test layouts as seeds, and the tests' leak
+// suppressions (fontconfig loses a few bytes once per process, which a label
+// asking for a system font reaches):
+//   LSAN_OPTIONS=suppressions=tools/lsan.supp \
 //   build/fuzz/fuzz/fuzz_layout -dict=fuzz/fuzz_layout.dict corpus tests/fixtures/layouts
 // Templates in an input may name "layout.xml" (the input itself) or the
 // seed layouts, and fonts the game's own, found through the search paths
