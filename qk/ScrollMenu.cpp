@@ -18,6 +18,9 @@ namespace engine {
 
 namespace {
 
+// Drags are measured in view points, which reach the menu unrounded: the GL
+// location goes through the inverse projection, whose rounding would blur
+// the threshold and the half-step of the snap.
 constexpr float kScrollThreshold = 5.0f;
 constexpr float kSnapDuration = 0.2f;
 
@@ -147,8 +150,12 @@ void ScrollMenu::onTouchMoved(Touch* touch, Event*) {
     if (!_itemsTouchEnabled) return;
     if (_scrollEnabled) {
         if (_scrolling) {
-            drag(touch->getDelta());
-        } else if ((touch->getLocation() - touch->getStartLocation()).length() > kScrollThreshold) {
+            // In view points, y pointing down: exact, so a drag of n points
+            // moves the items by n points.
+            const Vec2 delta = touch->getLocationInView() - touch->getPreviousLocationInView();
+            drag(Vec2(delta.x, -delta.y));
+        } else if ((touch->getLocationInView() - touch->getStartLocationInView()).length() >
+                   kScrollThreshold) {
             _scrolling = true;
             if (_touchedItem && _selected == _touchedItem) unselect();
             _touchedItem = nullptr;

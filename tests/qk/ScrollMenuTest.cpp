@@ -17,6 +17,9 @@
 namespace engine {
 namespace {
 
+// Touches reach the scene through the inverse of the projection.
+constexpr float kTouchError = 1e-3f;
+
 // A layer under the menu that claims every touch offered to it.
 class BelowLayer : public Layer {
 public:
@@ -85,10 +88,10 @@ TEST_F(ScrollMenuTest, DragsStopAtTheBoundsOfTheContent) {
     EXPECT_EQ(menu->getContentSize(), Size(1000, 100));
     drag(-700);
     EXPECT_EQ(menu->getScrollOffset(), Vec2(-400, 0));
-    EXPECT_EQ(firstX(), 50 - 400);
+    EXPECT_NEAR(firstX(), 50 - 400, kTouchError);
     move(900, 50);
     EXPECT_EQ(menu->getScrollOffset(), Vec2(0, 0));
-    EXPECT_EQ(firstX(), 50);
+    EXPECT_NEAR(firstX(), 50, kTouchError);
     end(900, 50);
 }
 
@@ -103,12 +106,12 @@ class ScrollMenuSnap : public ScrollMenuTest, public testing::WithParamInterface
 TEST_P(ScrollMenuSnap, ReleasingSnapsToTheNearestGridStep) {
     const SnapCase& c = GetParam();
     drag(c.releasedAt);
-    ASSERT_EQ(menu->getScrollOffset().x, c.releasedAt);
+    EXPECT_NEAR(menu->getScrollOffset().x, c.releasedAt, kTouchError);
     end(306 + c.releasedAt, 50);
-    EXPECT_EQ(menu->getScrollOffset().x, c.snapsTo);
+    EXPECT_NEAR(menu->getScrollOffset().x, c.snapsTo, kTouchError);
     frame(20);
-    EXPECT_FLOAT_EQ(firstX(), 50 + c.snapsTo);
-    EXPECT_FLOAT_EQ(menu->getItemByIndex(9)->getPositionX(), 950 + c.snapsTo);
+    EXPECT_NEAR(firstX(), 50 + c.snapsTo, kTouchError);
+    EXPECT_NEAR(menu->getItemByIndex(9)->getPositionX(), 950 + c.snapsTo, kTouchError);
     EXPECT_TRUE(activated.empty()) << "a drag activates nothing";
 }
 
@@ -186,7 +189,7 @@ TEST_F(ScrollMenuTest, TurningScrollingOffMidDragStillSnapsThatDrag) {
     menu->setScrollEnabled(false);
     end(176, 50);
     frame(20);
-    EXPECT_FLOAT_EQ(firstX(), -50);
+    EXPECT_NEAR(firstX(), -50, kTouchError);
     EXPECT_FALSE(menu->isScrolling());
 }
 
