@@ -56,6 +56,15 @@ void ScrollMenu::addItem(MenuItem* item) {
     _items.emplace_back(item);
 }
 
+MenuItemImageWithText* ScrollMenu::addItem(const std::string& normalImage, const std::string& selectedImage,
+                                           const std::string& disabledImage, const std::string& font,
+                                           const std::string& text, const MenuItem::Callback& callback) {
+    IntrusivePtr<MenuItemImageWithText> item =
+        MenuItemImageWithText::create(normalImage, selectedImage, disabledImage, font, text, callback);
+    addItem(item.ptr());
+    return item.ptr();
+}
+
 void ScrollMenu::removeAllItems() {
     for (const IntrusivePtr<MenuItem>& item : _items)
         item->removeFromParent();

@@ -17,6 +17,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/MenuItem.h"
 #include "qk/IntrusivePtr.h"
+#include "qk/MenuItemImageWithText.h"
 #include "qk/Scissor.h"
 
 namespace engine {
@@ -41,6 +42,10 @@ public:
 
     // Into the clipped container, after the items already there.
     void addItem(MenuItem* item);
+    // A text button made of these, added as above.
+    MenuItemImageWithText* addItem(const std::string& normalImage, const std::string& selectedImage,
+                                   const std::string& disabledImage, const std::string& font,
+                                   const std::string& text, const MenuItem::Callback& callback);
     void removeAllItems();
     std::size_t getItemsCount() const { return _items.size(); }
     // Null out of range.

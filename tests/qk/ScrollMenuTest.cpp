@@ -247,8 +247,12 @@ TEST_F(ScrollMenuTest, NonScissorChildrenStayPutWhileTheItemsScroll) {
 }
 
 TEST_F(ScrollMenuTest, ItemsAreFoundByIndexAndName) {
-    EXPECT_EQ(menu->getItemsCount(), 10u);
-    EXPECT_EQ(menu->getItemByIndex(10), nullptr);
+    MenuItemImageWithText* button = menu->addItem("white.png", "white.png", "", "", "", nullptr);
+    button->setName("button");
+    EXPECT_EQ(button->getParent(), menu->getContainer());
+    EXPECT_EQ(menu->getItemByName("button"), button);
+    EXPECT_EQ(menu->getItemsCount(), 11u);
+    EXPECT_EQ(menu->getItemByIndex(11), nullptr);
     EXPECT_EQ(menu->getItemByName("item4"), menu->getItemByIndex(4));
     EXPECT_EQ(menu->getItemByName("none"), nullptr);
     IntrusivePtr<MenuItem> first(menu->getItemByIndex(0));
