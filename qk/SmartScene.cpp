@@ -1,3 +1,6 @@
+// A pushed layer is closed by its own on-exit callback, so the scene must
+// tell a close from the pause it causes itself with exitPrevious, and must
+// never leave a callback behind that points at it.
 #include "qk/SmartScene.h"
 
 #include <algorithm>
