@@ -58,8 +58,8 @@ void MenuItemImageWithText::replaceImage(std::string& storedName, const std::str
         (this->*set)(nullptr);
     } else {
         IntrusivePtr<Sprite> image = resolveImage(name);
-        (this->*set)(image.ptr());
         image->setName(childName);
+        (this->*set)(image.ptr());
     }
     layoutImages();
     layoutCaptions();

@@ -12,6 +12,23 @@
 
 namespace engine {
 
+namespace {
+
+// Sends the children added in its scope to the layer itself, also when an
+// assertion leaves the scope early.
+class OutsideContainer {
+public:
+    explicit OutsideContainer(bool& toContainer) : _toContainer(toContainer) { _toContainer = false; }
+    ~OutsideContainer() { _toContainer = true; }
+    OutsideContainer(const OutsideContainer&) = delete;
+    OutsideContainer& operator=(const OutsideContainer&) = delete;
+
+private:
+    bool& _toContainer;
+};
+
+}  // namespace
+
 template <class T>
 Scissor<T>::Scissor() : _conteiner(Node::create()) {
     _conteiner->setParent(this);
@@ -75,30 +92,26 @@ void Scissor<T>::addChild(Node* child, int localZOrder, const std::string& name)
 
 template <class T>
 void Scissor<T>::addNonScissorChild(Node* child) {
-    _childrenToContainer = false;
+    const OutsideContainer outside(_childrenToContainer);
     addChild(child);
-    _childrenToContainer = true;
 }
 
 template <class T>
 void Scissor<T>::addNonScissorChild(Node* child, int localZOrder) {
-    _childrenToContainer = false;
+    const OutsideContainer outside(_childrenToContainer);
     addChild(child, localZOrder);
-    _childrenToContainer = true;
 }
 
 template <class T>
 void Scissor<T>::addNonScissorChild(Node* child, int localZOrder, int tag) {
-    _childrenToContainer = false;
+    const OutsideContainer outside(_childrenToContainer);
     addChild(child, localZOrder, tag);
-    _childrenToContainer = true;
 }
 
 template <class T>
 void Scissor<T>::addNonScissorChild(Node* child, int localZOrder, const std::string& name) {
-    _childrenToContainer = false;
+    const OutsideContainer outside(_childrenToContainer);
     addChild(child, localZOrder, name);
-    _childrenToContainer = true;
 }
 
 template <class T>
