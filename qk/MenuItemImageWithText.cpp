@@ -40,6 +40,7 @@ bool MenuItemImageWithText::init(const std::string& normalImage, const std::stri
                                  const std::string& text, const Callback& callback) {
     initWithCallback(callback);
     setCallback(callback);
+    NodeExt::init();
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     setImageNormal(normalImage);

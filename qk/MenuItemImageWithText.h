@@ -2,7 +2,8 @@
 // images are named through the image manager ("atlas::frame" or a file),
 // with an optional bitmap-font caption centred on each image, a click sound,
 // a press effect (the images shrink to 0.8 while pressed and grow back on
-// release) and a user callback.
+// release) and a user callback. It carries a node extension, so layouts give
+// it events and properties; the factory builds it as "menuitem".
 //
 // The images are children named "normal", "selected" and "disabled", each
 // centred on the normal image's centre; a caption is a child of its image
@@ -17,11 +18,14 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/MenuItemImage.h"
 #include "qk/IntrusivePtr.h"
+#include "qk/NodeExt.h"
 
 namespace engine {
 
-class MenuItemImageWithText : public MenuItemImage {
+class MenuItemImageWithText : public MenuItemImage, public NodeExt {
 public:
+    using Callback = MenuItem::Callback;
+
     // The tag of the press effect's actions.
     static constexpr int kPressActionTag = 291;
 
