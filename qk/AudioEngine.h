@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Assert.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "qk/Singlton.h"
 
@@ -43,6 +44,13 @@ public:
     void stopEffect(int soundId);
     void pauseAllEffects();
     void resumeAllEffects();
+
+    // Hands every later request to another facade (a recording one, where
+    // nothing may sound); not null.
+    void setFacade(SimpleAudioEngine* facade) {
+        ENGINE_ASSERT(facade != nullptr);
+        _facade = facade;
+    }
 
 protected:
     explicit AudioEngine(SimpleAudioEngine* facade = SimpleAudioEngine::getInstance()) : _facade(facade) {}

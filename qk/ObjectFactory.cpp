@@ -7,7 +7,9 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
+#include "qk/MenuItemImageWithText.h"
 #include "qk/NodeExt.h"
+#include "qk/ScrollMenu.h"
 
 namespace engine {
 
@@ -18,6 +20,8 @@ Factory::Factory() {
     book<Label>("bmlabel");
     book<Label>("label");
     book<Menu>("menu");
+    book<ScrollMenu>("scrollmenu");
+    book<MenuItemImageWithText>("menuitem");
     book<Layer>("layer");
     book<LayerExt>("layerext");
     book<NodeExt_>("nodeext");

@@ -11,6 +11,7 @@
 #include "qk/Common.h"
 #include "qk/NodeExt.h"
 #include "qk/ObjectFactory.h"
+#include "qk/ScrollMenu.h"
 #include "qk/loadxml/XmlProperties.h"
 
 pugi::xml_parse_result loadXmlDocument(pugi::xml_document& document, const char* path, unsigned int options,
@@ -152,23 +153,67 @@ Resolved resolve_child(Node* parent, const pugi::xml_node& element) {
     return resolved;
 }
 
+// The child an element of a children section describes, loaded; null when
+// nothing was found or built. A child without a parent after loading goes to
+// `add`, unless it is the parent or one of its ancestors.
+template <class Add>
+Node* load_child(Node* parent, const pugi::xml_node& element, Add add) {
+    const Resolved resolved = resolve_child(parent, element);
+    Node* child = resolved.node.ptr();
+    if (!child) return nullptr;
+    load(child, element, resolved.triedTemplate ? Template::AlreadyTried : Template::Apply);
+    if (child->getParent()) return child;
+    // A path can lead up the tree to a node that has no parent (the scene
+    // or the root being built); adding it below itself would make a cycle.
+    if (isSelfOrAncestor(child, parent)) {
+        logOnce("xml node is an ancestor of its parent and stays where it is. path=[%s]",
+                element.path('/').c_str());
+        return child;
+    }
+    // The parent holds it from here; the resolved pointer lets go on return.
+    add(child);
+    return child;
+}
+
 void load_children(Node* parent, const pugi::xml_node& section) {
     if (tooDeep(section)) return;
     for (const pugi::xml_node& element : section.children("node")) {
-        const Resolved resolved = resolve_child(parent, element);
-        Node* child = resolved.node.ptr();
+        Node* child = load_child(parent, element,
+                                 [parent](Node* added) { parent->addChild(added, added->getLocalZOrder()); });
         ENGINE_ASSERT(child);
-        load(child, element, resolved.triedTemplate ? Template::AlreadyTried : Template::Apply);
-        if (child->getParent()) continue;
-        // A path can lead up the tree to a node that has no parent (the scene
-        // or the root being built); adding it below itself would make a cycle.
-        if (isSelfOrAncestor(child, parent)) {
-            logOnce("xml node is an ancestor of its parent and stays where it is. path=[%s]",
-                    element.path('/').c_str());
-            continue;
-        }
-        parent->addChild(child, child->getLocalZOrder());
     }
+}
+
+// As load_children, onto the menu itself, outside its clipped container.
+void load_nonscissor_children(ScrollMenu* menu, const pugi::xml_node& section) {
+    if (tooDeep(section)) return;
+    for (const pugi::xml_node& element : section.children("node")) {
+        Node* child = load_child(
+            menu, element, [menu](Node* added) { menu->addNonScissorChild(added, added->getLocalZOrder()); });
+        ENGINE_ASSERT(child);
+    }
+}
+
+// Each element is one item: the item of its name when the menu has one, else
+// a new text button. The menu is laid out again afterwards.
+void load_items(ScrollMenu* menu, const pugi::xml_node& section) {
+    if (tooDeep(section)) return;
+    for (const pugi::xml_node& element : section.children()) {
+        if (element.type() != pugi::node_element) continue;
+        const std::string name = element.attribute("name").as_string();
+        // An item without a name is always a new one: it cannot mean the
+        // first unnamed item already there.
+        MenuItem* item = name.empty() ? nullptr : menu->getItemByName(name);
+        if (!item) {
+            const auto macro = [&element](const char* attribute) {
+                return apply_macros(element.attribute(attribute).as_string());
+            };
+            item = menu->addItem(macro("imageN"), macro("imageS"), macro("imageD"), macro("font"),
+                                 macro("text"), nullptr);
+        }
+        load(item, element, Template::Apply);
+    }
+    menu->align(menu->getColumns());
 }
 
 void load(Node* node, const pugi::xml_node& element, Template use) {
@@ -187,6 +232,15 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
         const std::string tag = child.name();
         if (tag == "children") {
             load_children(node, child);
+        } else if (tag == "items" || tag == "children_nonscissor") {
+            auto* menu = dynamic_cast<ScrollMenu*>(node);
+            const bool scrollmenu = menu != nullptr;
+            ENGINE_ASSERT(scrollmenu);
+            if (tag == "items") {
+                load_items(menu, child);
+            } else {
+                load_nonscissor_children(menu, child);
+            }
         } else if (tag == "events") {
             const bool nodeext = extension != nullptr;
             ENGINE_ASSERT(nodeext);

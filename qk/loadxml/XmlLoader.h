@@ -5,8 +5,10 @@
 // "template" names another layout applied first. Every other attribute is a
 // property (XmlProperties.h), in document order. Child elements are sections:
 // "children" holds "node" elements (an existing child found by template, path
-// or name, else a new one), "events" the node extension's event lists, and
-// any other tag goes to the extension's loadXmlEntity or is logged as unread.
+// or name, else a new one), "events" the node extension's event lists; a
+// scroll menu also takes "items" (its text buttons, an existing one found by
+// name) and "children_nonscissor" (children outside its clipped area). Any
+// other tag goes to the extension's loadXmlEntity or is logged as unread.
 // Values are macro-expanded (Macros.h); "type", "template", "path" and "name"
 // as the loader reads them are not.
 //

@@ -15,8 +15,11 @@
 #include "qk/Common.h"
 #include "qk/ImageManager.h"
 #include "qk/Language.h"
+#include "qk/MenuItemImageWithText.h"
 #include "qk/NodeExt.h"
+#include "qk/ScrollMenu.h"
 #include "qk/loadxml/Macros.h"
+#include "qk/loadxml/XmlLoader.h"
 
 namespace engine::xmlLoader {
 
@@ -165,6 +168,31 @@ Label* label(Node* node) {
     return label;
 }
 
+MenuItemImageWithText* menuItem(Node* node) {
+    auto* menuitem = dynamic_cast<MenuItemImageWithText*>(node);
+    ENGINE_ASSERT(menuitem);
+    return menuitem;
+}
+
+ScrollMenu* scrollMenu(Node* node) {
+    auto* scrollmenu = dynamic_cast<ScrollMenu*>(node);
+    ENGINE_ASSERT(scrollmenu);
+    return scrollmenu;
+}
+
+// "text" and "font" serve labels and text buttons alike.
+struct TextNode {
+    Label* label = nullptr;
+    MenuItemImageWithText* menuitem = nullptr;
+};
+
+TextNode textNode(Node* node) {
+    auto* label = dynamic_cast<Label*>(node);
+    auto* menuitem = label ? nullptr : dynamic_cast<MenuItemImageWithText*>(node);
+    ENGINE_ASSERT(menuitem || label);
+    return {label, menuitem};
+}
+
 // An image name is a frame registered with the image manager first, an image
 // file otherwise.
 void setImage(Sprite* sprite, const std::string& name) {
@@ -288,11 +316,69 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
         case kBarChangeRate:
             progressTimer(node)->setBarChangeRate(strToPoint(value));
             return true;
-        case kText:
-            label(node)->setString(Language::shared()->string(value));
+        case kImageN:
+            menuItem(node)->setImageNormal(value);
             return true;
-        case kFont:
-            label(node)->setBMFontFilePath(value, Vec2(0, 0));
+        case kImageS:
+            menuItem(node)->setImageSelected(value);
+            return true;
+        case kImageD:
+            menuItem(node)->setImageDisabled(value);
+            return true;
+        case kText: {
+            const TextNode target = textNode(node);
+            const std::string text = Language::shared()->string(value);
+            if (target.label) {
+                target.label->setString(text);
+            } else {
+                target.menuitem->setText(text);
+            }
+            return true;
+        }
+        case kFont: {
+            const TextNode target = textNode(node);
+            if (target.label) {
+                target.label->setBMFontFilePath(value, Vec2(0, 0));
+            } else {
+                target.menuitem->setFont(value);
+            }
+            return true;
+        }
+        case kCallback: {
+            MenuItemImageWithText* item = menuItem(node);
+            if (NodeExt* provider = getCallbackProvider())
+                item->setCallback(provider->get_callback_by_description(value));
+            return true;
+        }
+        case kScaleEffect:
+            menuItem(node)->setScaleEffect(strToBool(value));
+            return true;
+        case kSound:
+            menuItem(node)->setSound(value);
+            return true;
+        case kCols:
+            scrollMenu(node)->setColumns(strToInt(value));
+            return true;
+        case kAlignStartPos:
+            scrollMenu(node)->setAlignStartPosition(strToPoint(value));
+            return true;
+        case kGridSize:
+            scrollMenu(node)->setGridSize(strToSize(value));
+            return true;
+        case kScissorRect:
+            scrollMenu(node)->setScissorRect(strToRect(value));
+            return true;
+        case kScissorEnabled:
+            scrollMenu(node)->setScissorEnabled(strToBool(value));
+            return true;
+        case kScrollEnabled:
+            scrollMenu(node)->setScrollEnabled(strToBool(value));
+            return true;
+        case kAllowScrollByX:
+            scrollMenu(node)->setAllowScrollByX(strToBool(value));
+            return true;
+        case kAllowScrollByY:
+            scrollMenu(node)->setAllowScrollByY(strToBool(value));
             return true;
         case kTextWidth:
             label(node)->setWidth(strToFloat(value));

@@ -16,7 +16,9 @@
 #include "engine/base/PoolManager.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "qk/Events.h"
+#include "qk/MenuItemImageWithText.h"
 #include "qk/NodeExt.h"
+#include "qk/ScrollMenu.h"
 #include "tests/support/GLDriver.h"
 
 using engine::Factory;
@@ -66,6 +68,12 @@ TEST_F(ObjectFactory, FrameworkKeysBuildTheirClasses) {
     EXPECT_EQ(typeid(*factory->build<Node>("label")), typeid(engine::Label))
         << "one class: the \"font\" property chooses bitmap-font text";
     EXPECT_EQ(typeid(*factory->build<Node>("menu")), typeid(engine::Menu));
+    EXPECT_EQ(typeid(*factory->build<Node>("scrollmenu")), typeid(engine::ScrollMenu));
+    const IntrusivePtr<engine::MenuItemImageWithText> button =
+        factory->build<engine::MenuItemImageWithText>("menuitem");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->getNormalImage(), nullptr) << "a button without images until its layout names them";
+    EXPECT_EQ(button->getReferenceCount(), 1u);
     const IntrusivePtr<engine::ProgressTimer> timer = factory->build<engine::ProgressTimer>("progresstimer");
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->getSprite(), nullptr) << "created without a sprite";

@@ -10,6 +10,7 @@
 
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/Menu.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
@@ -283,8 +284,21 @@ TEST_F(Properties, APropertyOnTheWrongKindOfNodeStops) {
     EXPECT_DEATH(setProperty(Node::create(), "blending", "additive"), "Assertion failed: sprite");
     EXPECT_DEATH(setProperty(Sprite::create(), "percent", "10"), "Assertion failed: progress");
     EXPECT_DEATH(setProperty(engine::Layer::create(), "midpoint", "0x0"), "Assertion failed: progress");
-    for (const char* property : {"text", "font", "textwidth", "textalign"})
+    for (const char* property : {"textwidth", "textalign"})
         EXPECT_DEATH(setProperty(Sprite::create(), property, "1"), "Assertion failed: label") << property;
+    for (const char* property : {"text", "font"}) {
+        EXPECT_DEATH(setProperty(Sprite::create(), property, "1"), "Assertion failed: menuitem \\|\\| label")
+            << property;
+    }
+    for (const char* property : {"imageN", "imageS", "imageD", "callback", "scale_effect", "sound"}) {
+        EXPECT_DEATH(setProperty(engine::Menu::create(), property, "1"), "Assertion failed: menuitem")
+            << property;
+    }
+    for (const char* property : {"cols", "alignstartpos", "gridsize", "scissorrect", "scissorenabled",
+                                 "scrollenabled", "allowscrollbyx", "allowscrollbyy"}) {
+        EXPECT_DEATH(setProperty(engine::Layer::create(), property, "1"), "Assertion failed: scrollmenu")
+            << property;
+    }
 }
 
 TEST_F(Properties, AuthoringErrorsStopTheProgram) {
