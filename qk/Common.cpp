@@ -13,8 +13,11 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
+#include "qk/NodeExt.h"
 
 namespace {
 
@@ -303,4 +306,14 @@ void logOnce(const char* format, ...) {
         if (!logged.texts.insert(text).second) return;
     }
     engine::log("engine: %s", text);
+}
+
+void setKeyDispatcherBackButton(engine::LayerExt* layer) {
+    ENGINE_ASSERT(layer);
+    auto* listener = engine::EventListenerKeyboard::create();
+    // The listener goes with the layer, so the raw pointer never outlives it.
+    listener->onKeyReleased = [layer](engine::EventKeyboard::KeyCode key, engine::Event*) {
+        if (key == engine::EventKeyboard::KeyCode::KEY_BACK) layer->runEvent("onexit");
+    };
+    layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
 }

@@ -1,8 +1,8 @@
 // The framework's shared free functions: the readers that turn XML attribute
 // text into numbers, booleans, points, sizes, rectangles, colours and blend
 // modes; value to text for the save file and XML macros; node lookup by path
-// and by tags; angles and points on circles for the battle model; and a log
-// that prints each distinct message once.
+// and by tags; angles and points on circles for the battle model; a log
+// that prints each distinct message once; and the back key of a screen.
 //
 // Malformed numbers read the way atoi/atof read them (the leading number,
 // else 0) and are not reported: data files rely on that leniency.
@@ -17,6 +17,10 @@
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
 #include "engine/renderer/BlendFunc.h"
+
+namespace engine {
+class LayerExt;
+}
 
 // Text to value --------------------------------------------------------------
 
@@ -95,3 +99,9 @@ engine::Vec2 getRandomPointOnCircle(const engine::Vec2& center, float radius);
 
 // Logs "engine: <message>" the first time a message text is seen, nothing after.
 void logOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Back key ------------------------------------------------------------------------
+
+// Releasing the back key (Escape here) runs the layer's "onexit" event list;
+// the listener lives as long as the layer.
+void setKeyDispatcherBackButton(engine::LayerExt* layer);

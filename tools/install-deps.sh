@@ -2,6 +2,8 @@
 # Installs the Debian packages the project builds, tests and runs with.
 # It asks dpkg first and calls apt-get only for what is missing, so a run on a
 # machine that has everything costs well under a second.
+# `--art` also installs what tools/art/build.sh needs to remake the pictures;
+# building, testing and running the game never need that group.
 set -euo pipefail
 
 packages=(
@@ -15,9 +17,15 @@ packages=(
   zlib1g-dev libminizip-dev libpugixml-dev libtinyxml2-dev libxxhash-dev
   # decoding ".m4a" sounds
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb
+  # tests and benchmarks; the assets check reads pictures with PIL
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb python3-pil
 )
+if [[ "${1:-}" == "--art" ]]; then
+  packages+=(blender python3-numpy python3-pil python3-cairo fonts-dejavu-core)
+elif [[ $# -gt 0 ]]; then
+  echo "install-deps: unknown option $1 (the only one is --art)" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,14 @@ namespace engine {
 [[noreturn]] void assertionFailed(const char* file, const char* function, const char* expression,
                                   const char* message);
 
+// Called by assertionFailed after the report, in place of abort. It must not
+// return (a handler that does still ends in abort). Only fuzz targets install
+// one: a handler that throws lets an assertion end one input, not the run.
+using AssertionHandler = void (*)(const char* file, const char* function, const char* expression,
+                                  const char* message);
+// Null restores the abort.
+void setAssertionHandler(AssertionHandler handler);
+
 }  // namespace engine
 
 #define ENGINE_ASSERT(expr)                                                         \

@@ -13,8 +13,9 @@ namespace engine::xmlLoader {
 // Replaces each "##name##" by the stored value of the name (expanded in turn),
 // or by the bare name when nothing is stored, until no pair of marks is left;
 // a single "##" stays. Macros that refer to themselves, directly or through
-// others, would never finish: such a text is logged once and returned as it
-// was given.
+// others, would never finish: expansion stops 32 macros deep, at 64 KiB of
+// text or after 4096 substitutions, keeps what it expanded so far and leaves
+// the rest as written; such a text is logged once.
 std::string apply_macros(const std::string& text);
 
 // Inserts or overwrites.

@@ -1,10 +1,17 @@
+// Reading XML data files, and building node trees from layouts.
 #include "qk/loadxml/XmlLoader.h"
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "qk/Common.h"
+#include "qk/NodeExt.h"
+#include "qk/ObjectFactory.h"
+#include "qk/loadxml/XmlProperties.h"
 
 pugi::xml_parse_result loadXmlDocument(pugi::xml_document& document, const char* path, unsigned int options,
                                        pugi::xml_encoding encoding) {
@@ -21,6 +28,242 @@ pugi::xml_parse_result loadXmlDocument(pugi::xml_document& document, const char*
     // pugixml parses its own copy, so the file's buffer can go right away.
     pugi::xml_parse_result result =
         document.load_buffer(bytes.get(), static_cast<std::size_t>(size), options, encoding);
-    if (!result) document.reset();
+    if (!result) {
+        engine::log("cannot load xmlfile by path [%s]: %s at offset %lld", path, result.description(),
+                    static_cast<long long>(result.offset));
+        document.reset();
+    }
     return result;
 }
+
+namespace engine::xmlLoader {
+
+namespace {
+
+// Far deeper than any screen; what lies below is a runaway layout.
+constexpr int kMaxNesting = 64;
+
+// What the loads in progress have open. A load may throw out of an
+// assertion (fuzz targets turn them into exceptions), so every change is
+// undone by a scope guard.
+struct Progress {
+    // The files being loaded, outermost first.
+    std::vector<std::string> files;
+    // The descriptions being applied, one per level.
+    int nesting = 0;
+};
+
+Progress& progress() {
+    static Progress state;
+    return state;
+}
+
+NodeExt*& providerSlot() {
+    static NodeExt* provider = nullptr;
+    return provider;
+}
+
+std::string chainTo(const std::string& path) {
+    std::string chain;
+    for (const std::string& file : progress().files)
+        chain += file + " -> ";
+    return chain + path;
+}
+
+// Opens a file for the scope, unless it is already open (a template cycle)
+// or the chain of open files is too long.
+class FileScope {
+public:
+    explicit FileScope(const std::string& path) {
+        std::vector<std::string>& files = progress().files;
+        for (const std::string& file : files) {
+            if (file == path) {
+                logOnce("xml template cycle skipped: %s", chainTo(path).c_str());
+                return;
+            }
+        }
+        if (files.size() >= kMaxNesting) {
+            logOnce("xml templates nested deeper than %d levels skipped: %s", kMaxNesting,
+                    chainTo(path).c_str());
+            return;
+        }
+        files.push_back(path);
+        _open = true;
+    }
+    ~FileScope() {
+        if (_open) progress().files.pop_back();
+    }
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+
+    bool open() const { return _open; }
+
+private:
+    bool _open = false;
+};
+
+class NestingScope {
+public:
+    NestingScope() { ++progress().nesting; }
+    ~NestingScope() { --progress().nesting; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+};
+
+bool tooDeep(const pugi::xml_node& element) {
+    if (progress().nesting < kMaxNesting) return false;
+    logOnce("xml nodes nested deeper than %d levels skipped. path=[%s]", kMaxNesting,
+            element.path('/').c_str());
+    return true;
+}
+
+bool isSelfOrAncestor(const Node* node, const Node* of) {
+    for (; of; of = of->getParent()) {
+        if (of == node) return true;
+    }
+    return false;
+}
+
+enum class Template { Apply, AlreadyTried };
+
+void load(Node* node, const pugi::xml_node& element, Template use);
+
+struct Resolved {
+    IntrusivePtr<Node> node;
+    bool triedTemplate = false;
+};
+
+// Template, then path, then name, then type.
+Resolved resolve_child(Node* parent, const pugi::xml_node& element) {
+    const std::string type = element.attribute("type").as_string();
+    const std::string name = element.attribute("name").as_string();
+    const std::string path = element.attribute("path").as_string();
+    const std::string templatePath = element.attribute("template").as_string();
+    Resolved resolved;
+    // A template that gave nothing (a cycle, too deep) is not tried again.
+    resolved.triedTemplate = !templatePath.empty();
+    if (resolved.triedTemplate) resolved.node = load_node(templatePath);
+    if (!resolved.node && !path.empty()) resolved.node = getNodeByPath(parent, path);
+    if (!resolved.node && !name.empty()) resolved.node = parent->getChildByName(name);
+    if (resolved.node && !type.empty()) {
+        log("Warning! type redifinited name[%s] type[%s]", name.c_str(), type.c_str());
+    }
+    if (!resolved.node) resolved.node = Factory::shared()->build<Node>(type);
+    return resolved;
+}
+
+void load_children(Node* parent, const pugi::xml_node& section) {
+    if (tooDeep(section)) return;
+    for (const pugi::xml_node& element : section.children("node")) {
+        const Resolved resolved = resolve_child(parent, element);
+        Node* child = resolved.node.ptr();
+        ENGINE_ASSERT(child);
+        load(child, element, resolved.triedTemplate ? Template::AlreadyTried : Template::Apply);
+        if (child->getParent()) continue;
+        // A path can lead up the tree to a node that has no parent (the scene
+        // or the root being built); adding it below itself would make a cycle.
+        if (isSelfOrAncestor(child, parent)) {
+            logOnce("xml node is an ancestor of its parent and stays where it is. path=[%s]",
+                    element.path('/').c_str());
+            continue;
+        }
+        parent->addChild(child, child->getLocalZOrder());
+    }
+}
+
+void load(Node* node, const pugi::xml_node& element, Template use) {
+    ENGINE_ASSERT(node);
+    if (tooDeep(element)) return;
+    const NestingScope nesting;
+    if (use == Template::Apply) {
+        const std::string templatePath = element.attribute("template").as_string();
+        if (!templatePath.empty()) xmlLoader::load(node, templatePath);
+    }
+    for (const pugi::xml_attribute& attribute : element.attributes())
+        setProperty(node, attribute.name(), attribute.value());
+
+    auto* extension = dynamic_cast<NodeExt*>(node);
+    for (const pugi::xml_node& child : element.children()) {
+        const std::string tag = child.name();
+        if (tag == "children") {
+            load_children(node, child);
+        } else if (tag == "events") {
+            const bool nodeext = extension != nullptr;
+            ENGINE_ASSERT(nodeext);
+            extension->loadEvents(child);
+        } else if (!extension || !extension->loadXmlEntity(tag, child)) {
+            logOnce("xml node will not reading. path=[%s]", child.path('/').c_str());
+        }
+    }
+}
+
+}  // namespace
+
+IntrusivePtr<Node> load_node(const std::string& path) {
+    const FileScope file(path);
+    if (!file.open()) return {};
+    pugi::xml_document document;
+    loadXmlDocument(document, path.c_str());
+    return load_node(document.document_element());
+}
+
+IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
+    const std::string type = element.attribute("type").as_string();
+    const std::string templatePath = element.attribute("template").as_string();
+    IntrusivePtr<Node> node;
+    // The template decides the class; the element's "type" only stands in
+    // when the template gave nothing (skipped as a cycle or too deep), which
+    // is then not tried again.
+    if (!templatePath.empty()) node = load_node(templatePath);
+    if (!node) node = Factory::shared()->build<Node>(type);
+    if (node) load(node.ptr(), element, templatePath.empty() ? Template::Apply : Template::AlreadyTried);
+    return node;
+}
+
+void load(Node* node, const pugi::xml_node& element) {
+    load(node, element, Template::Apply);
+}
+
+void load(Node* node, const std::string& path) {
+    const FileScope file(path);
+    if (!file.open()) return;
+    pugi::xml_document document;
+    loadXmlDocument(document, path.c_str());
+    const pugi::xml_node root = document.document_element();
+    if (root) load(node, root, Template::Apply);
+}
+
+void load(ParamCollection* params, const std::string& path) {
+    ENGINE_ASSERT(params);
+    pugi::xml_document document;
+    loadXmlDocument(document, path.c_str());
+    for (const pugi::xml_node& entry : document.document_element().children()) {
+        if (entry.type() != pugi::node_element) continue;
+        (*params)[entry.attribute("name").as_string()] = entry.attribute("value").as_string();
+    }
+}
+
+IntrusivePtr<EventBase> load_event(const pugi::xml_node& element) {
+    IntrusivePtr<EventBase> event = Factory::shared()->build<EventBase>(element.name());
+    if (!event) return {};
+    for (const pugi::xml_attribute& attribute : element.attributes())
+        event->setParam(attribute.name(), apply_macros(attribute.value()));
+    return event;
+}
+
+void setCallbackProvider(NodeExt* provider) {
+    resetCallbackProvider();
+    providerSlot() = provider;
+    if (Node* node = provider ? provider->as_node_pointer() : nullptr) node->retain();
+}
+
+void resetCallbackProvider() {
+    NodeExt* provider = std::exchange(providerSlot(), nullptr);
+    if (Node* node = provider ? provider->as_node_pointer() : nullptr) node->release();
+}
+
+NodeExt* getCallbackProvider() {
+    return providerSlot();
+}
+
+}  // namespace engine::xmlLoader

@@ -12,7 +12,11 @@
 
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "qk/NodeExt.h"
+#include "tests/qk/loadxml/LayoutFixture.h"
 #include "tests/support/GLDriver.h"
 
 using engine::Vec2;
@@ -333,6 +337,34 @@ TEST(LogOnce, PrintsEachDistinctTextOnce) {
     logOnce("log once test %d", 2);
     logOnce("log once test %s", "1");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "engine: log once test 1\nengine: log once test 2\n");
+}
+
+TEST(BackButton, ReleasingTheBackKeyRunsOnExit) {
+    layouts::bookTestKeys();
+    layouts::records().clear();
+    engine::Director* director = engine::Director::getInstance();
+    director->getEventDispatcher()->setEnabled(true);
+    const IntrusivePtr<engine::LayerExt> dialog = engine::LayerExt::create();
+    dialog->setName("dialog");
+    pugi::xml_document layout;
+    layout.load_string(R"(<node><events><list name="onexit"><record say="closed"/></list></events></node>)");
+    dialog->load(layout.document_element());
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(dialog.ptr());
+    director->runWithScene(scene);
+    director->drawScene();
+
+    setKeyDispatcherBackButton(dialog.ptr());
+    using Key = engine::EventKeyboard::KeyCode;
+    for (auto [key, pressed] :
+         {std::pair{Key::KEY_BACK, true}, {Key::KEY_A, false}, {Key::KEY_BACK, false}}) {
+        engine::EventKeyboard event(key, pressed);
+        director->getEventDispatcher()->dispatchEvent(&event);
+    }
+    EXPECT_EQ(layouts::records(), std::vector<std::string>{"dialog>dialog:closed"})
+        << "only the release of the back key, which Escape sends";
+    director->end();
+    director->mainLoop();
 }
 
 }  // namespace

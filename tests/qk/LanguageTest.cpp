@@ -171,8 +171,9 @@ TEST_F(LanguageTest, AnUnreadableIndexNamesItsPath) {
     testing::internal::CaptureStdout();
     const LoadedLanguage language;
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "WARNING!!! Language wasnt loaded. Cannot open laguages path [" + _files.path() +
-                  "/lang/lang.xml]\n");
+              "cannot load xmlfile by path [lang/lang.xml]: Start-end tags mismatch at offset 16\n"
+              "WARNING!!! Language wasnt loaded. Cannot open laguages path [" +
+                  _files.path() + "/lang/lang.xml]\n");
     EXPECT_EQ(language.string("#hp#"), "hp");
 }
 

@@ -70,25 +70,46 @@ TEST_F(Macros, SetOverwritesAndEraseForgets) {
     EXPECT_EQ(apply_macros("##never_set##"), "never_set");
 }
 
-TEST_F(Macros, ExpansionThatNeverEndsLeavesTheTextAndLogsOnce) {
+TEST_F(Macros, ExpansionThatNeverEndsStopsAtItsBoundsAndLogsOnce) {
     define("self", "[##self##]");
-    define("ping", "##pong##");
-    define("pong", "##ping##");
-    // Each level doubles the work: 2^24 substitutions if nothing stopped it.
+    define("ping", "<##pong##");
+    define("pong", "##ping##>");
+    define("twice", "##twice####twice##");
+    // Each level doubles the work, 2^24 substitutions if nothing stopped it,
+    // and nothing grows: the last level is empty.
     for (int level = 0; level < 24; ++level) {
         define("double" + std::to_string(level),
                "##double" + std::to_string(level + 1) + "####double" + std::to_string(level + 1) + "##");
     }
+    define("double24", "");
 
-    for (const char* text : {"a ##self## b", "##ping##", "##double0##"}) {
+    const auto expandLoggingOnce = [](const std::string& text) {
         testing::internal::CaptureStdout();
-        EXPECT_EQ(apply_macros(text), text);
-        EXPECT_EQ(apply_macros(text), text);
-        const std::string logged = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(logged, "engine: macros in [" + std::string(text) +
-                              "] never finish expanding; the text is left as it is\n")
-            << "one line, however often the text comes back";
-    }
+        const std::string first = apply_macros(text);
+        EXPECT_EQ(apply_macros(text), first) << text;
+        EXPECT_EQ(
+            testing::internal::GetCapturedStdout(),
+            "engine: macros in [" + text + "] expand too deep or too long; the rest is left as written\n")
+            << text << ": one line, however often the text comes back";
+        return first;
+    };
+
+    EXPECT_EQ(expandLoggingOnce("a ##self## b"),
+              "a " + std::string(32, '[') + "##self##" + std::string(32, ']') + " b")
+        << "32 macros deep, the rest as written";
+    EXPECT_EQ(expandLoggingOnce("##ping##"), std::string(16, '<') + "##ping##" + std::string(16, '>'));
+
+    std::string twice;
+    for (int copy = 0; copy < 33; ++copy)
+        twice += "##twice##";
+    EXPECT_EQ(expandLoggingOnce("##twice##"), twice) << "a macro naming itself twice stops 32 deep too";
+
+    define("big", std::string(40 * 1024, 'a'));
+    EXPECT_EQ(expandLoggingOnce("##big####big##"), std::string(40 * 1024, 'a') + "##big##")
+        << "the step that would pass 64 KiB is not taken";
+
+    EXPECT_LE(expandLoggingOnce("##double0##").size(), 64u * 1024)
+        << "the substitution bound ends work that never grows the text";
 }
 
 }  // namespace

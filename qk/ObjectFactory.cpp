@@ -1,0 +1,27 @@
+// The framework's factory keys.
+#include "qk/ObjectFactory.h"
+
+#include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/Node.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Sprite.h"
+#include "qk/NodeExt.h"
+
+namespace engine {
+
+Factory::Factory() {
+    book<Node>("node");
+    book<Sprite>("sprite");
+    // One class: a layout picks bitmap-font or other text by its "font".
+    book<Label>("bmlabel");
+    book<Label>("label");
+    book<Menu>("menu");
+    book<Layer>("layer");
+    book<LayerExt>("layerext");
+    book<NodeExt_>("nodeext");
+    book_pointer<ProgressTimer>("progresstimer");
+}
+
+}  // namespace engine

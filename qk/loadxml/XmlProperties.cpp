@@ -1,0 +1,318 @@
+// The built-in properties: the name table and what each id does to a node.
+#include "qk/loadxml/XmlProperties.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <map>
+
+#include "engine/2d/Label.h"
+#include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/TextureCache.h"
+#include "qk/Common.h"
+#include "qk/ImageManager.h"
+#include "qk/Language.h"
+#include "qk/NodeExt.h"
+#include "qk/loadxml/Macros.h"
+
+namespace engine::xmlLoader {
+
+namespace {
+
+enum Property : int {
+    kUnknown = 0,
+    kType = 20,
+    kPos,
+    kScale,
+    kRotation,
+    kStrech,
+    kSize,
+    kVisible,
+    kZ,
+    kGlobalZOrder,
+    kCenter,
+    kTag,
+    kCascadeColor,
+    kCascadeOpacity,
+    kName,
+    kImage,
+    kBlending,
+    kOpacity,
+    kColor,
+    kAnimation,
+    kImageN,
+    kImageS,
+    kImageD,
+    kText,
+    kFont,
+    kTextWidth,
+    kTextAlign,
+    kCallback,
+    kScaleEffect,
+    kSound,
+    kPath,
+    kTemplate,
+    kCols,
+    kAlignStartPos,
+    kGridSize,
+    kScissorRect,
+    kScissorEnabled,
+    kScrollEnabled,
+    kAllowScrollByX,
+    kAllowScrollByY,
+    kProgressType = 60,
+    kPercent,
+    kMidpoint,
+    kBarChangeRate,
+};
+
+using Table = std::map<std::string, int, std::less<>>;
+
+Table& table() {
+    static Table names = {
+        {"type", kType},
+        {"pos", kPos},
+        {"scale", kScale},
+        {"rotation", kRotation},
+        {"strech", kStrech},
+        {"size", kSize},
+        {"visible", kVisible},
+        {"z", kZ},
+        {"globalzorder", kGlobalZOrder},
+        {"center", kCenter},
+        {"tag", kTag},
+        {"cascadecolor", kCascadeColor},
+        {"cascadeopacity", kCascadeOpacity},
+        {"name", kName},
+        {"image", kImage},
+        {"blending", kBlending},
+        {"opacity", kOpacity},
+        {"color", kColor},
+        {"animation", kAnimation},
+        {"imageN", kImageN},
+        {"imageS", kImageS},
+        {"imageD", kImageD},
+        {"text", kText},
+        {"font", kFont},
+        {"textwidth", kTextWidth},
+        {"textalign", kTextAlign},
+        {"callback", kCallback},
+        {"scale_effect", kScaleEffect},
+        {"sound", kSound},
+        {"path", kPath},
+        {"template", kTemplate},
+        {"cols", kCols},
+        {"alignstartpos", kAlignStartPos},
+        {"gridsize", kGridSize},
+        {"scissorrect", kScissorRect},
+        {"scissorenabled", kScissorEnabled},
+        {"scrollenabled", kScrollEnabled},
+        {"allowscrollbyx", kAllowScrollByX},
+        {"allowscrollbyy", kAllowScrollByY},
+        {"progresstype", kProgressType},
+        {"percent", kPercent},
+        {"midpoint", kMidpoint},
+        {"barchangerate", kBarChangeRate},
+    };
+    return names;
+}
+
+bool isZero(float side) {
+    return std::fabs(side) <= FLT_EPSILON;
+}
+
+// Scales the node so that its content size matches the target of a
+// "target:mode" value. A side of zero length cannot be stretched: that axis
+// keeps its scale, and "max" and "min" take the other axis' factor.
+void strech(Node* node, const std::string& value) {
+    const Size size = node->getContentSize();
+    if (isZero(size.width) && isZero(size.height)) return;
+    // The last ":" splits, so the target keeps its screen-relative prefixes.
+    const std::size_t colon = value.rfind(':');
+    const std::string mode = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+    const bool knownMode = mode == "x" || mode == "y" || mode == "xy" || mode == "max" || mode == "min";
+    ENGINE_ASSERT(knownMode);
+    const Vec2 target = strToPoint(value.substr(0, colon));
+    const bool hasX = !isZero(size.width);
+    const bool hasY = !isZero(size.height);
+    const float x = hasX ? target.x / size.width : 0;
+    const float y = hasY ? target.y / size.height : 0;
+    if (mode == "x" || mode == "xy") {
+        if (hasX) node->setScaleX(x);
+    }
+    if (mode == "y" || mode == "xy") {
+        if (hasY) node->setScaleY(y);
+    }
+    if (mode == "max" || mode == "min") {
+        float factor = hasX ? x : y;
+        if (hasX && hasY) factor = mode == "max" ? std::max(x, y) : std::min(x, y);
+        node->setScale(factor);
+    }
+}
+
+ProgressTimer* progressTimer(Node* node) {
+    auto* progress = dynamic_cast<ProgressTimer*>(node);
+    ENGINE_ASSERT(progress);
+    return progress;
+}
+
+Label* label(Node* node) {
+    auto* label = dynamic_cast<Label*>(node);
+    ENGINE_ASSERT(label);
+    return label;
+}
+
+// An image name is a frame registered with the image manager first, an image
+// file otherwise.
+void setImage(Sprite* sprite, const std::string& name) {
+    if (SpriteFrame* frame = ImageManager::shared()->spriteFrame(name)) {
+        sprite->setSpriteFrame(frame);
+    } else {
+        sprite->setTexture(name);
+    }
+}
+
+// A name that gives no picture leaves the timer's sprite as it was: the image
+// manager's empty sprite in its place would only hide that the name is wrong.
+void setImage(ProgressTimer* timer, const std::string& name) {
+    const bool known = ImageManager::shared()->spriteFrame(name) ||
+                       Director::getInstance()->getTextureCache()->addImage(name);
+    if (!known) {
+        logOnce("image [%s] of progress timer [%s] not found", name.c_str(), timer->getName().c_str());
+        return;
+    }
+    timer->setSprite(ImageManager::sprite(name));
+}
+
+}  // namespace
+
+void bookProperty(const std::string& name, int id) {
+    table().emplace(name, id);
+}
+
+int strToPropertyType(const std::string& name) {
+    const Table& names = table();
+    const auto found = names.find(name);
+    return found != names.end() ? found->second : kUnknown;
+}
+
+void setProperty(Node* node, const std::string& name, const std::string& value) {
+    if (name == "template") return;
+    if (setProperty(node, strToPropertyType(name), value)) return;
+    if (auto* extension = dynamic_cast<NodeExt*>(node)) extension->setProperty(name, value);
+}
+
+bool setProperty(Node* node, int property, const std::string& rawValue) {
+    ENGINE_ASSERT(node);
+    const std::string value = apply_macros(rawValue);
+    if (auto* extension = dynamic_cast<NodeExt*>(node);
+        extension && extension->setProperty(property, value)) {
+        return true;
+    }
+    switch (property) {
+        case kType:
+            return true;
+        case kPos:
+            node->setPosition(strToPoint(value));
+            return true;
+        case kScale: {
+            const Vec2 scale = strToPoint(value);
+            node->setScale(scale.x, scale.y);
+            return true;
+        }
+        case kRotation:
+            node->setRotation(strToFloat(value));
+            return true;
+        case kStrech:
+            strech(node, value);
+            return true;
+        case kSize:
+            node->setContentSize(strToSize(value));
+            return true;
+        case kVisible:
+            node->setVisible(strToBool(value));
+            return true;
+        case kZ:
+            node->setLocalZOrder(strToInt(value));
+            return true;
+        case kGlobalZOrder:
+            node->setGlobalZOrder(static_cast<float>(strToInt(value)));
+            return true;
+        case kCenter:
+            node->setAnchorPoint(strToPoint(value));
+            return true;
+        case kTag:
+            node->setTag(strToInt(value));
+            return true;
+        case kCascadeColor:
+            node->setCascadeColorEnabled(strToBool(value));
+            return true;
+        case kCascadeOpacity:
+            node->setCascadeOpacityEnabled(strToBool(value));
+            return true;
+        case kName:
+            node->setName(value);
+            return true;
+        case kImage:
+            if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+                setImage(sprite, value);
+            } else if (auto* timer = dynamic_cast<ProgressTimer*>(node)) {
+                setImage(timer, value);
+            }
+            return true;
+        case kBlending: {
+            auto* sprite = dynamic_cast<Sprite*>(node);
+            ENGINE_ASSERT(sprite);
+            sprite->setBlendFunc(strToBlendFunc(value));
+            return true;
+        }
+        case kOpacity:
+            node->setOpacity(static_cast<std::uint8_t>(strToInt(value) & 0xff));
+            return true;
+        case kColor:
+            node->setColor(strToColor3B(value));
+            return true;
+        case kProgressType:
+            progressTimer(node)->setType(value == "radial" ? ProgressTimer::Type::RADIAL
+                                                           : ProgressTimer::Type::BAR);
+            return true;
+        case kPercent:
+            progressTimer(node)->setPercentage(strToFloat(value));
+            return true;
+        case kMidpoint:
+            progressTimer(node)->setMidpoint(strToPoint(value));
+            return true;
+        case kBarChangeRate:
+            progressTimer(node)->setBarChangeRate(strToPoint(value));
+            return true;
+        case kText:
+            label(node)->setString(Language::shared()->string(value));
+            return true;
+        case kFont:
+            label(node)->setBMFontFilePath(value, Vec2(0, 0));
+            return true;
+        case kTextWidth:
+            label(node)->setWidth(strToFloat(value));
+            return true;
+        case kTextAlign: {
+            TextHAlignment alignment = TextHAlignment::LEFT;
+            if (value == "center") alignment = TextHAlignment::CENTER;
+            if (value == "right") alignment = TextHAlignment::RIGHT;
+            label(node)->setAlignment(alignment);
+            return true;
+        }
+        case kPath:
+            // Read by the loader on the elements it resolves; not applied, and
+            // not worth a line on every node reached by path.
+            return false;
+        default:
+            logOnce("property with name[%d] not dispathed node by name[%s]", property,
+                    node->getName().c_str());
+            return false;
+    }
+}
+
+}  // namespace engine::xmlLoader

@@ -1,0 +1,246 @@
+// The committed pictures as the engine itself reads and draws them: every
+// sprite sheet under assets/images loads through the sprite-frame cache, and
+// one frame of each animation (unit or tower, action; effect) draws exactly
+// where its sheet says; every other picture loads into a texture of the size
+// its file's header gives. The art pipeline's own check reads the same files
+// with Python's decoders; this one catches what only the engine can get wrong.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "tests/engine/renderer/GLContextTest.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string assetsDir() {
+    const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
+    return (source != nullptr ? fs::path(source) : fs::current_path()).append("assets").string();
+}
+
+// Paths below assets/, such as "images/units/creeps.plist", sorted.
+std::vector<std::string> imagesWithExtensions(const std::set<std::string>& extensions) {
+    std::vector<std::string> found;
+    const fs::path root = assetsDir();
+    for (const auto& entry : fs::recursive_directory_iterator(root / "images"))
+        if (entry.is_regular_file() && extensions.count(entry.path().extension().string()) != 0)
+            found.push_back(entry.path().lexically_relative(root).generic_string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The animation a frame belongs to: its name without the frame number and
+// the facing, so "creep_fast_walk_45_0003.png" and "lighting0002.png" give
+// "creep_fast_walk" and "lighting". A name without a frame number stands alone.
+std::string animationOf(const std::string& frame) {
+    std::string_view name = frame;
+    constexpr std::size_t kDigits = 4;
+    if (!name.ends_with(".png") || name.size() < 4 + kDigits) return frame;
+    name.remove_suffix(4);
+    if (!std::all_of(name.end() - kDigits, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return frame;
+    name.remove_suffix(kDigits);
+    if (name.ends_with('_')) name.remove_suffix(1);
+    for (std::string_view facing : {"_0", "_45", "_90", "_135", "_180", "_225", "_270", "_315"})
+        if (name.ends_with(facing)) {
+            name.remove_suffix(facing.size());
+            break;
+        }
+    return std::string(name);
+}
+
+// A rectangle of whole view pixels, right and top exclusive.
+struct PixelBox {
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+
+    bool empty() const { return right <= left || top <= bottom; }
+    bool contains(const PixelBox& other) const {
+        return other.left >= left && other.bottom >= bottom && other.right <= right && other.top <= top;
+    }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const PixelBox& box) {
+        return out << "[" << box.left << "," << box.right << ")x[" << box.bottom << "," << box.top << ")";
+    }
+};
+
+PixelBox pixelBoxOf(const Rect& rect) {
+    return {static_cast<int>(rect.getMinX()), static_cast<int>(rect.getMinY()),
+            static_cast<int>(rect.getMaxX()), static_cast<int>(rect.getMaxY())};
+}
+
+// Width and height from the file's header, read without the engine's
+// decoders; zero for a file that is neither PNG nor JPEG.
+std::pair<int, int> headerSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    auto big16 = [&](std::size_t at) { return bytes[at] << 8 | bytes[at + 1]; };
+    static const unsigned char kPNG[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= 24 && std::equal(std::begin(kPNG), std::end(kPNG), bytes.begin()))
+        return {big16(16) << 16 | big16(18), big16(20) << 16 | big16(22)};
+    // JPEG: walk the segments up to the start-of-frame marker.
+    std::size_t at = 2;
+    while (bytes.size() >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8 && at + 9 <= bytes.size() &&
+           bytes[at] == 0xff) {
+        const unsigned char marker = bytes[at + 1];
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+            return {big16(at + 7), big16(at + 5)};
+        at += 2 + big16(at + 2);
+    }
+    return {0, 0};
+}
+
+class CommittedPicturesTest : public testing_gl::GLContextTest {
+protected:
+    // Room round the largest frame box (256 points) to see pixels that stray
+    // outside it.
+    static constexpr int kView = 320;
+    static constexpr int kMargin = 32;
+
+    void SetUp() override {
+        // An alpha channel in the view, so that a frame drawn without
+        // blending leaves its own coverage behind.
+        savedAttrs = GLView::getGLContextAttrs();
+        GLView::setGLContextAttrs(GLContextAttrs{8, 8, 8, 8, 24, 8});
+        setUpView(kView, kView);
+        FileUtils::getInstance()->setSearchPaths({assetsDir()});
+        scene = Scene::create();
+        director->runWithScene(scene);
+        glClearColor(0, 0, 0, 0);
+    }
+
+    void TearDown() override {
+        GLContextTest::TearDown();
+        GLView::setGLContextAttrs(savedAttrs);
+    }
+
+    // Draws the sprite alone with its box's lower-left corner at the margin;
+    // the pixels it covered (alpha above zero).
+    PixelBox drawnPixels(Sprite* sprite) {
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(kMargin, kMargin);
+        sprite->setBlendFunc(BlendFunc::kDisable);
+        scene->addChild(sprite);
+        PixelBox drawn{kView, kView, 0, 0};
+        EventListenerCustom* listener =
+            director->getEventDispatcher()->addCustomEventListener("director_after_draw", [&](EventCustom*) {
+                glReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                for (int y = 0; y < kView; ++y)
+                    for (int x = 0; x < kView; ++x)
+                        if (pixels[static_cast<std::size_t>(y) * kView + x].a != 0)
+                            drawn = {std::min(drawn.left, x), std::min(drawn.bottom, y),
+                                     std::max(drawn.right, x + 1), std::max(drawn.top, y + 1)};
+            });
+        director->drawScene();
+        director->getEventDispatcher()->removeEventListener(listener);
+        scene->removeChild(sprite);
+        return drawn;
+    }
+
+    GLContextAttrs savedAttrs;
+    Scene* scene = nullptr;
+    std::vector<Color4B> pixels = std::vector<Color4B>(kView * kView);
+};
+
+TEST_F(CommittedPicturesTest, EverySheetDrawsOneFrameOfEachAnimationInsideItsBox) {
+    const std::vector<std::string> sheets = imagesWithExtensions({".plist"});
+    ASSERT_FALSE(sheets.empty()) << "no sprite sheet under " << assetsDir();
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    std::set<Texture2D*> earlierTextures;
+    for (const std::string& sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(sheet);
+        const auto frames = dictionary.find("frames");
+        ASSERT_TRUE(frames != dictionary.end() && frames->second.getType() == Value::Type::MAP);
+        std::vector<std::string> names;
+        for (const auto& [name, description] : frames->second.asValueMap())
+            names.push_back(name);
+        ASSERT_FALSE(names.empty()) << "a sheet with no frames";
+        std::sort(names.begin(), names.end());
+
+        cache->addSpriteFramesWithFile(sheet);
+        Texture2D* texture = nullptr;
+        std::map<std::string, std::string> firstFrameOf;
+        for (const std::string& name : names) {
+            SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name << " did not reach the cache";
+            if (texture == nullptr) texture = frame->getTexture();
+            EXPECT_EQ(frame->getTexture(), texture)
+                << name << " is drawn from another texture: an earlier sheet has a frame of that name";
+            firstFrameOf.emplace(animationOf(name), name);
+        }
+        EXPECT_TRUE(earlierTextures.insert(texture).second) << "two sheets share one texture";
+
+        for (const auto& [animation, name] : firstFrameOf) {
+            SCOPED_TRACE(name);
+            Sprite* sprite = Sprite::createWithSpriteFrameName(name);
+            ASSERT_NE(sprite, nullptr);
+            const PixelBox drawn = drawnPixels(sprite);
+            ASSERT_FALSE(drawn.empty()) << "no pixel arrived";
+            const PixelBox box = pixelBoxOf(sprite->getBoundingBox());
+            EXPECT_TRUE(box.contains(drawn)) << drawn << " drawn, outside the sprite's box " << box;
+            // The packer trims each frame to the pixels that show, so they
+            // touch every edge of the frame's rectangle: a rectangle, offset
+            // or turn read wrongly moves or cuts them.
+            const Vec2 corner = Vec2(kMargin, kMargin) + sprite->getOffsetPosition();
+            const Size& size = sprite->getTextureRect().size;
+            const Rect trimmed(corner.x, corner.y, size.width, size.height);
+            EXPECT_EQ(drawn, pixelBoxOf(trimmed)) << "the frame's pixels fill its trimmed rectangle";
+        }
+    }
+}
+
+TEST_F(CommittedPicturesTest, EveryPlainPictureLoadsAtItsFileSize) {
+    std::set<std::string> sheetTextures;
+    for (const std::string& sheet : imagesWithExtensions({".plist"})) {
+        const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(sheet);
+        const auto metadata = dictionary.find("metadata");
+        if (metadata == dictionary.end() || metadata->second.getType() != Value::Type::MAP) continue;
+        const auto file = metadata->second.asValueMap().find("textureFileName");
+        if (file != metadata->second.asValueMap().end())
+            sheetTextures.insert((fs::path(sheet).parent_path() / file->second.asString()).generic_string());
+    }
+
+    int plain = 0;
+    for (const std::string& picture : imagesWithExtensions({".png", ".jpg"})) {
+        if (sheetTextures.count(picture) != 0) continue;
+        SCOPED_TRACE(picture);
+        ++plain;
+        const auto [width, height] = headerSize(assetsDir() + "/" + picture);
+        ASSERT_GT(width * height, 0) << "the file's header names no size";
+        Texture2D* texture = director->getTextureCache()->addImage(picture);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), width);
+        EXPECT_EQ(texture->getPixelsHigh(), height);
+    }
+    EXPECT_GT(plain, 0) << "no plain picture under " << assetsDir();
+}
+
+}  // namespace
+}  // namespace engine

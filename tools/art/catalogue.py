@@ -1,0 +1,100 @@
+"""What the art pipeline promises to deliver: every animated unit, its sheet,
+its actions with their frame counts, and whether it is drawn in eight facings.
+
+Frame names follow one scheme that the unit files use:
+`<unit>_<action>_<facing>_<frame>.png` (facing in degrees clockwise from
+right, frame numbered from 0001), or `<unit>_<action>_<frame>.png` for things
+that look the same from every side. The Blender scripts render from this
+table and the assets check holds the sheets to it, so it needs only the
+standard library.
+"""
+
+EIGHT = (0, 45, 90, 135, 180, 225, 270, 315)
+
+CREEPS = ("creep_fast", "creep_armored", "creep_medic", "creep_flyer")
+HEROES = ("hero1", "hero2", "hero3")
+TOWERS = ("minigun", "cannon", "tesla", "frost")
+TOWER_LEVELS = 5
+
+
+def _unit(sheet, frame_px, actions, facings=EIGHT, shadow=True):
+    return {"sheet": sheet, "frame_px": frame_px, "actions": actions, "facings": facings,
+            "shadow": shadow}
+
+
+def units():
+    """Name -> unit entry, in render order."""
+    out = {}
+    # All creeps share one sheet, so a mixed wave walking down the map draws
+    # in one batch; a level has one hero, so each hero has its own.
+    for name in CREEPS:
+        out[name] = _unit("images/units/creeps", 192, {"walk": 8, "death": 6})
+    for name in HEROES:
+        out[name] = _unit("images/units/" + name, 192, {"walk": 8, "attack": 6, "death": 6})
+    out["paratrooper"] = _unit("images/units/support", 192, {"walk": 8, "attack": 6, "death": 6})
+    out["paratrooper_chute"] = _unit("images/units/support", 256, {"fall": 4}, None)
+    out["landmine"] = _unit("images/units/support", 96, {"idle": 2}, None)
+    # The air strike's plane flies high above the map: its shadow would fall
+    # far from it, so it has none.
+    out["airplane"] = _unit("images/units/support", 256, {"fly": 2}, shadow=False)
+    for tower in TOWERS:
+        for level in range(1, TOWER_LEVELS + 1):
+            name = "%s%d" % (tower, level)
+            sheet = "images/towers/" + tower
+            out[name + "_base"] = _unit(sheet, 224, {"still": 1}, None)
+            out[name] = _unit(sheet, 224, {"idle": 1, "fire": 2})
+    return out
+
+
+def frame_name(unit, action, facing, frame):
+    if facing is None:
+        return "%s_%s_%04d.png" % (unit, action, frame)
+    return "%s_%s_%d_%04d.png" % (unit, action, facing, frame)
+
+
+def frame_names(unit, entry):
+    facings = entry["facings"] or (None,)
+    for action, count in entry["actions"].items():
+        for facing in facings:
+            for frame in range(1, count + 1):
+                yield frame_name(unit, action, facing, frame)
+
+
+def sheets():
+    """Sheet path (without extension) -> list of unit names drawn on it."""
+    out = {}
+    for name, entry in units().items():
+        out.setdefault(entry["sheet"], []).append(name)
+    return out
+
+
+# Frames the game's code asks for by name, per sheet.
+NAMED_FRAMES = {
+    "images/effects/splash": ["splash1_%04d.png" % i for i in range(1, 12)],
+    "images/effects/lighting": ["lighting%04d.png" % i for i in range(1, 7)],
+    "images/effects/electro": ["electro_%s_%04d.png" % (s, i) for s in ("man", "tank") for i in range(1, 5)],
+    "images/effects/fire2": ["fire2_%04d.png" % i for i in range(1, 11)],
+    "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)],
+}
+
+
+def named_files():
+    """Plain pictures the game's code loads by file name."""
+    g = "images/gamescene/"
+    out = ["images/square.png", "images/effects/ice_block.png", "images/map/point.png",
+           "images/maings/progbar1.png", "images/maings/progbar2.png", "images/map/worldmap.jpg"]
+    out += ["images/effects/ice%d.png" % i for i in (1, 2, 3)]
+    out += ["images/maps/map%d.jpg" % i for i in (1, 2, 3)]
+    out += ["images/map/flag_%s.png" % s for s in ("0", "1", "2", "3", "hard")]
+    out += [g + n + ".png" for n in (
+        "icon_pause", "icon_lifes", "icon_gold1", "icon_wave1", "icon_x", "icon_x_10", "empty_touch",
+        "circle", "unactive_slot", "menucreatetower/menu_lock2", "hero_progressbar1", "hero_progressbar2")]
+    out += [g + "wave_direction%d.png" % i for i in range(4)]
+    out += [g + "active_slot/active_slot_%02d.png" % i for i in range(1, 16)]
+    for n in ("1", "2"):
+        out += [g + "button_desant_%s%s.png" % (n, s) for s in ("", "_1", "_3")]
+    for skill in ("landmine", "swat", "hero3_bot"):
+        out += [g + "button_%s_%d.png" % (skill, i) for i in (1, 2, 3)]
+    for hero in HEROES:
+        out += [g + "%s_%d.png" % (hero, i) for i in (1, 2, 3)]
+    return out

@@ -1,0 +1,695 @@
+"""The interface kit: buttons, panels, HUD icons, stars, skill buttons, the
+build-slot pictures, the range circle, the wave markers and the world map's
+flags and dots.
+
+Everything is drawn with cairo in one style: a dark rim, a gold bevel, a
+glossy face lit from above and bold outlined shapes, so a button reads on
+any map. Pictures the game loads by file name are written under exactly
+those names; the hero portraits are cut from the heroes' own sheets.
+"""
+
+import math
+import os
+import plistlib
+
+import cairo
+from PIL import Image, ImageEnhance
+
+import look
+import pack
+import paint
+
+RIM = look.OUTLINE_RGB
+
+
+def _c(name):
+    return paint.rgbf(look.rgb(name))
+
+
+def _lighter(rgb, k):
+    return tuple(min(1.0, v + (1 - v) * k) for v in rgb)
+
+
+def _darker(rgb, k):
+    return tuple(v * (1 - k) for v in rgb)
+
+
+def _gloss_fill(ctx, y0, y1, colour):
+    grad = cairo.LinearGradient(0, y0, 0, y1)
+    grad.add_color_stop_rgb(0, *_lighter(colour, 0.35))
+    grad.add_color_stop_rgb(0.5, *colour)
+    grad.add_color_stop_rgb(1, *_darker(colour, 0.35))
+    ctx.set_source(grad)
+
+
+def _gold(ctx, y0, y1):
+    grad = cairo.LinearGradient(0, y0, 0, y1)
+    grad.add_color_stop_rgb(0, *_lighter(_c("ui_gold"), 0.5))
+    grad.add_color_stop_rgb(0.45, *_c("ui_gold"))
+    grad.add_color_stop_rgb(1, *_c("ui_gold_dark"))
+    ctx.set_source(grad)
+
+
+def button(w, h, colour, state):
+    """A wide button in one of the states normal, selected (pressed) and
+    disabled, without text: labels are drawn over it by the game."""
+    s, ctx = paint.surface(w, h)
+    dy = 2 if state == "selected" else 0
+    face = _c(colour)
+    if state == "disabled":
+        face = _c("ui_grey")
+    elif state == "selected":
+        face = _darker(face, 0.15)
+    r = h * 0.3
+    paint.rounded_rect(ctx, 1, 1 + dy, w - 2, h - 4, r)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    paint.rounded_rect(ctx, 4, 4 + dy, w - 8, h - 10, r - 3)
+    _gold(ctx, 4 + dy, h - 6 + dy)
+    ctx.fill()
+    paint.rounded_rect(ctx, 9, 9 + dy, w - 18, h - 20, r - 7)
+    ctx.set_source_rgb(*_darker(face, 0.5))
+    ctx.fill()
+    paint.rounded_rect(ctx, 10, 10 + dy, w - 20, h - 22, r - 8)
+    _gloss_fill(ctx, 10 + dy, h - 12 + dy, face)
+    ctx.fill()
+    paint.rounded_rect(ctx, 14, 12 + dy, w - 28, (h - 22) * 0.42, r - 10)
+    ctx.set_source_rgba(1, 1, 1, 0.25 if state != "disabled" else 0.12)
+    ctx.fill()
+    img = paint.to_image(s)
+    return ImageEnhance.Color(img).enhance(0.0) if state == "disabled" else img
+
+
+def medallion(d, colour, draw_icon, state="normal"):
+    """A round badge: dark rim, gold ring, coloured face and an icon."""
+    s, ctx = paint.surface(d, d)
+    c = d / 2.0
+    dy = 2 if state == "selected" else 0
+    ctx.arc(c, c + dy, c - 1, 0, 2 * math.pi)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    ctx.arc(c, c + dy, c - 3.5, 0, 2 * math.pi)
+    _gold(ctx, 0, d)
+    ctx.fill()
+    ctx.arc(c, c + dy, c * 0.78, 0, 2 * math.pi)
+    ctx.set_source_rgb(*_darker(colour, 0.5))
+    ctx.fill()
+    ctx.arc(c, c + dy, c * 0.76, 0, 2 * math.pi)
+    grad = cairo.RadialGradient(c * 0.8, c * 0.7 + dy, 0, c, c + dy, c * 0.8)
+    grad.add_color_stop_rgb(0, *_lighter(colour, 0.3))
+    grad.add_color_stop_rgb(1, *_darker(colour, 0.3))
+    ctx.set_source(grad)
+    ctx.fill()
+    ctx.save()
+    ctx.translate(c, c + dy)
+    ctx.scale(d / 100.0, d / 100.0)
+    draw_icon(ctx)
+    ctx.restore()
+    img = paint.to_image(s)
+    if state == "disabled":
+        img = ImageEnhance.Brightness(ImageEnhance.Color(img).enhance(0.0)).enhance(0.7)
+    return img
+
+
+def _fill_stroke(ctx, fill, width=4.0):
+    ctx.set_source_rgb(*fill)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(width)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke()
+
+
+# Icons: drawn in a 100x100 box centred on the origin.
+
+def icon_pause(ctx):
+    for x in (-17, 5):
+        paint.rounded_rect(ctx, x, -22, 12, 44, 3)
+        _fill_stroke(ctx, (1, 1, 1), 3)
+
+
+def heart_path(ctx, k=1.0):
+    ctx.move_to(0, 30 * k)
+    ctx.curve_to(-40 * k, 5 * k, -40 * k, -30 * k, -18 * k, -32 * k)
+    ctx.curve_to(-8 * k, -33 * k, -2 * k, -26 * k, 0, -18 * k)
+    ctx.curve_to(2 * k, -26 * k, 8 * k, -33 * k, 18 * k, -32 * k)
+    ctx.curve_to(40 * k, -30 * k, 40 * k, 5 * k, 0, 30 * k)
+    ctx.close_path()
+
+
+def star_path(ctx, r_out, r_in, cx=0.0, cy=0.0):
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = r_out if i % 2 == 0 else r_in
+        (ctx.move_to if i == 0 else ctx.line_to)(cx + r * math.cos(a), cy + r * math.sin(a))
+    ctx.close_path()
+
+
+def gear_path(ctx, r_out, r_in, teeth):
+    for i in range(teeth * 4):
+        a = 2 * math.pi * i / (teeth * 4)
+        r = r_out if (i % 4) in (1, 2) else r_in
+        (ctx.move_to if i == 0 else ctx.line_to)(r * math.cos(a), r * math.sin(a))
+    ctx.close_path()
+
+
+def _glossy(ctx, colour, y0=-40, y1=40):
+    grad = cairo.LinearGradient(0, y0, 0, y1)
+    grad.add_color_stop_rgb(0, *_lighter(colour, 0.45))
+    grad.add_color_stop_rgb(0.5, *colour)
+    grad.add_color_stop_rgb(1, *_darker(colour, 0.35))
+    ctx.set_source(grad)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(4)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke()
+
+
+def icon_heart(ctx):
+    heart_path(ctx, 1.25)
+    _glossy(ctx, _c("ui_red"))
+    ctx.arc(-18, -20, 7, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.6)
+    ctx.fill()
+
+
+def icon_gear_coin(ctx):
+    gear_path(ctx, 44, 36, 10)
+    _glossy(ctx, _c("ui_gold"))
+    ctx.arc(0, 0, 14, 0, 2 * math.pi)
+    ctx.set_source_rgb(*_c("ui_gold_dark"))
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(3)
+    ctx.stroke()
+
+
+def icon_gold_coin(ctx):
+    ctx.arc(0, 0, 42, 0, 2 * math.pi)
+    _glossy(ctx, _c("ui_gold"))
+    ctx.arc(0, 0, 31, 0, 2 * math.pi)
+    ctx.set_source_rgb(*_darker(_c("ui_gold"), 0.15))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    star_path(ctx, 20, 8.5)
+    _fill_stroke(ctx, _lighter(_c("ui_gold"), 0.3), 3)
+
+
+def icon_skull(ctx):
+    ctx.arc(0, -8, 30, math.pi * 0.8, math.pi * 2.2)
+    ctx.line_to(18, 26)
+    ctx.line_to(-18, 26)
+    ctx.close_path()
+    _glossy(ctx, (0.93, 0.91, 0.85))
+    for x in (-12, 12):
+        ctx.arc(x, -4, 8, 0, 2 * math.pi)
+        ctx.set_source_rgb(*paint.rgbf(RIM))
+        ctx.fill()
+    ctx.move_to(0, 6)
+    ctx.line_to(-4, 13)
+    ctx.line_to(4, 13)
+    ctx.close_path()
+    ctx.fill()
+
+
+def icon_fuel(ctx):
+    ctx.move_to(-26, -20)
+    ctx.line_to(-10, -36)
+    ctx.line_to(26, -36)
+    ctx.line_to(26, 38)
+    ctx.line_to(-26, 38)
+    ctx.close_path()
+    _glossy(ctx, _c("ui_red"))
+    paint.rounded_rect(ctx, 8, -46, 14, 12, 3)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("steel")), 3)
+    ctx.move_to(-14, -8)
+    ctx.line_to(14, 26)
+    ctx.move_to(14, -8)
+    ctx.line_to(-14, 26)
+    ctx.set_source_rgba(1, 1, 1, 0.7)
+    ctx.set_line_width(5)
+    ctx.stroke()
+
+
+def icon_star(ctx):
+    star_path(ctx, 44, 19)
+    _glossy(ctx, _c("ui_gold"))
+
+
+def icon_cross(ctx):
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    for width, colour in ((22, paint.rgbf(RIM)), (13, _c("ui_red"))):
+        ctx.move_to(-26, -26)
+        ctx.line_to(26, 26)
+        ctx.move_to(26, -26)
+        ctx.line_to(-26, 26)
+        ctx.set_source_rgb(*colour)
+        ctx.set_line_width(width)
+        ctx.stroke()
+
+
+def icon_parachute(ctx):
+    ctx.arc(0, -6, 32, math.pi, 2 * math.pi)
+    ctx.close_path()
+    _glossy(ctx, (0.95, 0.95, 0.9))
+    ctx.set_line_width(2.5)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    for x in (-32, -12, 12, 32):
+        ctx.move_to(x, -6)
+        ctx.line_to(0, 22)
+    ctx.stroke()
+    ctx.arc(0, 26, 8, 0, 2 * math.pi)
+    _fill_stroke(ctx, _c("hero_green"), 3)
+
+
+def icon_bomb(ctx):
+    ctx.save()
+    ctx.rotate(-0.6)
+    ctx.scale(0.62, 1.0)
+    ctx.arc(0, 6, 30, 0, 2 * math.pi)
+    ctx.restore()
+    _glossy(ctx, paint.rgbf((95, 108, 75)))
+    ctx.save()
+    ctx.rotate(-0.6)
+    for x0, x1 in ((-16, -2), (2, 16)):
+        ctx.move_to(0, -22)
+        ctx.line_to(x0, -40)
+        ctx.line_to(x1, -40)
+        ctx.close_path()
+    ctx.restore()
+    _fill_stroke(ctx, paint.rgbf(look.rgb("iron")), 3)
+
+
+def icon_mine(ctx):
+    ctx.save()
+    ctx.scale(1.0, 0.6)
+    ctx.arc(0, 12, 36, 0, 2 * math.pi)
+    ctx.restore()
+    _glossy(ctx, paint.rgbf(look.rgb("iron")))
+    ctx.arc(0, -4, 9, 0, 2 * math.pi)
+    _fill_stroke(ctx, (1.0, 0.3, 0.2), 3)
+
+
+def icon_shield(ctx):
+    ctx.move_to(0, -38)
+    ctx.curve_to(20, -30, 30, -32, 32, -30)
+    ctx.curve_to(32, 5, 20, 26, 0, 38)
+    ctx.curve_to(-20, 26, -32, 5, -32, -30)
+    ctx.curve_to(-30, -32, -20, -30, 0, -38)
+    ctx.close_path()
+    _glossy(ctx, _c("hero_blue"))
+    star_path(ctx, 14, 6, 0, -2)
+    _fill_stroke(ctx, _c("ui_gold"), 2.5)
+
+
+def icon_bot(ctx):
+    paint.rounded_rect(ctx, -26, -22, 52, 40, 8)
+    _glossy(ctx, paint.rgbf(look.rgb("steel")))
+    for x in (-11, 11):
+        ctx.arc(x, -4, 7, 0, 2 * math.pi)
+        _fill_stroke(ctx, paint.rgbf(look.rgb("glow_blue")), 2.5)
+    ctx.move_to(0, -22)
+    ctx.line_to(0, -36)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(4)
+    ctx.stroke()
+    ctx.arc(0, -38, 5, 0, 2 * math.pi)
+    _fill_stroke(ctx, _c("ui_red"), 2.5)
+
+
+def icon_arrow(ctx):
+    ctx.move_to(-30, -12)
+    ctx.line_to(6, -12)
+    ctx.line_to(6, -28)
+    ctx.line_to(36, 0)
+    ctx.line_to(6, 28)
+    ctx.line_to(6, 12)
+    ctx.line_to(-30, 12)
+    ctx.close_path()
+    _glossy(ctx, _c("ui_red"))
+
+
+def icon_lock(ctx):
+    ctx.arc(0, -12, 18, math.pi, 2 * math.pi)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(14)
+    ctx.stroke()
+    ctx.arc(0, -12, 18, math.pi, 2 * math.pi)
+    ctx.set_source_rgb(*paint.rgbf(look.rgb("steel")))
+    ctx.set_line_width(7)
+    ctx.stroke()
+    paint.rounded_rect(ctx, -28, -12, 56, 44, 6)
+    _glossy(ctx, _c("ui_gold"))
+    ctx.arc(0, 6, 6, 0, 2 * math.pi)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+
+
+def icon_plane(ctx):
+    ctx.move_to(-40, 0)
+    ctx.line_to(36, -6)
+    ctx.line_to(40, 0)
+    ctx.line_to(36, 6)
+    ctx.close_path()
+    _glossy(ctx, paint.rgbf((110, 130, 90)))
+    ctx.move_to(4, -36)
+    ctx.line_to(14, -36)
+    ctx.line_to(16, 36)
+    ctx.line_to(6, 36)
+    ctx.close_path()
+    _glossy(ctx, paint.rgbf((95, 112, 78)))
+
+
+def alone(d, draw_icon, pad=0.0):
+    """An icon on its own (no badge), `d` pixels square."""
+    s, ctx = paint.surface(d, d)
+    ctx.translate(d / 2.0, d / 2.0)
+    ctx.scale(d / (100.0 + pad), d / (100.0 + pad))
+    draw_icon(ctx)
+    return paint.to_image(s)
+
+
+def panel(w, h, dialog=False):
+    """Parchment in a wooden frame; dialogs get a thicker frame and rivets."""
+    s, ctx = paint.surface(w, h)
+    frame = 18 if dialog else 10
+    paint.rounded_rect(ctx, 1, 1, w - 2, h - 2, 22)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    paint.rounded_rect(ctx, 4, 4, w - 8, h - 8, 19)
+    grad = cairo.LinearGradient(0, 0, 0, h)
+    wood = paint.rgbf(look.rgb("wood"))
+    grad.add_color_stop_rgb(0, *_lighter(wood, 0.25))
+    grad.add_color_stop_rgb(1, *_darker(wood, 0.25))
+    ctx.set_source(grad)
+    ctx.fill()
+    paint.rounded_rect(ctx, frame, frame, w - 2 * frame, h - 2 * frame, 12)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    paint.rounded_rect(ctx, frame + 2, frame + 2, w - 2 * frame - 4, h - 2 * frame - 4, 10)
+    grad = cairo.RadialGradient(w / 2, h / 2, 0, w / 2, h / 2, max(w, h) * 0.7)
+    grad.add_color_stop_rgb(0, *_lighter(_c("ui_panel"), 0.3))
+    grad.add_color_stop_rgb(0.7, *_c("ui_panel"))
+    grad.add_color_stop_rgb(1, *_c("ui_panel_dark"))
+    ctx.set_source(grad)
+    ctx.fill()
+    if dialog:
+        for x, y in ((9, 9), (w - 9, 9), (9, h - 9), (w - 9, h - 9)):
+            ctx.arc(x, y, 5, 0, 2 * math.pi)
+            _gold(ctx, y - 5, y + 5)
+            ctx.fill_preserve()
+            ctx.set_source_rgb(*paint.rgbf(RIM))
+            ctx.set_line_width(1.5)
+            ctx.stroke()
+    return paint.to_image(s)
+
+
+def bar(w, h, colour, empty=False):
+    """A progress bar: the trough (empty) or its fill."""
+    s, ctx = paint.surface(w, h)
+    paint.rounded_rect(ctx, 0.5, 0.5, w - 1, h - 1, h / 2 - 0.5)
+    if empty:
+        ctx.set_source_rgb(*paint.rgbf(RIM))
+        ctx.fill()
+        paint.rounded_rect(ctx, 2, 2, w - 4, h - 4, h / 2 - 2)
+        ctx.set_source_rgb(0.22, 0.18, 0.15)
+        ctx.fill()
+    else:
+        _gloss_fill(ctx, 0, h, colour)
+        ctx.fill()
+        paint.rounded_rect(ctx, 3, 2, w - 6, h * 0.35, h * 0.17)
+        ctx.set_source_rgba(1, 1, 1, 0.35)
+        ctx.fill()
+    return paint.to_image(s)
+
+
+def slot(t, active=True):
+    """A build slot, flat on the ground (2:1), a stone ring round a packed
+    earth pad; the active slot's rim glows with pulse t in [0, 1]."""
+    w, h = 112, 60
+    s, ctx = paint.surface(w, h)
+    ctx.save()
+    ctx.translate(w / 2, h / 2)
+    ctx.scale(1.0, 0.5)
+    ctx.arc(0, 2, 50, 0, 2 * math.pi)
+    ctx.set_source_rgba(0, 0, 0, 0.3)
+    ctx.fill()
+    ctx.arc(0, 0, 50, 0, 2 * math.pi)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    ctx.arc(0, 0, 47, 0, 2 * math.pi)
+    ctx.set_source_rgb(*paint.rgbf(look.rgb("stone" if active else "rock_dark")))
+    ctx.fill()
+    for i in range(12):
+        a = 2 * math.pi * i / 12
+        ctx.move_to(38 * math.cos(a), 38 * math.sin(a))
+        ctx.line_to(47 * math.cos(a), 47 * math.sin(a))
+    ctx.set_source_rgba(*paint.rgbf(look.rgb("stone_dark")), 1)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    ctx.arc(0, 0, 37, 0, 2 * math.pi)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    ctx.arc(0, 0, 35, 0, 2 * math.pi)
+    grad = cairo.RadialGradient(-10, -10, 0, 0, 0, 36)
+    earth = look.rgb("dirt" if active else "rock")
+    grad.add_color_stop_rgb(0, *_lighter(paint.rgbf(earth), 0.15))
+    grad.add_color_stop_rgb(1, *_darker(paint.rgbf(earth), 0.25))
+    ctx.set_source(grad)
+    ctx.fill()
+    if active:
+        pulse = 0.5 - 0.5 * math.cos(2 * math.pi * t)
+        ctx.arc(0, 0, 48.5, 0, 2 * math.pi)
+        ctx.set_source_rgba(1.0, 0.85, 0.3, 0.35 + 0.6 * pulse)
+        ctx.set_line_width(3 + 3 * pulse)
+        ctx.stroke()
+        for k in range(4):
+            a = math.pi / 4 + k * math.pi / 2
+            ctx.save()
+            ctx.rotate(a)
+            ctx.move_to(20, -5)
+            ctx.line_to(28 + 3 * pulse, 0)
+            ctx.line_to(20, 5)
+            ctx.close_path()
+            ctx.restore()
+        ctx.set_source_rgba(1.0, 0.9, 0.4, 0.6 + 0.4 * pulse)
+        ctx.fill()
+    else:
+        for dx, dy, r in ((-14, -6, 7), (10, 8, 9), (16, -12, 5), (-4, 14, 5)):
+            ctx.arc(dx, dy, r, 0, 2 * math.pi)
+            ctx.set_source_rgb(*paint.rgbf(look.rgb("rock_dark")))
+            ctx.fill_preserve()
+            ctx.set_source_rgb(*paint.rgbf(RIM))
+            ctx.set_line_width(1.5)
+            ctx.stroke()
+    ctx.restore()
+    return paint.to_image(s)
+
+
+def range_circle():
+    """Drawn round; the game squashes it to the battle map's 2:1 ellipse."""
+    d = 256
+    s, ctx = paint.surface(d, d)
+    c = d / 2
+    grad = cairo.RadialGradient(c, c, c * 0.6, c, c, c - 3)
+    grad.add_color_stop_rgba(0, 1, 1, 1, 0.0)
+    grad.add_color_stop_rgba(1, 1, 1, 1, 0.22)
+    ctx.arc(c, c, c - 3, 0, 2 * math.pi)
+    ctx.set_source(grad)
+    ctx.fill()
+    ctx.arc(c, c, c - 3, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    ctx.set_line_width(4)
+    ctx.stroke()
+    return paint.to_image(s)
+
+
+def empty_touch():
+    s, ctx = paint.surface(64, 32)
+    ctx.save()
+    ctx.translate(32, 16)
+    ctx.scale(1, 0.5)
+    ctx.arc(0, 0, 28, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.85)
+    ctx.set_line_width(4)
+    ctx.stroke()
+    ctx.arc(0, 0, 16, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.5)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    ctx.restore()
+    return paint.to_image(s)
+
+
+def countdown_ring(d):
+    s, ctx = paint.surface(d, d)
+    c = d / 2
+    ctx.arc(c, c, c - 4, 0, 2 * math.pi)
+    ctx.set_source_rgba(1.0, 0.85, 0.3, 0.95)
+    ctx.set_line_width(6)
+    ctx.stroke()
+    return paint.to_image(s)
+
+
+def flag(stars, hard=False):
+    """A world-map location flag on a pole; pennant colour and the stars
+    won show the best result."""
+    w, h = 64, 88
+    s, ctx = paint.surface(w, h)
+    ctx.save()
+    ctx.translate(20, 80)
+    ctx.scale(1, 0.5)
+    ctx.arc(0, 0, 14, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source_rgba(0, 0, 0, 0.35)
+    ctx.fill()
+    paint.rounded_rect(ctx, 17, 8, 6, 74, 2)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("wood")), 2.5)
+    cloth = _c("hero_purple") if hard else (_c("ui_red") if stars == 0 else _c("ui_blue"))
+    ctx.move_to(23, 10)
+    ctx.curve_to(38, 6, 46, 16, 60, 12)
+    ctx.line_to(56, 28)
+    ctx.line_to(60, 44)
+    ctx.curve_to(46, 48, 38, 38, 23, 42)
+    ctx.close_path()
+    _glossy(ctx, cloth, 8, 46)
+    for i in range(3):
+        x = 31 + i * 9
+        star_path(ctx, 5.5, 2.4, x, 26)
+        won = hard or i < stars
+        _fill_stroke(ctx, _c("ui_gold") if won else (0.35, 0.35, 0.38), 1.5)
+    ctx.arc(20, 8, 5, 0, 2 * math.pi)
+    _fill_stroke(ctx, _c("ui_gold"), 2)
+    return paint.to_image(s)
+
+
+def path_dot():
+    s, ctx = paint.surface(14, 10)
+    ctx.save()
+    ctx.translate(7, 5)
+    ctx.scale(1, 0.7)
+    ctx.arc(0, 0, 5.5, 0, 2 * math.pi)
+    ctx.restore()
+    _fill_stroke(ctx, (0.95, 0.88, 0.7), 2)
+    return paint.to_image(s)
+
+
+def skill_pip(level):
+    """Hero-room skill progress: three pips, `level` of them lit."""
+    s, ctx = paint.surface(72, 24)
+    for i in range(3):
+        ctx.arc(12 + 24 * i, 12, 9, 0, 2 * math.pi)
+        _fill_stroke(ctx, _c("ui_gold") if i < level else (0.3, 0.28, 0.26), 3)
+    return paint.to_image(s)
+
+
+def portrait(out, hero, d):
+    """The hero's face-on frame from its sheet, framed as a badge."""
+    sheet = os.path.join(out, "images/units", hero)
+    with open(sheet + ".plist", "rb") as f:
+        frames = plistlib.load(f)["frames"]
+    (x, y), (w, h) = _rect(frames["%s_walk_90_0001.png" % hero]["frame"])
+    figure = Image.open(sheet + ".png").convert("RGBA").crop((x, y, x + w, y + h))
+    # Head and shoulders: the upper part of the figure, without its shadow.
+    box = figure.getchannel("A").point(lambda a: 255 if a > 200 else 0).getbbox()
+    top = box[1]
+    bust = figure.crop((box[0], top, box[2], top + int((box[3] - top) * 0.55)))
+    k = d * 0.9 / max(bust.size[0], bust.size[1] * 0.85)
+    figure = bust.resize((max(1, int(bust.size[0] * k)), max(1, int(bust.size[1] * k))), Image.LANCZOS)
+    badge = medallion(d, _c("hero_green"), lambda ctx: None)
+    s, ctx = paint.surface(d, d)
+    ctx.arc(d / 2, d / 2, d / 2 * 0.76, 0, 2 * math.pi)
+    ctx.set_source_rgb(1, 1, 1)
+    ctx.fill()
+    mask = paint.to_image(s).getchannel("A")
+    layer = Image.new("RGBA", (d, d), (0, 0, 0, 0))
+    layer.alpha_composite(figure, ((d - figure.size[0]) // 2, int(d * 0.14)))
+    inside = Image.new("RGBA", (d, d), (0, 0, 0, 0))
+    inside.paste(layer, (0, 0), mask)
+    return Image.alpha_composite(badge, inside)
+
+
+def _rect(text):
+    nums = [int(float(v)) for v in text.replace("{", "").replace("}", "").split(",")]
+    return (nums[0], nums[1]), (nums[2], nums[3])
+
+
+def selected_overlay(d):
+    """Drawn over a pressed round button: a bright ring and a soft sheen."""
+    s, ctx = paint.surface(d, d)
+    c = d / 2
+    ctx.arc(c, c, c - 3, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 0.95, 0.6, 0.9)
+    ctx.set_line_width(5)
+    ctx.stroke()
+    ctx.arc(c, c, c * 0.76, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.25)
+    ctx.fill()
+    return paint.to_image(s)
+
+
+def build(out):
+    def put(name, img):
+        paint.save(img, os.path.join(out, name))
+
+    put("images/square.png", Image.new("RGBA", (1, 1), (255, 255, 255, 255)))
+    g = "images/gamescene/"
+    put(g + "icon_pause.png", medallion(64, _c("ui_blue"), icon_pause))
+    put(g + "icon_lifes.png", alone(40, icon_heart))
+    put(g + "icon_gold1.png", alone(40, icon_gear_coin))
+    put(g + "icon_wave1.png", alone(40, icon_skull))
+    put(g + "icon_x.png", alone(48, icon_cross))
+    put(g + "icon_x_10.png", medallion(80, (0.35, 0.35, 0.38), icon_cross, "disabled"))
+    put(g + "empty_touch.png", empty_touch())
+    put(g + "circle.png", range_circle())
+    put(g + "menucreatetower/menu_lock2.png", medallion(80, (0.4, 0.36, 0.32), icon_lock))
+    put(g + "wave_direction0.png", medallion(64, _c("ui_blue"), icon_plane))
+    put(g + "wave_direction1.png", medallion(64, _c("ui_red"), icon_skull))
+    put(g + "wave_direction2.png", alone(40, icon_arrow))
+    put(g + "wave_direction3.png", countdown_ring(64))
+    for number, draw in (("1", icon_bomb), ("2", icon_parachute)):
+        colour = _c("ui_green")
+        put(g + "button_desant_%s.png" % number, medallion(80, colour, draw))
+        put(g + "button_desant_%s_1.png" % number, medallion(80, colour, draw, "disabled"))
+        put(g + "button_desant_%s_3.png" % number, selected_overlay(80))
+    for skill, draw in (("landmine", icon_mine), ("swat", icon_shield), ("hero3_bot", icon_bot)):
+        colour = _c("hero_purple")
+        put(g + "button_%s_1.png" % skill, medallion(80, colour, draw))
+        put(g + "button_%s_2.png" % skill, medallion(80, colour, draw, "disabled"))
+        put(g + "button_%s_3.png" % skill, selected_overlay(80))
+    for hero in ("hero1", "hero2", "hero3"):
+        face = portrait(out, hero, 80)
+        put(g + "%s_2.png" % hero, face)
+        put(g + "%s_1.png" % hero, ImageEnhance.Brightness(ImageEnhance.Color(face).enhance(0)).enhance(0.7))
+        put(g + "%s_3.png" % hero, Image.alpha_composite(face, selected_overlay(80)))
+    put(g + "hero_progressbar2.png", bar(72, 12, _c("ui_green"), empty=True))
+    put(g + "hero_progressbar1.png", bar(72, 12, _c("ui_green")))
+    for i in range(15):
+        put(g + "active_slot/active_slot_%02d.png" % (i + 1), slot(i / 15.0))
+    put(g + "unactive_slot.png", slot(0, active=False))
+    # The loading layer lays the full bar (2) over the empty trough (1) and reveals it from the left.
+    put("images/maings/progbar1.png", bar(320, 24, _c("ui_gold"), empty=True))
+    put("images/maings/progbar2.png", bar(320, 24, _c("ui_gold")))
+    u = "images/ui/"
+    for colour in ("ui_blue", "ui_green", "ui_red"):
+        name = colour[3:]
+        for state in ("normal", "selected", "disabled"):
+            put(u + "button_%s_%s.png" % (name, state), button(240, 76, colour, state))
+    for state in ("normal", "selected", "disabled"):
+        put(u + "button_round_%s.png" % state, medallion(80, _c("ui_blue"), lambda ctx: None, state))
+    put(u + "panel.png", panel(420, 300))
+    put(u + "dialog.png", panel(640, 440, dialog=True))
+    put(u + "icon_fuel.png", alone(48, icon_fuel))
+    put(u + "icon_gold.png", alone(48, icon_gold_coin))
+    put(u + "icon_lifes.png", alone(48, icon_heart))
+    put(u + "icon_star.png", alone(48, icon_star))
+    put(u + "star_on.png", alone(96, icon_star))
+    off = ImageEnhance.Brightness(ImageEnhance.Color(alone(96, icon_star)).enhance(0)).enhance(0.45)
+    put(u + "star_off.png", off)
+    for stars in range(4):
+        put("images/map/flag_%d.png" % stars, flag(stars))
+    put("images/map/flag_hard.png", flag(3, hard=True))
+    put("images/map/point.png", path_dot())
+    pack.pack(os.path.join(out, "images/heroroom/heroroom"),
+              [("skill_progress_%d.png" % k, skill_pip(k)) for k in range(4)])
