@@ -187,6 +187,10 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
         const std::string tag = child.name();
         if (tag == "children") {
             load_children(node, child);
+        } else if (tag == "actions") {
+            const bool nodeext = extension != nullptr;
+            ENGINE_ASSERT(nodeext);
+            extension->loadActions(child);
         } else if (tag == "events") {
             const bool nodeext = extension != nullptr;
             ENGINE_ASSERT(nodeext);
