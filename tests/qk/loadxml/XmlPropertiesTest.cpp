@@ -222,7 +222,9 @@ TEST_F(Properties, ImagesAndBlendingOnSpritesAndTimers) {
         testing::internal::CaptureStdout();
         EXPECT_TRUE(setProperty(node, strToPropertyType(c.property), c.value)) << c.name;
         const std::string logged = testing::internal::GetCapturedStdout();
-        if (*c.log) EXPECT_NE(logged.find(c.log), std::string::npos) << c.name << ": " << logged;
+        if (*c.log) {
+            EXPECT_NE(logged.find(c.log), std::string::npos) << c.name << ": " << logged;
+        }
         EXPECT_EQ(c.read(node), c.expected) << c.name;
     }
     engine::ImageManager::shared()->unloadAllAtlases();
