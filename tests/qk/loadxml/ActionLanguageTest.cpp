@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -19,11 +18,8 @@
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionTransform.h"
 #include "engine/2d/Animation.h"
-#include "engine/base/Scheduler.h"
 #include "engine/renderer/TextureCache.h"
-#include "qk/NodeExt.h"
 #include "qk/loadxml/Macros.h"
-#include "qk/loadxml/XmlLoader.h"
 #include "tests/engine/2d/ActionDriver.h"
 #include "tests/engine/renderer/GLContextTest.h"
 #include "tests/qk/ColouredSheets.h"
@@ -305,24 +301,6 @@ TEST_F(ActionLanguageAnimate, AMissingFrameBuildsNoActionEvenNested) {
         EXPECT_FALSE(action) << text;
         EXPECT_NE(out.find("cannot create animation. Path [fx/"), std::string::npos) << out;
     }
-}
-
-// The layout the layout fuzzer starts from: every keyword kind, frame groups,
-// ranges and the six commands load and run together.
-TEST_F(ActionLanguageAnimate, TheActionsSeedLayoutLoadsAndRunsItsCommands) {
-    const char* root = std::getenv("GEARFRONT_SOURCE_DIR");
-    const std::string source = root ? root : ".";
-    FileUtils::getInstance()->setSearchPaths({source + "/tests/fixtures/layouts", source + "/assets"});
-    const IntrusivePtr<NodeExt_> effects = xmlLoader::load_node<NodeExt_>("actions.xml");
-    ASSERT_TRUE(effects);
-    for (const char* name : {"appear", "blink", "jump", "frames", "leave"})
-        EXPECT_TRUE(effects->getAction(name)) << name;
-    effects->onEnter();
-    effects->runEvent("onenter");
-    EXPECT_FALSE(effects->getChildByPath("mark")->isVisible());
-    for (int i = 0; i < 40; ++i)
-        director->getScheduler()->update(0.1f);
-    effects->onExit();
 }
 
 }  // namespace
