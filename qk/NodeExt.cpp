@@ -102,6 +102,15 @@ Node* NodeExt::getChildByTags(const std::vector<int>& tags) {
     return node ? getNodeByTags(node, tags) : nullptr;
 }
 
+void NodeExt::loadActions(const pugi::xml_node& section) {
+    for (const pugi::xml_node& element : section.children()) {
+        if (element.type() != pugi::node_element) continue;
+        const IntrusivePtr<Action> action = xmlLoader::load_action(element);
+        ENGINE_ASSERT(action);
+        _actions[element.attribute("name").as_string()] = action;
+    }
+}
+
 void NodeExt::loadEvents(const pugi::xml_node& section) {
     for (const pugi::xml_node& list : section.children()) {
         if (list.type() != pugi::node_element) continue;

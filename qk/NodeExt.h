@@ -66,6 +66,10 @@ public:
     // Steps down one child per tag; the node itself for no tags.
     Node* getChildByTags(const std::vector<int>& tags);
 
+    // Each element of the section (any tag) stores the action its "value"
+    // describes under its "name", replacing one of the same name. A
+    // description that builds no action (a missing frame) stops the program.
+    void loadActions(const pugi::xml_node& section);
     // Each element of the section names a list; each of its child elements is
     // one command, appended to that list.
     void loadEvents(const pugi::xml_node& section);

@@ -7,6 +7,9 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Sprite.h"
+#include "qk/EventAction.h"
+#include "qk/EventPlaySound.h"
+#include "qk/EventSetProperty.h"
 #include "qk/MenuItemImageWithText.h"
 #include "qk/NodeExt.h"
 #include "qk/ScrollMenu.h"
@@ -26,6 +29,12 @@ Factory::Factory() {
     book<LayerExt>("layerext");
     book<NodeExt_>("nodeext");
     book_pointer<ProgressTimer>("progresstimer");
+    book<EventAction>("action");
+    book<EventRunAction>("runaction");
+    book<EventStopAction>("stopaction");
+    book<EventStopAllAction>("stopallaction");
+    book<EventSetProperty>("setproperty");
+    book<EventPlaySound>("playsound");
 }
 
 }  // namespace engine

@@ -241,6 +241,10 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
             } else {
                 load_nonscissor_children(menu, child);
             }
+        } else if (tag == "actions") {
+            const bool nodeext = extension != nullptr;
+            ENGINE_ASSERT(nodeext);
+            extension->loadActions(child);
         } else if (tag == "events") {
             const bool nodeext = extension != nullptr;
             ENGINE_ASSERT(nodeext);

@@ -5,10 +5,11 @@
 // "template" names another layout applied first. Every other attribute is a
 // property (XmlProperties.h), in document order. Child elements are sections:
 // "children" holds "node" elements (an existing child found by template, path
-// or name, else a new one), "events" the node extension's event lists; a
-// scroll menu also takes "items" (its text buttons, an existing one found by
-// name) and "children_nonscissor" (children outside its clipped area). Any
-// other tag goes to the extension's loadXmlEntity or is logged as unread.
+// or name, else a new one), "actions" the node extension's named actions
+// (ActionLanguage.h), "events" its event lists; a scroll menu also takes
+// "items" (its text buttons, an existing one found by name) and
+// "children_nonscissor" (children outside its clipped area). Any other tag
+// goes to the extension's loadXmlEntity or is logged as unread.
 // Values are macro-expanded (Macros.h); "type", "template", "path" and "name"
 // as the loader reads them are not.
 //
@@ -25,6 +26,7 @@
 #include "qk/Events.h"
 #include "qk/IntrusivePtr.h"
 #include "qk/ParamCollection.h"
+#include "qk/loadxml/ActionLanguage.h"
 #include "qk/loadxml/Macros.h"
 
 // Resets the document, reads the whole file through the file utilities and

@@ -18,6 +18,7 @@
 #include "qk/MenuItemImageWithText.h"
 #include "qk/NodeExt.h"
 #include "qk/ScrollMenu.h"
+#include "qk/loadxml/ActionLanguage.h"
 #include "qk/loadxml/Macros.h"
 #include "qk/loadxml/XmlLoader.h"
 
@@ -390,6 +391,15 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
             label(node)->setAlignment(alignment);
             return true;
         }
+        case kAnimation:
+            // A missing frame has been logged by the image manager; the node
+            // is still usable without its animation.
+            if (const IntrusivePtr<Action> action = load_action(value)) {
+                node->runAction(action.ptr());
+            } else {
+                logOnce("animation of node [%s] builds no action, skipped", node->getName().c_str());
+            }
+            return true;
         case kPath:
             // Read by the loader on the elements it resolves; not applied, and
             // not worth a line on every node reached by path.

@@ -3,6 +3,7 @@
 #include "qk/NodeExt.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -89,6 +90,41 @@ TEST_F(NodeExtTest, EventListsAccumulateInOrder) {
     EXPECT_EQ(records(), (std::vector<std::string>{"ext>ext:1", "ext>ext:2", "ext>ext:3", "ext>ext:4"}))
         << "a second element and a second file append; an unknown list does nothing";
     EXPECT_FALSE(ext->getAction("anything"));
+}
+
+TEST_F(NodeExtTest, NamedActionsAreStoredAndALaterLoadReplacesThoseOfTheSameName) {
+    write("first.xml", R"(<node><actions>
+        <a name="move" value="MoveBy[1, 10, 0]"/>
+        <b name="wait" value="DelayTime[2]"/>
+        <c value="Show[]"/>
+    </actions></node>)");
+    write("second.xml", R"(<node><actions><x name="move" value="DelayTime[3]"/></actions></node>)");
+    const IntrusivePtr<engine::NodeExt_> ext = engine::NodeExt_::create();
+    ext->load("first.xml");
+    const auto duration = [&](const std::string& name) {
+        return static_cast<engine::FiniteTimeAction*>(ext->getAction(name).ptr())->getDuration();
+    };
+    EXPECT_EQ(duration("move"), 1.0f);
+    EXPECT_EQ(duration("wait"), 2.0f);
+    EXPECT_TRUE(ext->getAction("")) << "an entry without a name is stored under the empty one";
+    ext->load("second.xml");
+    EXPECT_EQ(duration("move"), 3.0f);
+    EXPECT_EQ(duration("wait"), 2.0f);
+}
+
+// Aborts with the log on stderr, where a death test reads.
+void loadWithLogOnStderr(engine::NodeExt* ext, const std::string& path) {
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    ext->load(path);
+}
+
+TEST_F(NodeExtTest, AnActionEntryThatBuildsNothingStops) {
+    write("missing.xml",
+          R"(<node><actions><a name="run" value="Animate[1, [frames:none.png]]"/></actions></node>)");
+    const IntrusivePtr<engine::NodeExt_> ext = engine::NodeExt_::create();
+    EXPECT_DEATH(
+        loadWithLogOnStderr(ext.ptr(), "missing.xml"),
+        "cannot create animation. Path \\[none.png\\].*action, function loadActions, file .*qk/NodeExt.cpp");
 }
 
 TEST_F(NodeExtTest, ParamCollectionsTakeTheAttributeBeforeTheText) {

@@ -203,8 +203,10 @@ TEST_F(Loader, LoadAppliesOverAnExistingNode) {
     EXPECT_EQ(node->getName(), "over");
 }
 
-TEST_F(Loader, EventsNeedANodeExtension) {
+TEST_F(Loader, ActionsAndEventsNeedANodeExtension) {
+    write("actions.xml", R"(<node type="node"><actions><a name="x" value="Show[]"/></actions></node>)");
     write("events.xml", R"(<node type="node"><events><list name="x"><record/></list></events></node>)");
+    EXPECT_DEATH(load_node("actions.xml"), "nodeext, function load");
     write("nocommand.xml", R"(<node type="nodeext"><events><list name="x"><node/></list></events></node>)");
     EXPECT_DEATH(load_node("events.xml"), "nodeext");
     EXPECT_DEATH(load_node("nocommand.xml"), "event") << "a key whose object is no command";

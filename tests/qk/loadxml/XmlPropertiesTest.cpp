@@ -16,6 +16,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/PoolManager.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "qk/ImageManager.h"
 #include "qk/NodeExt.h"
@@ -308,6 +309,23 @@ TEST_F(Properties, AuthoringErrorsStopTheProgram) {
     EXPECT_DEATH(setProperty(node, "strech", "1x1"), "knownMode") << "no mode at all";
     EXPECT_DEATH(setProperty(node, "color", "fff"), "value.empty");
     EXPECT_DEATH(setProperty(nullptr, 21, "1x1"), "node");
+}
+
+TEST_F(Properties, AnAnimationRunsAtOnceAndOneWithAMissingFrameIsSkipped) {
+    Node* node = Node::create();
+    node->setName("mover");
+    node->onEnter();
+    setProperty(node, "animation", "MoveBy[1, 10, ##dy##]");
+    director->getScheduler()->update(0);
+    director->getScheduler()->update(0.5f);
+    EXPECT_EQ(node->getPosition(), engine::Vec2(5, 0)) << "running, an unknown macro reads as 0";
+
+    testing::internal::CaptureStdout();
+    setProperty(node, "animation", "Sequence[DelayTime[1], Animate[1, [frames:none.png]]]");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "cannot create animation. Path [none.png].\n"
+              "engine: animation of node [mover] builds no action, skipped\n");
+    node->onExit();
 }
 
 TEST_F(Properties, NamesOutsideTheTableAreLoggedOncePerNodeName) {
