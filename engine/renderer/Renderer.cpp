@@ -74,27 +74,7 @@ void Renderer::initGLView() {
 void Renderer::setupBuffers() {
     const auto vertexBytes = static_cast<GLsizeiptr>(kMaxQuads * kQuadBytes);
     const auto indexBytes = static_cast<GLsizeiptr>(kMaxIndices * sizeof(GLushort));
-    const GL::VertexArrayFunctions* functions = GL::vertexArrays();
-    if (functions) {
-        functions->genVertexArrays(1, &_quadVAO);
-        GL::bindVAO(_quadVAO);
-    } else {
-        GL::bindVAO(0);
-    }
-    glGenBuffers(2, _quadBuffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, _quadBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, _quads.get(), GL_DYNAMIC_DRAW);
-    if (functions) {
-        for (GLuint location : {GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::VERTEX_ATTRIB_COLOR,
-                                GLProgram::VERTEX_ATTRIB_TEX_COORD})
-            glEnableVertexAttribArray(location);
-        setTexturedVertexPointers();
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _quadIndices.get(), GL_STATIC_DRAW);
-    if (functions) GL::bindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    createQuadBuffers(_quadVAO, _quadBuffersVBO, _quads.get(), vertexBytes, _quadIndices.get(), indexBytes);
 }
 
 void Renderer::addCommand(RenderCommand* command) {

@@ -99,25 +99,7 @@ void TextureAtlas::fillIndices() {
 void TextureAtlas::setupBuffers() {
     const auto quadBytes = static_cast<GLsizeiptr>(_capacity * kQuadBytes);
     const auto indexBytes = static_cast<GLsizeiptr>(_capacity * kIndexBytesPerQuad);
-    const GL::VertexArrayFunctions* functions = GL::vertexArrays();
-    if (functions) {
-        functions->genVertexArrays(1, &_vao);
-        GL::bindVAO(_vao);
-    }
-    glGenBuffers(2, _buffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, quadBytes, _quads, GL_DYNAMIC_DRAW);
-    if (functions) {
-        for (GLuint location : {GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::VERTEX_ATTRIB_COLOR,
-                                GLProgram::VERTEX_ATTRIB_TEX_COORD})
-            glEnableVertexAttribArray(location);
-        setTexturedVertexPointers();
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, _indices, GL_STATIC_DRAW);
-    if (functions) GL::bindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    createQuadBuffers(_vao, _buffersVBO, _quads, quadBytes, _indices, indexBytes);
 }
 
 void TextureAtlas::uploadAll() {

@@ -4,6 +4,8 @@
 
 #include "engine/platform/GL.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/GLVertexArrays.h"
 
 namespace engine {
 
@@ -18,6 +20,29 @@ void setTexturedVertexPointers(const void* first) {
                           at(offsetof(TexturedVertex, colors)));
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, kStride,
                           at(offsetof(TexturedVertex, texCoords)));
+}
+
+void createQuadBuffers(GLuint& vao, GLuint (&buffers)[2], const void* quads, GLsizeiptr quadBytes,
+                       const void* indices, GLsizeiptr indexBytes) {
+    const GL::VertexArrayFunctions* functions = GL::vertexArrays();
+    if (functions) {
+        functions->genVertexArrays(1, &vao);
+        GL::bindVAO(vao);
+    }
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, quadBytes, quads, GL_DYNAMIC_DRAW);
+    if (functions) {
+        for (GLuint location : {GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::VERTEX_ATTRIB_COLOR,
+                                GLProgram::VERTEX_ATTRIB_TEX_COORD})
+            glEnableVertexAttribArray(location);
+        setTexturedVertexPointers();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_STATIC_DRAW);
+    if (functions) GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 }  // namespace engine

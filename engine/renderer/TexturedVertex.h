@@ -7,6 +7,7 @@
 
 #include "engine/base/Colors.h"
 #include "engine/math/Vec3.h"
+#include "engine/platform/GL.h"
 
 namespace engine {
 
@@ -39,5 +40,11 @@ static_assert(sizeof(TexturedQuad) == 96);
 // `first`: an offset into the array buffer bound now, or client memory when
 // none is bound.
 void setTexturedVertexPointers(const void* first = nullptr);
+
+// Makes the vertex and index buffers of a stream of textured quads and fills
+// them. Where vertex array objects are used, `vao` records the buffers and
+// the attribute layout; otherwise it stays 0 and drawing sets the layout.
+void createQuadBuffers(GLuint& vao, GLuint (&buffers)[2], const void* quads, GLsizeiptr quadBytes,
+                       const void* indices, GLsizeiptr indexBytes);
 
 }  // namespace engine
