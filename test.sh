@@ -25,7 +25,4 @@ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGEARFRONT_TSAN=ON >/de
 cmake --build "$tsan" --target engine_tsan_tests
 LP_NUM_THREADS=0 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/tests/engine_tsan_tests"
 
-# A test that fails is run once more before it counts: rarely, under load,
-# LeakSanitizer's tracer crashes at exit after a test has passed, while the GL
-# driver's threads wind down. A real failure fails twice and is reported.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

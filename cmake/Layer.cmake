@@ -25,6 +25,8 @@ function(gearfront_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} test_support)
+  # CTest lists and runs the program through this script (see its header).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tools/run-test.sh")
   # Cases are named by their own name generators, never by printed values (a
   # pointer would change the name from one build to the next).
   gtest_discover_tests(${name}
