@@ -200,8 +200,7 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
     return true;
 }
 
-bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap);
+bool Label::useCharMapAtlas(FontAtlas* atlas) {
     if (!atlas) {
         reset();
         return false;
@@ -209,28 +208,19 @@ bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int st
     _currentLabelType = LabelType::CHARMAP;
     setFontAtlas(atlas);
     return true;
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+    return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap));
 }
 
 bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    _currentLabelType = LabelType::CHARMAP;
-    setFontAtlas(atlas);
-    return true;
+    return useCharMapAtlas(
+        FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 bool Label::setCharMap(const std::string& plistFile) {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(plistFile);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    _currentLabelType = LabelType::CHARMAP;
-    setFontAtlas(atlas);
-    return true;
+    return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(plistFile));
 }
 
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader) {

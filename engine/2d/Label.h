@@ -149,6 +149,8 @@ protected:
     void updateShaderProgram();
 
 private:
+    // Shows the character-map atlas, or resets the label when there is none.
+    bool useCharMapAtlas(FontAtlas* atlas);
     void markDirty() { _contentDirty = true; }
     void releaseFontAtlas();
     void clearPages();
