@@ -1,4 +1,4 @@
-// Unit kinds and layers from text.
+// Unit kinds, layers and route lanes from text.
 #include "Classes/game/UnitTypes.h"
 
 namespace engine {
@@ -16,6 +16,13 @@ UnitLayer strToUnitLayer(const std::string& text) {
     if (text == "sea") return UnitLayer::sea;
     if (text == "any") return UnitLayer::any;
     return UnitLayer::earth;
+}
+
+RouteSubType strToRouteSubType(const std::string& text) {
+    if (text == "main") return RouteSubType::main;
+    if (text == "left") return RouteSubType::left;
+    if (text == "right") return RouteSubType::right;
+    return RouteSubType::random;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using engine::RouteSubType;
 using engine::UnitLayer;
 using engine::UnitType;
 
@@ -21,6 +22,13 @@ TEST(UnitTypesTest, TextsAreComparedExactly) {
     };
     for (const auto& [text, layer] : layers)
         EXPECT_EQ(engine::strToUnitLayer(text), layer) << '"' << text << '"';
+    const std::pair<const char*, RouteSubType> lanes[] = {
+        {"main", RouteSubType::main},     {"left", RouteSubType::left}, {"right", RouteSubType::right},
+        {"random", RouteSubType::random}, {"-1", RouteSubType::random}, {"Main", RouteSubType::random},
+        {"0", RouteSubType::random},      {"", RouteSubType::random},
+    };
+    for (const auto& [text, lane] : lanes)
+        EXPECT_EQ(engine::strToRouteSubType(text), lane) << '"' << text << '"';
 }
 
 }  // namespace
