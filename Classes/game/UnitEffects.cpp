@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Classes/game/unit/Unit.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "qk/Common.h"
 
@@ -78,6 +80,11 @@ void UnitEffects::update(float dt) {
     if (electroTimeLeft <= 0.0f) electroAmount = 0.0f;
 }
 
+void UnitEffects::applyEffects(Unit* damager) {
+    ENGINE_ASSERT(damager);
+    applyEffects(damager->getEffects());
+}
+
 void UnitEffects::applyEffects(const UnitEffects& damager) {
     takeBurn(damager.iceRate, damager.iceTime, iceResist, iceAmount, iceTimeLeft, iceDamageRate);
     takeBurn(damager.fireRate, damager.fireTime, fireResist, fireAmount, fireTimeLeft, fireDamageRate);
@@ -85,6 +92,11 @@ void UnitEffects::applyEffects(const UnitEffects& damager) {
              electroDamageRate);
     velocityMoveTimeLeft = std::max(velocityMoveTimeLeft, damager.velocityTime);
     velocityMoveRate = positive(std::min(velocityMoveRate, damager.velocityRate));
+}
+
+float UnitEffects::computeDamage(Unit* damager) const {
+    ENGINE_ASSERT(damager);
+    return computeDamage(damager->getEffects());
 }
 
 float UnitEffects::computeDamage(const UnitEffects& damager) const {

@@ -37,9 +37,11 @@ public:
 
     // This record takes the damager's positive figures; the damager must not
     // be null.
+    void applyEffects(Unit* damager);
     void applyEffects(const UnitEffects& damager);
     // The direct damage of one hit: the damager's damage less this armour,
     // never below 0.
+    float computeDamage(Unit* damager) const;
     float computeDamage(const UnitEffects& damager) const;
 
     // The current speed factor; exactly 1 once the slow has run out.
