@@ -453,10 +453,31 @@ TEST_F(UnitTest, TheMoveSoundLoopsWhileTheUnitWalks) {
     engine::AudioEngine::shared()->setFacade(engine::SimpleAudioEngine::getInstance());
 }
 
+TEST_F(UnitTest, WithoutItsBarAUnitLogsOnceAndLivesOn) {
+    unitFile("barless", R"(<unit health="100">
+        <machine_unit><transitions><sleep die="death"/></transitions></machine_unit>
+    </unit>)");
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<TestUnit> first = TestUnit::create("ini/units", "barless.xml");
+    const IntrusivePtr<TestUnit> second = TestUnit::create("ini/units", "barless.xml");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first->bar(), nullptr) << "no \"images/square.png\" here";
+    const std::string line = "health bar not created for unit [ini/units/barless.xml]";
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once for the file";
+
+    first->setHealth(50);
+    first->die();
+    EXPECT_EQ(first->state(), "death");
+    EXPECT_EQ(first->getHealth(), 0);
+}
+
 TEST_F(UnitTest, HealthGoesToTheObserversUnclamped) {
     unitFile("tank", R"(<unit health="100"/>)");
     const IntrusivePtr<TestUnit> tank = make("tank");
-    EXPECT_EQ(tank->bar(), nullptr) << "no \"images/square.png\" here: the unit lives without its bar";
     std::vector<std::pair<float, float>> heard;
     tank->getHealthObservers().add(1, [&](float health, float full) { heard.emplace_back(health, full); });
     tank->setHealth(-20);
