@@ -209,11 +209,16 @@ public:
         skill->init(document.document_element(), unit);
         return skill;
     }
-    void update(engine::Unit&, float) override { ++frames; }
+    void update(engine::Unit& owner, float) override {
+        ++frames;
+        if (leaves) owner.removeSkill(this);
+    }
     bool isBusy() const override { return busy; }
 
     int frames = 0;
     bool busy = false;
+    // Takes itself off its owner in its next frame.
+    bool leaves = false;
 };
 
 // Knows one kind of skill, "probe".
@@ -283,6 +288,12 @@ TEST_F(UnitTest, ABusySkillHoldsTheUnitStill) {
     medic->removeSkill(medic->probe(0));
     EXPECT_EQ(medic->getSkills().size(), 2u);
     EXPECT_EQ(medic->probe(1)->frames, 1) << "the others keep their order";
+
+    const IntrusivePtr<ProbeSkill> leaving(medic->probe(1));
+    leaving->leaves = true;
+    medic->update(0.5f);
+    EXPECT_EQ(leaving->frames, 2);
+    EXPECT_EQ(medic->getSkills().size(), 1u) << "a skill may take itself off in its frame";
 }
 
 TEST_F(UnitTest, NoSkillRunsInDeathAndTheHostTakesTheDeadOff) {
