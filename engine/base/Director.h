@@ -57,6 +57,9 @@ public:
     FrameClock* getFrameClock() const { return _clock; }
 
     GLView* getOpenGLView() const { return _openGLView; }
+    // The same view under the name the game's scenes ask for it by; null
+    // before setGLView.
+    GLView* getGLView() const { return _openGLView; }
     void setGLView(GLView* view);
     // The view's design resolution changed: window size, GL defaults and
     // projection follow it.

@@ -336,7 +336,9 @@ TEST_F(DirectorTest, ProjectionsMapTheViewOntoTheWindow) {
     testsupport::keepGLDriverLoaded();
     GLViewImpl* view = GLViewImpl::createWithSize("projection", 1024, 768);
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(director->getGLView(), nullptr) << "no view before one is set";
     director->setGLView(view);
+    EXPECT_EQ(director->getGLView(), view);
     ASSERT_EQ(director->getWinSize(), Size(1024, 768));
     take();
 
