@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
@@ -268,6 +269,26 @@ TEST(SoundTable, DefinesEveryMusicMacroAsAMusicFile) {
         xmlLoader::erase_macro(name);
     xmlLoader::erase_macro("music_dir");
     xmlLoader::erase_macro("music_ext");
+}
+
+TEST(SoundTable, EverySoundEffectIsShipped) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((sourceDir() + "/assets/ini/sounds.xml").c_str()));
+    xmlLoader::set_macro("sound_dir", engine::kSoundDir);
+    xmlLoader::set_macro("sound_ext", engine::kSoundExt);
+    int effects = 0;
+    for (const pugi::xml_node entry : document.document_element().children()) {
+        const std::string name = entry.attribute("name").as_string();
+        if (name.rfind("sound_", 0) != 0) continue;
+        ++effects;
+        const std::string file = xmlLoader::apply_macros(entry.attribute("value").as_string());
+        EXPECT_EQ(file.rfind(engine::kSoundDir, 0), 0u) << name << ": " << file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(sourceDir() + "/assets/" + file))
+            << name << ": " << file;
+    }
+    EXPECT_GT(effects, 0);
+    xmlLoader::erase_macro("sound_dir");
+    xmlLoader::erase_macro("sound_ext");
 }
 
 }  // namespace

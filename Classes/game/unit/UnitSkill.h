@@ -1,0 +1,57 @@
+// What every skill of a unit shares: an ability listed under "skills" in the
+// unit file, made when the unit is loaded and driven by its owner's frame
+// update and by the hits the owner takes. The kinds (healing, periodic event
+// lists, counters, rates) derive from it.
+//
+//   <skills>
+//     <medic onlystate="move" unitskill="2" unitskilllevel="1" .../>
+//   </skills>
+//
+// While any skill of a unit is busy, only busy skills run and the unit itself
+// stands still for the frame.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Unit;
+
+class UnitSkill : public Ref {
+public:
+    // One frame of the skill; `context` is the owner.
+    virtual void update(Unit& context, float dt) = 0;
+    // Every hit the owner takes, whatever its amount, 0 included.
+    virtual void onDamage(float) {}
+    virtual bool isBusy() const { return false; }
+    // The name of the only state of the owner's machine in which the skill is
+    // updated; empty for every state.
+    virtual std::string getOnlyState() const { return _onlyState; }
+    // The hero skill this one belongs to, as decimal text; empty when the
+    // skill is not tied to the hero's progression.
+    virtual std::string getUnitSkill() const { return _unitSkill; }
+    // The level of that hero skill from which a hero keeps this skill.
+    virtual int getUnitSkillLevel() const { return _unitSkillLevel; }
+
+protected:
+    UnitSkill() = default;
+
+    // Reads "onlystate", "unitskill" and "unitskilllevel" (missing ones give
+    // "", "" and 0) and keeps the owner. False without an owner; a kind that
+    // cannot work without one fails its own init on it.
+    bool init(const pugi::xml_node& element, Unit* unit);
+
+    // The owner holds its skills, never the reverse.
+    Unit* _unit = nullptr;
+
+private:
+    std::string _onlyState;
+    std::string _unitSkill;
+    int _unitSkillLevel = 0;
+};
+
+}  // namespace engine

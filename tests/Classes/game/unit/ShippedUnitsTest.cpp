@@ -1,0 +1,199 @@
+// The game's own unit files with their pictures, in the headless GL context:
+// the walking creep turns, sounds, shows its bar only while hurt, dies and
+// leaves the map; the frost tower turns its turret to a target, cocks, fires
+// and goes on firing when it is upgraded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Classes/support/UserData.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/platform/SimpleAudioEngine.h"
+#include "engine/platform/linux/FileUtilsLinux.h"
+#include "qk/AudioEngine.h"
+#include "qk/Constants.h"
+#include "qk/ImageManager.h"
+#include "qk/loadxml/Macros.h"
+#include "tests/Classes/game/unit/UnitFixture.h"
+#include "tests/engine/renderer/GLContextTest.h"
+
+namespace engine {
+namespace {
+
+using unittest::RecordingHost;
+using unittest::TestUnit;
+
+// Keeps the sounds asked for; plays nothing.
+class RecordingFacade : public SimpleAudioEngine {
+public:
+    unsigned int playEffect(const char* path, bool loop, float, float, float) override {
+        const std::string file = path;
+        calls.push_back("play " + file.substr(file.rfind('/') + 1) + (loop ? " looped" : ""));
+        return ++lastId;
+    }
+    void stopEffect(unsigned int id) override { calls.push_back("stop " + std::to_string(id)); }
+    void setEffectsVolume(float) override {}
+    void setBackgroundMusicVolume(float) override {}
+
+    std::vector<std::string> calls;
+    unsigned int lastId = 0;
+};
+
+class ShippedUnitsTest : public testing_gl::GLContextTest {
+protected:
+    void SetUp() override {
+        setUpView(160, 160);
+        const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
+        FileUtilsLinux::setResourceRoot(std::string(source ? source : ".") + "/assets");
+        UserData::shared()->open(save / "xmlfile_pugi.xml");
+        AudioEngine::shared()->setFacade(&facade);
+        xmlLoader::set_macro("sound_dir", kSoundDir);
+        xmlLoader::set_macro("sound_ext", kSoundExt);
+        xmlLoader::set_macro("sound_creep_move", "##sound_dir##creep_move##sound_ext##");
+        ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
+        ImageManager::shared()->loadAtlas("images/towers/frost.plist", "frost");
+        scene = Scene::create();
+        director->runWithScene(scene);
+        glClearColor(0, 0, 0, 1);
+    }
+
+    void TearDown() override {
+        for (const char* name : {"sound_dir", "sound_ext", "sound_creep_move"})
+            xmlLoader::erase_macro(name);
+        AudioEngine::shared()->setFacade(SimpleAudioEngine::getInstance());
+        // The frames hold textures of this test's GL context.
+        ImageManager::shared()->unloadAllAtlases();
+        GLContextTest::TearDown();
+    }
+
+    IntrusivePtr<TestUnit> make(const std::string& file, Unit* replaced = nullptr) {
+        testing::internal::CaptureStdout();
+        IntrusivePtr<TestUnit> unit = TestUnit::create("ini/units", file, replaced);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(unit) << file;
+        // Pictures, animations, sections and event targets all found.
+        for (const char* error : {"not created", "cannot create", "will not reading", "cannot find"})
+            EXPECT_EQ(log.find(error), std::string::npos) << file << ": " << log;
+        return unit;
+    }
+
+    // The facing sprites of the creep that show.
+    static std::vector<std::string> shownFacings(Unit& creep) {
+        std::vector<std::string> shown;
+        for (int facing = 0; facing < 360; facing += 45) {
+            const Node* sprite = creep.getChildByName("f" + std::to_string(facing));
+            EXPECT_NE(sprite, nullptr) << facing;
+            if (sprite && sprite->isVisible()) shown.push_back(std::to_string(facing));
+        }
+        return shown;
+    }
+
+    // Pixels of the frame that are not the black background.
+    int drawnPixels() {
+        int drawn = 0;
+        EventListenerCustom* listener =
+            director->getEventDispatcher()->addCustomEventListener("director_after_draw", [&](EventCustom*) {
+                std::vector<Color4B> pixels(160 * 160);
+                glReadPixels(0, 0, 160, 160, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                for (const Color4B& c : pixels)
+                    drawn += c.r != 0 || c.g != 0 || c.b != 0;
+            });
+        director->drawScene();
+        director->getEventDispatcher()->removeEventListener(listener);
+        return drawn;
+    }
+
+    testsupport::TempDirectory save;
+    RecordingFacade facade;
+    Scene* scene = nullptr;
+};
+
+TEST_F(ShippedUnitsTest, TheCreepWalksTurnsAndLeavesTheMapWhenDead) {
+    RecordingHost host;
+    IntrusivePtr<TestUnit> creep = make("creep_fast.xml");
+    ASSERT_TRUE(creep);
+    EXPECT_EQ(creep->getName(), "creep_fast");
+    EXPECT_EQ(creep->getUnitType(), static_cast<int>(UnitType::creep));
+    ASSERT_NE(creep->bar(), nullptr);
+    EXPECT_FALSE(creep->bar()->isVisible()) << "full health";
+    EXPECT_EQ(creep->bar()->getPosition(), Vec2(-15, 66)) << "placed by the file";
+
+    creep->setPosition(80, 40);
+    scene->addChild(creep.ptr());
+    EXPECT_GT(drawnPixels(), 1000) << "the creep's frames draw";
+
+    creep->moveByRoute({Vec2(80, 40), Vec2(140, 40), Vec2(140, 100)});
+    creep->move();
+    EXPECT_EQ(facade.calls, std::vector<std::string>{"play creep_move.m4a looped"});
+    creep->update(0.1f);
+    EXPECT_EQ(shownFacings(*creep), std::vector<std::string>{"0"}) << "walking right";
+    for (int frame = 0; frame < 20; ++frame)
+        creep->update(0.1f);
+    EXPECT_EQ(shownFacings(*creep), std::vector<std::string>{"270"}) << "then up";
+
+    creep->setHealth(30);
+    EXPECT_TRUE(creep->bar()->isVisible()) << "hurt";
+    creep->stop();
+    EXPECT_EQ(facade.calls.back(), "stop 1");
+    creep->die();
+    EXPECT_EQ(creep->state(), "death");
+    EXPECT_FALSE(creep->bar()->isVisible()) << "dead";
+
+    TestUnit* dying = creep.ptr();
+    host.units.insert(IntrusivePtr<Unit>(dying));
+    creep = nullptr;
+    for (int frame = 0; frame < 10 && host.removed.empty(); ++frame)
+        dying->update(0.1f);
+    EXPECT_EQ(host.removed, std::vector<std::string>{"creep_fast"}) << "after its 0.6 s of death";
+}
+
+TEST_F(ShippedUnitsTest, TheFrostTowerTurnsFiresAndIsUpgradedWhileFiring) {
+    UserData::shared()->tower_upgradeLevel("frost", 1);
+    const IntrusivePtr<TestUnit> tower = make("frost1.xml");
+    ASSERT_TRUE(tower);
+    EXPECT_EQ(tower->getName(), "frost");
+    EXPECT_EQ(tower->getUpgradeLevel(), 1);
+    EXPECT_EQ(tower->getRadius(), 100);
+    tower->setPosition(80, 40);
+    scene->addChild(tower.ptr());
+    EXPECT_GT(drawnPixels(), 1000) << "base and turret draw";
+
+    const IntrusivePtr<TestUnit> creep = make("creep_fast.xml");
+    creep->setPosition(150, 40);
+    tower->capture_targets({creep});
+    tower->update(0.1f);
+    EXPECT_EQ(tower->state(), "cocking");
+    auto* turret = static_cast<Sprite*>(tower->getChildByName("turret"));
+    ASSERT_NE(turret, nullptr);
+    EXPECT_TRUE(
+        turret->isFrameDisplayed(ImageManager::shared()->spriteFrame("frost::frost1_idle_0_0001.png")))
+        << "the turret faces the creep on its right";
+
+    for (int frame = 0; frame < 4; ++frame)
+        tower->update(0.1f);
+    EXPECT_EQ(tower->state(), "readyfire");
+    tower->update(0.1f);
+    const IntrusivePtr<Action> fire = tower->getAction("fire0");
+    ASSERT_TRUE(fire);
+    EXPECT_NE(turret->getActionByTag(static_cast<int>(fire->getObjectId())), nullptr)
+        << "the shot flashes the turret in its facing";
+
+    const IntrusivePtr<TestUnit> upgraded = make("frost2.xml", tower.ptr());
+    EXPECT_EQ(upgraded->state(), tower->state());
+    EXPECT_FLOAT_EQ(upgraded->timer(), tower->timer());
+    EXPECT_EQ(upgraded->charges(), tower->charges());
+    EXPECT_EQ(upgraded->getRadius(), 110);
+
+    tower->capture_targets({});
+    for (int frame = 0; frame < 20; ++frame)
+        tower->update(0.1f);
+    EXPECT_EQ(tower->state(), "sleep") << "relaxed once its target went";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,115 @@
+// What the unit tests share: unit files written into the scratch resource
+// root, an event command "note" that writes its "text" down when a unit's
+// event list runs, a level host that records the units it takes off the map,
+// and a unit with its inner state in reach.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Classes/game/LevelHost.h"
+#include "Classes/game/unit/Unit.h"
+#include "qk/Events.h"
+#include "qk/ObjectFactory.h"
+#include "tests/Classes/SaveFileFixture.h"
+
+namespace unittest {
+
+inline std::vector<std::string>& notes() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+// <note text="..."/> in an event list.
+class NoteCommand : public engine::EventBase {
+public:
+    QK_CREATE_FUNC(NoteCommand)
+    bool init() { return true; }
+    void execute(engine::NodeExt*) override { notes().push_back(_text); }
+    void setParam(const std::string& name, const std::string& value) override {
+        if (name == "text") _text = value;
+    }
+    std::string getParam(const std::string&) override { return _text; }
+
+protected:
+    NoteCommand() = default;
+
+private:
+    std::string _text;
+};
+
+// Holds the units of its level as the board will, and lets go of the ones
+// whose death has run its course.
+class RecordingHost : public engine::LevelHost {
+public:
+    RecordingHost() { setCurrent(this); }
+    ~RecordingHost() override { setCurrent(nullptr); }
+    RecordingHost(const RecordingHost&) = delete;
+    RecordingHost& operator=(const RecordingHost&) = delete;
+
+    const std::vector<engine::TripleRoute>& getRoutes() const override { return routes; }
+    void removeUnit(engine::Unit* unit) override {
+        removed.push_back(unit->getName());
+        units.erase(IntrusivePtr<engine::Unit>(unit));
+    }
+
+    std::vector<engine::TripleRoute> routes;
+    std::set<IntrusivePtr<engine::Unit>> units;
+    std::vector<std::string> removed;
+};
+
+// A unit whose machine, bar and references a test may look at and set.
+class TestUnit : public engine::Unit {
+public:
+    QK_CREATE_FUNC(TestUnit)
+    ~TestUnit() override { --alive(); }
+
+    // Units of this class not yet destroyed.
+    static int& alive() {
+        static int count = 0;
+        return count;
+    }
+
+    std::string state() const { return current_state()->get_string_name(); }
+    float timer() const { return _timer; }
+    int charges() const { return _charges; }
+    int direction() const { return _direction; }
+    engine::IndicatorNode* bar() const { return _healthIndicator.ptr(); }
+    float damageTakenRate() const { return _damageTakenRate; }
+    void hitBy(engine::Unit* attacker) { _lastDamager = attacker; }
+    engine::Unit* lastDamager() const { return _lastDamager.ptr(); }
+
+protected:
+    TestUnit() { ++alive(); }
+};
+
+class UnitFixture : public testsupport::SaveFileFixture {
+protected:
+    UnitFixture() {
+        static const bool booked = [] {
+            engine::Factory::shared()->book<NoteCommand>("note");
+            return true;
+        }();
+        (void)booked;
+        notes().clear();
+    }
+
+    // "ini/units/<name>.xml" in the scratch root.
+    void unitFile(const std::string& name, const std::string& xml) {
+        files.write("ini/units/" + name + ".xml", xml);
+    }
+
+    // A unit of "ini/units/<name>.xml"; the log of the load is dropped.
+    IntrusivePtr<TestUnit> make(const std::string& name, engine::Unit* replaced = nullptr) {
+        testing::internal::CaptureStdout();
+        IntrusivePtr<TestUnit> unit = TestUnit::create("ini/units", name + ".xml", replaced);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(unit) << name;
+        return unit;
+    }
+};
+
+}  // namespace unittest

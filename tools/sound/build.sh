@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Makes the game's sound effects into assets/audio/sound/ (or the folder given
+# as the first argument). Every sound is synthesised here from noise with a
+# fixed seed and sine tones, so the project owns it; the outputs are committed,
+# and only someone changing them needs ffmpeg (Debian's package; its native
+# AAC encoder makes the ".m4a" files the game plays).
+#
+#   creep_move.m4a  a walking creep's loop: low rumbling treads clattering six
+#                   times a second over a 55 Hz hum; 1 s, so the clatter
+#                   lines up when the loop starts again
+set -euo pipefail
+out=${1:-$(dirname "$0")/../../assets/audio/sound}
+mkdir -p "$out"
+
+if ! command -v ffmpeg >/dev/null; then
+  echo "sound/build: ffmpeg is missing (apt-get install -y ffmpeg)" >&2
+  exit 1
+fi
+
+# Bit-exact flags and no metadata keep the files identical from run to run.
+exact=(-map_metadata -1 -fflags +bitexact -flags:a +bitexact)
+ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+aac() { echo -ac 1 -c:a aac -b:a 48k "${exact[@]}"; }
+
+ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \
+   -f lavfi -i "sine=frequency=55:sample_rate=44100:duration=1" \
+   -filter_complex "[0]lowpass=f=500,tremolo=f=6:d=0.7,volume=1.6[treads];[1]volume=0.25[hum];[treads][hum]amix=inputs=2:normalize=0" \
+   $(aac) "$out/creep_move.m4a"
+
+ls -l "$out"
