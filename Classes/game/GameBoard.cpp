@@ -211,6 +211,10 @@ void GameBoard::startGame() {
     LevelParams::shared()->spendFuel(m_levelIndex);
 }
 
+TripleRoute GameBoard::findNearestRoute(const Vec2& point, float limit) const {
+    return engine::findNearestRoute(m_routes, point, limit);
+}
+
 void GameBoard::addKill(Unit* attacker, Unit* victim) {
     if (!attacker || !victim) return;
     m_kills[attacker].push_back(victim);

@@ -85,6 +85,11 @@ public:
     // index modulo their number. A layer without routes stops the program.
     std::vector<Vec2> getRandomRoute(UnitLayer layer, unsigned routeIndex, RouteSubType lane) const;
 
+    // A copy of the route, of any layer, whose main lane is nearest the point
+    // among those nearer than `limit`; the first of equals; three empty
+    // lanes with none.
+    TripleRoute findNearestRoute(const Vec2& point, float limit) const;
+
     // Books the victim under the attacker for the hero's experience.
     void addKill(Unit* attacker, Unit* victim);
 

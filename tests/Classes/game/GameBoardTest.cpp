@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -303,6 +305,51 @@ TEST_F(GameBoardTest, BonusItemDefaultsWaitForAReadableFile) {
     files.write("ini/bonusitems.xml", "<bonusitems><bonusitem_dynamit default=\"2\"/></bonusitems>");
     makeBoard();
     EXPECT_EQ(save().bonusitem_count(3), 2);
+}
+
+// Each lane of a route starts at its own point: x is the route's number
+// (0, 1, 2), y the lane's (0 main, 1 left, 2 right).
+std::vector<engine::TripleRoute> numberedRoutes(std::vector<UnitLayer> layers) {
+    std::vector<engine::TripleRoute> routes;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const float x = static_cast<float>(i);
+        routes.push_back({layers[i], {Vec2(x, 0)}, {Vec2(x, 1)}, {Vec2(x, 2)}});
+    }
+    return routes;
+}
+
+TEST_F(GameBoardTest, ACreepsLaneIsOnItsRouteOrOnARouteOfItsLayer) {
+    using engine::RouteSubType;
+    makeBoard();
+    board->setRoutes(numberedRoutes({UnitLayer::earth, UnitLayer::sea, UnitLayer::earth, UnitLayer::sky}));
+    const struct {
+        const char* name;
+        UnitLayer layer;
+        unsigned index;
+        RouteSubType lane;
+        Vec2 start;
+    } cases[] = {
+        {"the route named, of the layer", UnitLayer::earth, 2, RouteSubType::right, Vec2(2, 2)},
+        {"a sea route for an earth creep: earth route 1 mod 2", UnitLayer::earth, 1, RouteSubType::main,
+         Vec2(2, 0)},
+        {"past the routes: earth route 5 mod 2", UnitLayer::earth, 5, RouteSubType::left, Vec2(2, 1)},
+        {"the only sky route", UnitLayer::sky, 0, RouteSubType::main, Vec2(3, 0)},
+        {"route 0", UnitLayer::earth, 0, RouteSubType::left, Vec2(0, 1)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(board->getRandomRoute(c.layer, c.index, c.lane), std::vector<Vec2>{c.start}) << c.name;
+    }
+
+    std::set<float> lanes;
+    std::srand(3);
+    for (int i = 0; i < 60; ++i)
+        lanes.insert(board->getRandomRoute(UnitLayer::sky, 3, RouteSubType::random)[0].y);
+    EXPECT_EQ(lanes, (std::set<float>{0, 1, 2})) << "a random lane is any of the three";
+
+    board->setRoutes(numberedRoutes({UnitLayer::earth}));
+    EXPECT_DEATH(board->getRandomRoute(UnitLayer::sea, 0, RouteSubType::main),
+                 "no route of the creep's layer");
+    EXPECT_DEATH(board->getRandomRoute(UnitLayer::earth, 0, static_cast<RouteSubType>(3)), "a lane is");
 }
 
 TEST_F(GameBoardTest, TheKillBookKeepsEachAttackersVictimsInOrder) {
