@@ -152,14 +152,16 @@ void Unit::update(float dt) {
     for (const IntrusivePtr<UnitSkill>& skill : _skills)
         busy = busy || skill->isBusy();
     if (!_skills.empty() && current_state()->get_name() != state_death) {
-        // A skill may remove itself or another while it runs.
-        const std::vector<IntrusivePtr<UnitSkill>> skills = _skills;
-        for (const IntrusivePtr<UnitSkill>& skill : skills) {
+        // A skill may remove itself or another while it runs: the frame walks
+        // a copy, kept in a buffer that stops allocating after the first frame.
+        _skillsOfFrame.assign(_skills.begin(), _skills.end());
+        for (const IntrusivePtr<UnitSkill>& skill : _skillsOfFrame) {
             if (busy && !skill->isBusy()) continue;
             const std::string only = skill->getOnlyState();
             if (!only.empty() && only != current_state()->get_string_name()) continue;
             skill->update(*this, dt);
         }
+        _skillsOfFrame.clear();
     }
     if (busy) return;
 

@@ -230,6 +230,8 @@ protected:
 private:
     // The file the unit was read from, named in its data errors.
     std::string _file;
+    // The skills a frame walks, empty between frames.
+    std::vector<IntrusivePtr<UnitSkill>> _skillsOfFrame;
 };
 
 }  // namespace engine

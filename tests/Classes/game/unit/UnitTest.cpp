@@ -209,11 +209,16 @@ public:
         skill->init(document.document_element(), unit);
         return skill;
     }
-    void update(engine::Unit&, float) override { ++frames; }
+    void update(engine::Unit& owner, float) override {
+        ++frames;
+        if (leaves) owner.removeSkill(this);
+    }
     bool isBusy() const override { return busy; }
 
     int frames = 0;
     bool busy = false;
+    // Takes itself off its owner in its next frame.
+    bool leaves = false;
 };
 
 // Knows one kind of skill, "probe".
@@ -283,6 +288,12 @@ TEST_F(UnitTest, ABusySkillHoldsTheUnitStill) {
     medic->removeSkill(medic->probe(0));
     EXPECT_EQ(medic->getSkills().size(), 2u);
     EXPECT_EQ(medic->probe(1)->frames, 1) << "the others keep their order";
+
+    const IntrusivePtr<ProbeSkill> leaving(medic->probe(1));
+    leaving->leaves = true;
+    medic->update(0.5f);
+    EXPECT_EQ(leaving->frames, 2);
+    EXPECT_EQ(medic->getSkills().size(), 1u) << "a skill may take itself off in its frame";
 }
 
 TEST_F(UnitTest, NoSkillRunsInDeathAndTheHostTakesTheDeadOff) {
@@ -453,10 +464,31 @@ TEST_F(UnitTest, TheMoveSoundLoopsWhileTheUnitWalks) {
     engine::AudioEngine::shared()->setFacade(engine::SimpleAudioEngine::getInstance());
 }
 
+TEST_F(UnitTest, WithoutItsBarAUnitLogsOnceAndLivesOn) {
+    unitFile("barless", R"(<unit health="100">
+        <machine_unit><transitions><sleep die="death"/></transitions></machine_unit>
+    </unit>)");
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<TestUnit> first = TestUnit::create("ini/units", "barless.xml");
+    const IntrusivePtr<TestUnit> second = TestUnit::create("ini/units", "barless.xml");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(first->bar(), nullptr) << "no \"images/square.png\" here";
+    const std::string line = "health bar not created for unit [ini/units/barless.xml]";
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once for the file";
+
+    first->setHealth(50);
+    first->die();
+    EXPECT_EQ(first->state(), "death");
+    EXPECT_EQ(first->getHealth(), 0);
+}
+
 TEST_F(UnitTest, HealthGoesToTheObserversUnclamped) {
     unitFile("tank", R"(<unit health="100"/>)");
     const IntrusivePtr<TestUnit> tank = make("tank");
-    EXPECT_EQ(tank->bar(), nullptr) << "no \"images/square.png\" here: the unit lives without its bar";
     std::vector<std::pair<float, float>> heard;
     tank->getHealthObservers().add(1, [&](float health, float full) { heard.emplace_back(health, full); });
     tank->setHealth(-20);
