@@ -1,5 +1,7 @@
 #include "Classes/game/LevelHost.h"
 
+#include "engine/base/Assert.h"
+
 namespace engine {
 
 namespace {
@@ -8,6 +10,11 @@ LevelHost* g_current = nullptr;
 
 LevelHost* LevelHost::current() {
     return g_current;
+}
+
+LevelHost& LevelHost::running() {
+    ENGINE_ASSERT_MSG(g_current, "no level is in play");
+    return *g_current;
 }
 
 void LevelHost::setCurrent(LevelHost* host) {

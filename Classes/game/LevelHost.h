@@ -2,15 +2,28 @@
 // host while a level runs; tests install a recording host. The owner sets the
 // current host and clears it before it goes, so the model never reaches a
 // level that is gone.
+//
+// Beyond the routes and the removal of the dead, the calls have empty
+// defaults: a host that only runs units (a test of one unit) overrides what
+// it watches, and the scene overrides them all.
 #pragma once
 
+#include <pugixml.hpp>
+
+#include <string>
 #include <vector>
 
 #include "Classes/game/TripleRoute.h"
+#include "Classes/game/UnitTypes.h"
+#include "engine/math/Vec2.h"
 
 namespace engine {
 
+class GameBoard;
+class Node;
 class Unit;
+struct TowerPlaseDef;
+struct WaveInfo;
 
 class LevelHost {
 public:
@@ -21,8 +34,42 @@ public:
     // Takes a unit whose death has run its course off the map.
     virtual void removeUnit(Unit* unit) = 0;
 
+    // The board of the level in play, which the host owns; null for a host
+    // without one.
+    virtual GameBoard* getGameBoard() { return nullptr; }
+
+    // Level loading. `loadLevelView` builds the map view from the level
+    // file's root element and ends by calling the board's `startGame`, which
+    // calls the host's `startGame` in turn.
+    virtual void loadLevelView(int /*levelIndex*/, const pugi::xml_node& /*root*/) {}
+    virtual void startGame() {}
+    // Locks the tower in the build menu.
+    virtual void excludeTower(const std::string& /*tower*/) {}
+    // Makes the build slot; a slot already standing at that point is not made twice.
+    virtual void addTowerPlace(const TowerPlaseDef& /*place*/) {}
+    // The map decorations of that name, in the order they were added.
+    virtual std::vector<Node*> getDecorations(const std::string& /*name*/) { return {}; }
+
+    // Units. `addObject` puts a node on the map with the local z-order
+    // minus its y; a caller that wants its own z-order sets it again after.
+    virtual void addObject(Node* /*node*/) {}
+    virtual void onUnitCreated(Unit* /*unit*/) {}
+
+    // Waves. The HUD shows the generator's wave number over its count.
+    virtual void updateWaveCounter() {}
+    // Once per route of the announced wave's layer.
+    virtual void onWaveRoute(const std::vector<Vec2>& /*mainLane*/, UnitLayer /*layer*/) {}
+    // An icon at a route's start that starts the announced wave when pressed
+    // or when its countdown of `delay` seconds runs out (0: no countdown).
+    virtual void createWaveIcon(const Vec2& /*routeStart*/, const WaveInfo& /*wave*/, UnitLayer /*layer*/,
+                                float /*delay*/) {}
+    virtual void onStartWave(const WaveInfo& /*wave*/) {}
+
     // The host of the level in play, null when none runs.
     static LevelHost* current();
+    // The same where the caller cannot go on without one: stops the program
+    // when none runs.
+    static LevelHost& running();
     static void setCurrent(LevelHost* host);
 };
 

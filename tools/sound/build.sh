@@ -8,6 +8,8 @@
 #   creep_move.m4a  a walking creep's loop: low rumbling treads clattering six
 #                   times a second over a 55 Hz hum; 1 s, so the clatter
 #                   lines up when the loop starts again
+#   wave_start.m4a  a bugle call as a wave sets off: G4 for a fifth of a second,
+#                   then C5 dying away over a second, brass from four harmonics
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -26,5 +28,11 @@ ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \
    -f lavfi -i "sine=frequency=55:sample_rate=44100:duration=1" \
    -filter_complex "[0]lowpass=f=500,tremolo=f=6:d=0.7,volume=1.6[treads];[1]volume=0.25[hum];[treads][hum]amix=inputs=2:normalize=0" \
    $(aac) "$out/creep_move.m4a"
+
+# 1/60 s ramps at each note's ends keep the change of note from clicking.
+note='if(lt(t,0.2),392,523.25)'
+envelope='if(lt(t,0.2),min(1,t*60)*max(0,min(1,(0.19-t)*60)),min(1,(t-0.2)*60)*exp(-2.2*(t-0.2)))'
+brass="sin(2*PI*$note*t)+0.5*sin(4*PI*$note*t)+0.3*sin(6*PI*$note*t)+0.15*sin(8*PI*$note*t)"
+ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(aac) "$out/wave_start.m4a"
 
 ls -l "$out"

@@ -1,0 +1,225 @@
+// The board's construction, level loading and kill book.
+#include "Classes/game/GameBoard.h"
+
+#include <string>
+
+#include "Classes/game/LevelHost.h"
+#include "Classes/game/WaveGenerator.h"
+#include "Classes/game/unit/Unit.h"
+#include "Classes/plugins/Analytics.h"
+#include "Classes/support/BattleGeometry.h"
+#include "Classes/support/LevelParams.h"
+#include "Classes/support/ScoreCounter.h"
+#include "Classes/support/UserData.h"
+#include "engine/base/Log.h"
+#include "qk/Common.h"
+#include "qk/Constants.h"
+#include "qk/loadxml/XmlLoader.h"
+
+namespace engine {
+
+namespace {
+
+// Level files are in map points; the map is drawn at that size.
+constexpr float kMapScale = 1.0f;
+
+// Farther than any base point can lie from a route on the map.
+constexpr float kFarFromEveryRoute = 1e8f;
+
+// True while the save file has not had the bonus-item defaults yet.
+constexpr char kBonusDefaultsKey[] = "bonusitemdefaultgetted";
+constexpr int kBonusLaser = 1;
+constexpr int kBonusIce = 2;
+constexpr int kBonusDynamit = 3;
+
+std::vector<Vec2> readLane(const pugi::xml_node& lane) {
+    std::vector<Vec2> points;
+    for (const pugi::xml_node& point : lane.children()) {
+        if (point.type() != pugi::node_element) continue;
+        points.emplace_back(point.attribute("x").as_float(0.0f) * kMapScale,
+                            point.attribute("y").as_float(0.0f) * kMapScale);
+    }
+    return points;
+}
+
+std::vector<std::string> excludedNames(const pugi::xml_node& mode) {
+    std::vector<std::string> names;
+    split(names, mode.attribute("exclude").as_string(), ',');
+    return names;
+}
+
+}  // namespace
+
+bool GameBoard::ByCreation::operator()(const IntrusivePtr<Unit>& a, const IntrusivePtr<Unit>& b) const {
+    return a->getObjectId() < b->getObjectId();
+}
+
+GameBoard::GameBoard() {
+    m_skillParams.load("ini/skills.xml");
+    grantBonusItemDefaults();
+}
+
+GameBoard::~GameBoard() = default;
+
+void GameBoard::grantBonusItemDefaults() {
+    UserData* save = UserData::shared();
+    if (!save->get(kBonusDefaultsKey, true)) return;
+    pugi::xml_document document;
+    // Marking them granted without granting them would lose them for good.
+    if (!loadXmlDocument(document, "ini/bonusitems.xml")) {
+        log("GameBoard: no bonus-item defaults granted; they wait for a readable ini/bonusitems.xml");
+        return;
+    }
+    const pugi::xml_node root = document.document_element();
+    save->bonusitem_add(kBonusDynamit, root.child("bonusitem_dynamit").attribute("default").as_int(0));
+    save->bonusitem_add(kBonusIce, root.child("bonusitem_ice").attribute("default").as_int(0));
+    save->bonusitem_add(kBonusLaser, root.child("bonusitem_laser").attribute("default").as_int(0));
+    save->write(kBonusDefaultsKey, false);
+}
+
+void GameBoard::clear() {
+    m_units.clear();
+    m_routes.clear();
+    WaveGenerator::shared()->clear();
+    m_finishParams = FinishLevelParams();
+    m_levelIndex = -1;
+    m_allWavesFinished = false;
+    m_finished = false;
+    m_waveFinished = false;
+    m_stars = {1, 1, 1};
+}
+
+void GameBoard::loadLevel(int levelIndex, int gameMode) {
+    m_gameMode = gameMode;
+    m_levelIndex = levelIndex;
+    LevelHost& host = LevelHost::running();
+
+    pugi::xml_document document;
+    loadXmlDocument(document, (std::string(kMapFilePrefix) + toStr(levelIndex) + ".xml").c_str());
+    const pugi::xml_node root = document.document_element();
+    if (!root) log("cannot parce file");
+
+    const char* modeName = gameMode == kHardMode ? "hard" : gameMode == kNormalMode ? "normal" : nullptr;
+    const char* wavesName = gameMode == kHardMode     ? "waves_hard"
+                            : gameMode == kNormalMode ? "waves"
+                                                      : nullptr;
+    const pugi::xml_node routes = root.child("routes");
+    const pugi::xml_node places = root.child("towerplaces");
+    const pugi::xml_node waves = wavesName ? root.child(wavesName) : pugi::xml_node();
+    pugi::xml_node mode = modeName ? root.child(modeName) : pugi::xml_node();
+    if (!mode) mode = root;
+    if (!routes) log("routesXml Node not found");
+    if (!places) log("placesXml Node not found");
+    if (!waves) log("wavesXml Node not found");
+
+    readLevelNumbers(mode);
+    const std::map<int, TripleRoute> routesByIndex = readRoutes(routes);
+    const std::vector<TowerPlaseDef> placeDefs = readTowerPlaces(places);
+    WaveGenerator::shared()->load(waves);
+
+    // The view ends by starting the game, so the waves start and the fuel
+    // goes before the routes and places below are on the board.
+    host.loadLevelView(levelIndex, root);
+
+    std::vector<TripleRoute> ordered;
+    ordered.reserve(routesByIndex.size());
+    for (const auto& [index, route] : routesByIndex)
+        ordered.push_back(route);
+    setRoutes(ordered);
+    for (const TowerPlaseDef& place : placeDefs)
+        host.addTowerPlace(place);
+    if (levelIndex >= 0 && !excludesHero(mode)) m_hero = createHero();
+}
+
+void GameBoard::readLevelNumbers(const pugi::xml_node& mode) {
+    const int startscore = mode.attribute("startscore").as_int(0);
+    const int healths = mode.attribute("healths").as_int(0);
+    m_stars = {mode.attribute("star1").as_int(0), mode.attribute("star2").as_int(0),
+               mode.attribute("star3").as_int(0)};
+    LevelHost& host = LevelHost::running();
+    for (const std::string& name : excludedNames(mode))
+        host.excludeTower(name);
+    ScoreCounter::shared()->set(ScoreCounter::kGear, startscore, false);
+    ScoreCounter::shared()->set(ScoreCounter::kLives, healths, false);
+    m_finishParams.livesAtStart = healths;
+}
+
+std::map<int, TripleRoute> GameBoard::readRoutes(const pugi::xml_node& routes) {
+    std::map<int, TripleRoute> byIndex;
+    for (const pugi::xml_node& element : routes.children()) {
+        if (element.type() != pugi::node_element) continue;
+        const int index = element.attribute("name").as_int(0);
+        if (byIndex.count(index) != 0) {
+            log("duplicate routes by index. index[%d]", index);
+            continue;
+        }
+        TripleRoute& route = byIndex[index];
+        route.type = strToUnitLayer(element.attribute("type").as_string());
+        route.main = readLane(element.child("main"));
+        route.left = readLane(element.child("left"));
+        route.right = readLane(element.child("right"));
+    }
+    return byIndex;
+}
+
+std::vector<TowerPlaseDef> GameBoard::readTowerPlaces(const pugi::xml_node& places) {
+    std::vector<TowerPlaseDef> defs;
+    for (const pugi::xml_node& element : places.children()) {
+        if (element.type() != pugi::node_element) continue;
+        TowerPlaseDef def;
+        def.x = element.attribute("x").as_float(0.0f) * kMapScale;
+        def.y = element.attribute("y").as_float(0.0f) * kMapScale;
+        // pugixml's reading: a value beginning with 1, t, T, y or Y.
+        def.active = element.attribute("active").as_bool(false);
+        defs.push_back(def);
+    }
+    return defs;
+}
+
+bool GameBoard::excludesHero(const pugi::xml_node& mode) {
+    for (const std::string& name : excludedNames(mode)) {
+        if (name == "hero") return true;
+    }
+    return false;
+}
+
+Node* GameBoard::findHeroBasePoint() const {
+    Node* basePoint = nullptr;
+    float nearest = kFarFromEveryRoute;
+    for (Node* decoration : LevelHost::running().getDecorations("base_point")) {
+        float distance = nearest;
+        if (checkPointOnRoute(decoration->getPosition(), UnitLayer::earth, &distance, nearest)) {
+            basePoint = decoration;
+            nearest = distance;
+        }
+    }
+    return basePoint;
+}
+
+IntrusivePtr<Unit> GameBoard::createHero() {
+    const Node* basePoint = findHeroBasePoint();
+    if (!basePoint) return {};
+    // Said, not silent: a level that should have a hero goes without one.
+    log("GameBoard: level [%d] would start its hero at [%s]; heroes have no class yet", m_levelIndex,
+        toStr(basePoint->getPosition()).c_str());
+    return {};
+}
+
+void GameBoard::startGame() {
+    WaveGenerator::shared()->start();
+    LevelHost::running().startGame();
+    LevelParams::shared()->spendFuel(m_levelIndex);
+}
+
+void GameBoard::addKill(Unit* attacker, Unit* victim) {
+    if (!attacker || !victim) return;
+    m_kills[attacker].push_back(victim);
+}
+
+void GameBoard::sendAnalytics(ParamCollection& params) const {
+    params["level"] = toStr(m_levelIndex);
+    params["mode"] = m_gameMode == kHardMode ? "hard" : "normal";
+    logAnalyticsEvent(params);
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+// The model of the level in play: the routes the enemies walk, the units on
+// the map, the level's counters and result, the strike figures, and the
+// board's side of the waves. The level scene owns one board (tests own their
+// own) and is its host (LevelHost): the board reaches the screen only
+// through the host, and the wave generator reaches the board the same way.
+//
+// A board is cleared once, right after it is made, then loads one level:
+//
+//   GameBoard board;            // strike figures, bonus-item defaults
+//   board.clear();
+//   board.loadLevel(0, 1);      // level index 0, normal mode
+//
+// Loading hands the level file to the host's `loadLevelView`, which ends by
+// calling `startGame`: the waves start and the level's fuel is spent there.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Classes/game/FinishLevelParams.h"
+#include "Classes/game/SkillParams.h"
+#include "Classes/game/TowerPlaseDef.h"
+#include "Classes/game/TripleRoute.h"
+#include "Classes/game/UnitTypes.h"
+#include "Classes/game/WaveInfo.h"
+#include "engine/math/Vec2.h"
+#include "qk/IntrusivePtr.h"
+#include "qk/ParamCollection.h"
+
+namespace engine {
+
+class Node;
+class Unit;
+
+class GameBoard {
+public:
+    static constexpr int kNormalMode = 1;
+    static constexpr int kHardMode = 2;
+
+    // Orders units by creation, so what runs over the set runs the same way
+    // in every run of a level.
+    struct ByCreation {
+        bool operator()(const IntrusivePtr<Unit>& a, const IntrusivePtr<Unit>& b) const;
+    };
+
+    // Reads the strike figures and grants the bonus-item defaults of a new
+    // save file.
+    GameBoard();
+    virtual ~GameBoard();
+    GameBoard(const GameBoard&) = delete;
+    GameBoard& operator=(const GameBoard&) = delete;
+
+    // Forgets the level: units, routes, waves, result, flags, star
+    // thresholds. What only a later level fills stays as it is.
+    void clear();
+    // Reads "ini/maps/map<levelIndex>.xml" in the mode (1 normal, 2 hard)
+    // and sets the level up through the host. A missing or damaged file is
+    // logged and gives a level without routes, places or waves, with gear
+    // and lives 0.
+    void loadLevel(int levelIndex, int gameMode);
+    // The host's level view calls this once it is built: the waves start,
+    // the host starts its game, and the level's fuel is spent.
+    void startGame();
+
+    virtual const std::vector<TripleRoute>& getRoutes() const { return m_routes; }
+    virtual void setRoutes(const std::vector<TripleRoute>& routes) { m_routes = routes; }
+    virtual int getGameMode() const { return m_gameMode; }
+    virtual int getLevelIndex() const { return m_levelIndex; }
+    virtual SkillParams getSkillParams() const { return m_skillParams; }
+
+    // A wave creep: made from "ini/units/<name>.xml", put on the lane of the
+    // route (a route of another layer, or an index past the routes, picks
+    // among the creep's layer's routes by the index), set walking and added
+    // to the board and the map.
+    IntrusivePtr<Unit> createCreepOnRoute(const std::string& name, RouteSubType lane, unsigned routeIndex);
+    // A copy of a lane (random: one of the three at random) of the route the
+    // index names when it has the layer, else of the layer's routes by the
+    // index modulo their number. A layer without routes stops the program.
+    std::vector<Vec2> getRandomRoute(UnitLayer layer, unsigned routeIndex, RouteSubType lane) const;
+
+    // Books the victim under the attacker for the hero's experience.
+    void addKill(Unit* attacker, Unit* victim);
+
+    // The board's side of the waves, called by the generator. An announced
+    // wave gets an icon at the start of each route a creep of it walks,
+    // and the generator waits for the level scene to resume it.
+    void onWaveAnnounced(const WaveInfo& wave, float countdown);
+    void onWaveStarted(const WaveInfo& wave);
+    void setWaveFinished() { m_waveFinished = true; }
+    void setAllWavesFinished() { m_allWavesFinished = true; }
+    bool isWaveStarted() const { return m_waveStarted; }
+    bool isWaveFinished() const { return m_waveFinished; }
+    bool isAllWavesFinished() const { return m_allWavesFinished; }
+
+    const std::vector<IntrusivePtr<Unit>>& getUnits() const { return m_units; }
+    const std::map<IntrusivePtr<Unit>, std::list<IntrusivePtr<Unit>>>& getKills() const { return m_kills; }
+    const FinishLevelParams& getFinishParams() const { return m_finishParams; }
+    // Lives needed for one, two and three stars.
+    const std::array<int, 3>& getStars() const { return m_stars; }
+
+private:
+    static void grantBonusItemDefaults();
+    void readLevelNumbers(const pugi::xml_node& mode);
+    static std::map<int, TripleRoute> readRoutes(const pugi::xml_node& routes);
+    static std::vector<TowerPlaseDef> readTowerPlaces(const pugi::xml_node& places);
+    static bool excludesHero(const pugi::xml_node& mode);
+    // The "base_point" decoration nearest an earth route, where the hero
+    // starts; null without one.
+    Node* findHeroBasePoint() const;
+    // The hero of the level, standing at its base point; empty without one.
+    IntrusivePtr<Unit> createHero();
+    IntrusivePtr<Unit> buildCreep(const std::string& name);
+    void sendAnalytics(ParamCollection& params) const;
+
+    // Alive on the map, in the order they came: the order targets are taken in.
+    std::vector<IntrusivePtr<Unit>> m_units;
+    // Booked dead, their death still running.
+    std::set<IntrusivePtr<Unit>, ByCreation> m_dyingUnits;
+    // Off the map after their death, held until the board goes.
+    std::list<IntrusivePtr<Unit>> m_removedUnits;
+    IntrusivePtr<Unit> m_hero;
+    // Each attacker's victims in the order it killed them.
+    std::map<IntrusivePtr<Unit>, std::list<IntrusivePtr<Unit>>> m_kills;
+    // In ascending route index, gaps closed up.
+    std::vector<TripleRoute> m_routes;
+    FinishLevelParams m_finishParams;
+    int m_gameMode = kNormalMode;
+    int m_levelIndex = -1;
+    SkillParams m_skillParams;
+    bool m_waveStarted = false;
+    bool m_allWavesFinished = false;
+    bool m_finished = false;
+    bool m_waveFinished = false;
+    std::array<int, 3> m_stars = {1, 1, 1};
+    // Units with a lifetime, with the seconds they have left, in the order they came.
+    std::list<std::pair<IntrusivePtr<Unit>, float>> m_timedUnits;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+// The board's side of the waves: announcing and starting them, and the
+// creeps they send onto the routes.
+#include <cstdlib>
+
+#include "Classes/game/GameBoard.h"
+#include "Classes/game/LevelHost.h"
+#include "Classes/game/WaveGenerator.h"
+#include "Classes/game/unit/Unit.h"
+#include "Classes/game/unit/UnitInfo.h"
+#include "engine/base/Log.h"
+#include "qk/AudioEngine.h"
+#include "qk/Common.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char kWaveStartSound[] = "##sound_wavestart##";
+
+// Whether some creep of the wave walks the route at `index`: it names the
+// route and its kind lives on the route's layer.
+bool waveUsesRoute(const WaveInfo& wave, unsigned index, UnitLayer layer) {
+    for (std::size_t i = 0; i < wave.creeps.size(); ++i) {
+        if (wave.routeIndexes[i] == index && qkUnitInfo::shared()->info(wave.creeps[i]).layer == layer)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void GameBoard::onWaveAnnounced(const WaveInfo& wave, float countdown) {
+    LevelHost& host = LevelHost::running();
+    for (const TripleRoute& route : m_routes) {
+        if (route.type == wave.type) host.onWaveRoute(route.main, route.type);
+    }
+    int icons = 0;
+    for (unsigned index = 0; index < m_routes.size(); ++index) {
+        const TripleRoute& route = m_routes[index];
+        if (!waveUsesRoute(wave, index, route.type)) continue;
+        if (route.main.empty()) {
+            log("wave [%d]: route %u has an empty main lane; no wave icon there", wave.index, index);
+            continue;
+        }
+        host.createWaveIcon(route.main.front(), wave, route.type, countdown);
+        ++icons;
+    }
+    // Nothing could ever start a wave without an icon: it goes at once.
+    if (icons == 0) {
+        log("wave [%d] has no wave icon; it starts without waiting", wave.index);
+        return;
+    }
+    WaveGenerator::shared()->pause();
+}
+
+void GameBoard::onWaveStarted(const WaveInfo& wave) {
+    m_waveStarted = true;
+    LevelHost& host = LevelHost::running();
+    host.updateWaveCounter();
+    host.onStartWave(wave);
+    AudioEngine::shared()->playEffect(kWaveStartSound);
+    ParamCollection params;
+    params["event"] = "WaveStart";
+    params["waveindex"] = toStr(WaveGenerator::shared()->getWaveNumber());
+    sendAnalytics(params);
+}
+
+IntrusivePtr<Unit> GameBoard::buildCreep(const std::string& name) {
+    IntrusivePtr<Unit> creep = Unit::create("ini/units", name + ".xml");
+    ENGINE_ASSERT(creep);
+    creep->setName(name);
+    return creep;
+}
+
+IntrusivePtr<Unit> GameBoard::createCreepOnRoute(const std::string& name, RouteSubType lane,
+                                                 unsigned routeIndex) {
+    IntrusivePtr<Unit> creep = buildCreep(name);
+    creep->getMover().setRoute(getRandomRoute(creep->getUnitLayer(), routeIndex, lane));
+    creep->push_event(MachineUnit::event_move);
+    m_units.push_back(creep);
+    LevelHost& host = LevelHost::running();
+    host.onUnitCreated(creep.ptr());
+    const int zOrder = creep->getLocalZOrder();
+    host.addObject(creep.ptr());
+    creep->setLocalZOrder(zOrder);
+    return creep;
+}
+
+std::vector<Vec2> GameBoard::getRandomRoute(UnitLayer layer, unsigned routeIndex, RouteSubType lane) const {
+    std::vector<const TripleRoute*> routes;
+    if (routeIndex < m_routes.size() && m_routes[routeIndex].type == layer) {
+        routes.push_back(&m_routes[routeIndex]);
+    } else {
+        for (const TripleRoute& route : m_routes) {
+            if (route.type == layer) routes.push_back(&route);
+        }
+    }
+    ENGINE_ASSERT_MSG(!routes.empty(), "the level has no route of the creep's layer");
+    const TripleRoute& route = *routes[routeIndex % routes.size()];
+    if (lane == RouteSubType::random) lane = static_cast<RouteSubType>(std::rand() % 3);
+    switch (lane) {
+        case RouteSubType::main:
+            return route.main;
+        case RouteSubType::left:
+            return route.left;
+        case RouteSubType::right:
+            return route.right;
+        default:
+            ENGINE_ASSERT_MSG(false, "a lane is main, left, right or random");
+    }
+    return {};
+}
+
+}  // namespace engine

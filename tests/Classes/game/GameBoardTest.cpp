@@ -1,0 +1,325 @@
+#include "Classes/game/GameBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "Classes/support/LevelParams.h"
+#include "Classes/support/ScoreCounter.h"
+#include "tests/Classes/game/BoardFixture.h"
+
+using engine::ScoreCounter;
+using engine::UnitLayer;
+using engine::Vec2;
+
+namespace {
+
+class GameBoardTest : public testsupport::BoardFixture {
+protected:
+    static int counter(int type) { return ScoreCounter::shared()->get(type); }
+};
+
+TEST_F(GameBoardTest, ALevelFileBecomesRoutesPlacesAndCountersAroundTheLevelView) {
+    writeLevel(0,
+               "<level>"
+               "<normal startscore=\"120\" healths=\"15\" star1=\"5\" star2=\"10\" star3=\"14\" "
+               "exclude=\"laser,hero\"/>"
+               "<routes>"
+               "<route name=\"5\" type=\"sky\"><main><p x=\"5\" y=\"50\"/></main></route>"
+               "<route name=\"2\"><main><p x=\"2\" y=\"20\"/><p x=\"2.5\" y=\"30\"/></main>"
+               "<left><p x=\"1\" y=\"20\"/></left><right><p x=\"3\" y=\"20\"/></right></route>"
+               "<anything name=\"9\" type=\"sea\"><main><point x=\"9\" y=\"90\"/></main></anything>"
+               "<route name=\"2\" type=\"sky\"><main><p x=\"99\" y=\"99\"/></main></route>"
+               "</routes>"
+               "<towerplaces>"
+               "<place x=\"100\" y=\"200\" active=\"1\"/><place x=\"110.5\" y=\"210\" active=\"yes\"/>"
+               "<place x=\"120\" y=\"220\" active=\"no\"/><slot x=\"130\" y=\"230\"/>"
+               "<place x=\"140\" y=\"240\" active=\"True\"/>"
+               "</towerplaces>"
+               "<waves defaultdelayonewave=\"20\"/>"
+               "</level>");
+    makeBoard();
+    testing::internal::CaptureStdout();
+    board->loadLevel(0, 1);
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(log.find("duplicate routes by index. index[2]"), std::string::npos) << log;
+    const std::vector<engine::TripleRoute>& routes = board->getRoutes();
+    ASSERT_EQ(routes.size(), 3u) << "indices 5, 2, 9 close up in ascending order; the second 2 is skipped";
+    EXPECT_EQ(routes[0].type, UnitLayer::earth) << "no type reads as earth";
+    EXPECT_EQ(routes[0].main, (std::vector<Vec2>{Vec2(2, 20), Vec2(2.5f, 30)}));
+    EXPECT_EQ(routes[0].left, std::vector<Vec2>{Vec2(1, 20)});
+    EXPECT_EQ(routes[0].right, std::vector<Vec2>{Vec2(3, 20)});
+    EXPECT_EQ(routes[1].type, UnitLayer::sky);
+    EXPECT_EQ(routes[1].main, std::vector<Vec2>{Vec2(5, 50)});
+    EXPECT_TRUE(routes[1].left.empty());
+    EXPECT_EQ(routes[2].type, UnitLayer::sea) << "a route's tag is any";
+    EXPECT_EQ(routes[2].main, std::vector<Vec2>{Vec2(9, 90)});
+
+    ASSERT_EQ(host->places.size(), 5u);
+    const bool active[] = {true, true, false, false, true};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(host->places[i].active, active[i]) << "place " << i;
+        EXPECT_FLOAT_EQ(host->places[i].y, 200.0f + 10.0f * static_cast<float>(i));
+    }
+    EXPECT_FLOAT_EQ(host->places[1].x, 110.5f);
+
+    EXPECT_EQ(counter(ScoreCounter::kGear), 120);
+    EXPECT_EQ(counter(ScoreCounter::kLives), 15);
+    EXPECT_EQ(board->getFinishParams().livesAtStart, 15);
+    EXPECT_EQ(board->getStars(), (std::array<int, 3>{5, 10, 14}));
+    EXPECT_EQ(board->getLevelIndex(), 0);
+    EXPECT_EQ(board->getGameMode(), 1);
+
+    // The view comes before the routes and places, and starts the game.
+    const std::vector<std::string> expected = {
+        "excludeTower laser",    "excludeTower hero", "loadLevelView 0 level with 0 routes",
+        "updateWaveCounter 0/0", "startGame",         "addTowerPlace",
+        "addTowerPlace",         "addTowerPlace",     "addTowerPlace",
+        "addTowerPlace",
+    };
+    EXPECT_EQ(host->calls, expected) << "\"hero\" among the excluded keeps the hero at home";
+}
+
+TEST_F(GameBoardTest, TheModeNamesWhereTheNumbersAndWavesAre) {
+    writeLevel(
+        0,
+        "<level startscore=\"7\" healths=\"3\" star1=\"1\" star2=\"2\" star3=\"3\" exclude=\"rocket\">"
+        "<normal startscore=\"100\" healths=\"20\" star1=\"4\" star2=\"5\" star3=\"6\"/>"
+        "<waves><wave defaultname=\"a\" defaulthealthrate=\"1\" defaultscore=\"1\" defaultdelay=\"1\" "
+        "count=\"1\"/></waves>"
+        "<waves_hard><wave defaultname=\"a\" defaulthealthrate=\"1\" defaultscore=\"1\" defaultdelay=\"1\" "
+        "count=\"1\"/><wave defaultname=\"a\" defaulthealthrate=\"1\" defaultscore=\"1\" "
+        "defaultdelay=\"1\" count=\"1\"/></waves_hard>"
+        "</level>");
+    const struct {
+        const char* name;
+        int mode;
+        int gear;
+        int lives;
+        int star3;
+        unsigned waves;
+        bool excludesRocket;
+    } cases[] = {
+        {"normal reads its node", 1, 100, 20, 6, 1, false},
+        {"hard without its node reads the root", 2, 7, 3, 3, 2, true},
+        {"another mode names no node", 3, 7, 3, 3, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBoard();
+        testing::internal::CaptureStdout();
+        board->loadLevel(0, c.mode);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(counter(ScoreCounter::kGear), c.gear);
+        EXPECT_EQ(counter(ScoreCounter::kLives), c.lives);
+        EXPECT_EQ(board->getStars()[2], c.star3);
+        EXPECT_EQ(waves().getWavesCount(), c.waves);
+        EXPECT_EQ(host->callsStartingWith("excludeTower rocket").size(), c.excludesRocket ? 1u : 0u);
+        EXPECT_EQ(log.find("wavesXml Node not found") != std::string::npos, c.waves == 0) << log;
+    }
+}
+
+TEST_F(GameBoardTest, AMissingLevelFileGivesAnEmptyLevelWithNothingToLose) {
+    ScoreCounter::shared()->set(ScoreCounter::kGear, 55, false);
+    ScoreCounter::shared()->set(ScoreCounter::kLives, 9, false);
+    makeBoard();
+    testing::internal::CaptureStdout();
+    board->loadLevel(0, 1);
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (const char* line : {"cannot parce file", "routesXml Node not found", "placesXml Node not found",
+                             "wavesXml Node not found"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_EQ(counter(ScoreCounter::kGear), 0);
+    EXPECT_EQ(counter(ScoreCounter::kLives), 0);
+    EXPECT_TRUE(board->getRoutes().empty());
+    EXPECT_TRUE(host->places.empty());
+    EXPECT_TRUE(board->isAllWavesFinished()) << "a level without waves has finished them";
+}
+
+TEST_F(GameBoardTest, TheHeroStaysHomeOnlyForTheWordHeroOrWithoutALevel) {
+    const struct {
+        const char* exclude;
+        int level;
+        bool hero;
+    } cases[] = {
+        {"laser,hero", 0, false}, {"hero", 0, false}, {"heroes,laser", 0, true},
+        {" hero", 0, true},       {"", 0, true},      {"", -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.exclude) + " in level " + std::to_string(c.level));
+        writeLevel(c.level, std::string("<level><normal exclude=\"") + c.exclude + "\"/></level>");
+        makeBoard();
+        board->loadLevel(c.level, 1);
+        EXPECT_EQ(host->callsStartingWith("getDecorations base_point").size(), c.hero ? 1u : 0u);
+    }
+}
+
+TEST_F(GameBoardTest, TheHerosBasePointIsTheOneNearestAnEarthRoute) {
+    writeLevel(0,
+               "<level><routes>"
+               "<r name=\"0\"><main><p x=\"0\" y=\"100\"/><p x=\"1000\" y=\"100\"/></main></r>"
+               "<r name=\"1\" type=\"sky\"><main><p x=\"0\" y=\"500\"/><p x=\"1000\" y=\"500\"/></main></r>"
+               "</routes></level>");
+    const struct {
+        const char* name;
+        std::vector<Vec2> points;
+        const char* chosen;  // null: none
+    } cases[] = {
+        {"the nearest of three", {Vec2(100, 499), Vec2(200, 130), Vec2(300, 110)}, "[300.00x110.00]"},
+        {"the nearest need not come last", {Vec2(300, 110), Vec2(200, 130)}, "[300.00x110.00]"},
+        {"beside no earth route", {Vec2(-50, 100)}, nullptr},
+        {"no base point", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBoard();
+        std::vector<IntrusivePtr<engine::Node>> points;
+        for (const Vec2& point : c.points) {
+            points.emplace_back(engine::Node::create());
+            points.back()->setPosition(point);
+            host->decorations["base_point"].push_back(points.back().ptr());
+        }
+        testing::internal::CaptureStdout();
+        board->loadLevel(0, 1);
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::size_t said = log.find("would start its hero at ");
+        if (c.chosen) {
+            EXPECT_NE(log.find(std::string("would start its hero at ") + c.chosen), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(said, std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(GameBoardTest, StartingTheGameSpendsTheLevelsFuelInItsMode) {
+    writeLevel(0, "<level/>");
+    for (int mode : {1, 2}) {
+        makeBoard();
+        const int fuel = counter(ScoreCounter::kFuel);
+        const int cost = engine::LevelParams::shared()->getFuel(0, mode == 2);
+        board->loadLevel(0, mode);
+        EXPECT_EQ(counter(ScoreCounter::kFuel), fuel - cost) << "mode " << mode;
+        EXPECT_EQ(save().get("scores_3", 0), fuel - cost) << "fuel is saved";
+    }
+}
+
+TEST_F(GameBoardTest, StrikeFiguresComeFromTheFileUnderTheSavedUpgrades) {
+    const std::string fullFile =
+        "<skills>"
+        "<desant_colldown value=\"25\"/><desant_lifetime value=\"15\"/><airplane_colldown value=\"40\"/>"
+        "<distance_to_road value=\"60\"/><landmine_colldown value=\"30\"/><swat_colldown value=\"45\"/>"
+        "<hero3bot_colldown value=\"50\"/><swat_count value=\"3.7\"/><swat_lifetime value=\"20.9\"/>"
+        "<hero3bot_count value=\"2\"/><hero3bot_lifetime value=\"25\"/>"
+        "<swat><level0 cooldownrate=\"0.5\" lifitimerate=\"2\"/><level3 cooldownrate=\"0.7\"/></swat>"
+        "<hero3bot><level1 lifitimerate=\"1.5\"/></hero3bot>"
+        "<landmine><level2 cooldownrate=\"0.8\" count=\"4\"/></landmine>"
+        "</skills>";
+    const struct {
+        const char* name;
+        std::string file;  // empty: no file
+        const char* savedKey;
+        float savedValue;
+        float swatCount;
+        float desantCooldown;
+        float desantLifetime;
+        float airplaneCooldown;
+        float distanceToRoad;
+    } cases[] = {
+        {"the file, counts cut to whole numbers", fullFile, nullptr, 0, 3, 25, 15, 40, 60},
+        {"a saved count", fullFile, "swat_count", 5, 5, 25, 15, 40, 60},
+        {"a saved cooldown keeps its fraction", fullFile, "desant_cooldown", 12.5f, 3, 12.5f, 15, 40, 60},
+        {"no file", "", nullptr, 0, 0, 0, 0, 0, 0},
+        {"no file, a saved count", "", "swat_count", 4, 4, 0, 0, 0, 0},
+        {"a damaged file keeps strikes from being free", "<skills><swat_count value=", nullptr, 0, 0, 30, 30,
+         30, 0},
+        {"a damaged file, a saved cooldown", "<skills", "desant_cooldown", 8, 0, 8, 30, 30, 0},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(files / "ini/skills.xml");
+        if (!c.file.empty()) files.write("ini/skills.xml", c.file);
+        save().open(files / ("save" + std::to_string(round++) + ".xml"));
+        if (c.savedKey) save().write(c.savedKey, c.savedValue);
+        testing::internal::CaptureStdout();
+        const engine::SkillParams params = engine::GameBoard().getSkillParams();
+        testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(params.swatCount, c.swatCount);
+        EXPECT_FLOAT_EQ(params.desantCooldown, c.desantCooldown);
+        EXPECT_FLOAT_EQ(params.desantLifetime, c.desantLifetime);
+        EXPECT_FLOAT_EQ(params.airplaneCooldown, c.airplaneCooldown);
+        EXPECT_FLOAT_EQ(params.distanceToRoad, c.distanceToRoad);
+        ASSERT_EQ(params.swat.size(), 4u);
+        ASSERT_EQ(params.hero3bot.size(), 4u);
+        ASSERT_EQ(params.landmine.size(), 4u);
+        EXPECT_EQ(params.landmine[0].count, 1u) << "a missing mine count is 1";
+        EXPECT_FLOAT_EQ(params.hero3bot[0].cooldownRate, 1) << "a missing rate is 1";
+    }
+    files.write("ini/skills.xml", fullFile);
+    const engine::SkillParams params = engine::GameBoard().getSkillParams();
+    EXPECT_FLOAT_EQ(params.swatLifetime, 20) << "the squads' lifetime is whole too";
+    EXPECT_FLOAT_EQ(params.hero3botCount, 2);
+    EXPECT_FLOAT_EQ(params.swat[0].cooldownRate, 0.5f);
+    EXPECT_FLOAT_EQ(params.swat[0].lifetimeRate, 2);
+    EXPECT_FLOAT_EQ(params.swat[3].cooldownRate, 0.7f);
+    EXPECT_FLOAT_EQ(params.swat[3].lifetimeRate, 1);
+    EXPECT_FLOAT_EQ(params.hero3bot[1].lifetimeRate, 1.5f);
+    EXPECT_FLOAT_EQ(params.landmine[2].cooldownRate, 0.8f);
+    EXPECT_EQ(params.landmine[2].count, 4u);
+    save().open(savePath());
+}
+
+TEST_F(GameBoardTest, TheBonusItemDefaultsAreGrantedOncePerSaveFile) {
+    files.write("ini/bonusitems.xml",
+                "<bonusitems><bonusitem_laser default=\"1\" cost=\"30\"/><bonusitem_ice default=\"2\"/>"
+                "<bonusitem_dynamit default=\"3\"/></bonusitems>");
+    save().write("bonusitem2", 5);
+    makeBoard();
+    EXPECT_EQ(save().bonusitem_count(1), 1);
+    EXPECT_EQ(save().bonusitem_count(2), 7) << "added to the stock";
+    EXPECT_EQ(save().bonusitem_count(3), 3);
+    EXPECT_EQ(onDisk("bonusitemdefaultgetted"), "no");
+
+    save().bonusitem_sub(3, 3);
+    makeBoard();
+    EXPECT_EQ(save().bonusitem_count(1), 1) << "a later board grants nothing";
+    EXPECT_EQ(save().bonusitem_count(3), 0);
+}
+
+TEST_F(GameBoardTest, BonusItemDefaultsWaitForAReadableFile) {
+    std::filesystem::remove(files / "ini/bonusitems.xml");
+    testing::internal::CaptureStdout();
+    makeBoard();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(save().bonusitem_count(3), 0);
+    EXPECT_TRUE(save().get("bonusitemdefaultgetted", true)) << "nothing granted, nothing marked";
+
+    files.write("ini/bonusitems.xml", "<bonusitems><bonusitem_dynamit default=\"2\"/></bonusitems>");
+    makeBoard();
+    EXPECT_EQ(save().bonusitem_count(3), 2);
+}
+
+TEST_F(GameBoardTest, TheKillBookKeepsEachAttackersVictimsInOrder) {
+    makeBoard();
+    const IntrusivePtr<engine::Unit> hero = engine::Unit::create("ini/units", "none.xml");
+    const IntrusivePtr<engine::Unit> tower = engine::Unit::create("ini/units", "none.xml");
+    const IntrusivePtr<engine::Unit> first = engine::Unit::create("ini/units", "none.xml");
+    const IntrusivePtr<engine::Unit> second = engine::Unit::create("ini/units", "none.xml");
+    testing::internal::CaptureStdout();
+    board->addKill(hero.ptr(), first.ptr());
+    board->addKill(tower.ptr(), second.ptr());
+    board->addKill(nullptr, second.ptr());
+    testing::internal::GetCapturedStdout();
+    const auto& kills = board->getKills();
+    ASSERT_EQ(kills.size(), 2u) << "a kill without an attacker is booked to nobody";
+    EXPECT_EQ(kills.at(hero), std::list<IntrusivePtr<engine::Unit>>{first}) << "one kill, booked once";
+    EXPECT_EQ(kills.at(tower), std::list<IntrusivePtr<engine::Unit>>{second});
+}
+
+}  // namespace
