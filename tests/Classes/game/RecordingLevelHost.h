@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +66,12 @@ public:
         node->setLocalZOrder(-static_cast<int>(node->getPosition().y));
     }
     void onUnitCreated(engine::Unit* unit) override { calls.push_back("onUnitCreated " + unit->getName()); }
+    void createShootEffect(engine::Unit* shooter, engine::Unit* target,
+                           const std::string& description) override {
+        calls.push_back("createShootEffect " + shooter->getName() + ">" + target->getName() + " " +
+                        description);
+        if (onShootEffect) onShootEffect();
+    }
 
     void updateWaveCounter() override {
         const engine::WaveGenerator* waves = engine::WaveGenerator::shared();
@@ -103,6 +110,8 @@ public:
     std::vector<engine::TowerPlaseDef> places;
     std::vector<WaveIcon> icons;
     std::map<std::string, std::vector<engine::Node*>> decorations;
+    // Runs inside each shot effect call, as the scene's work would.
+    std::function<void()> onShootEffect;
 
 private:
     engine::GameBoard& _board;

@@ -389,6 +389,8 @@ TEST_F(UnitTest, WalkingTurnsOncePerFacingAndSortsByDepth) {
     EXPECT_EQ(bird->getLocalZOrder(), 9005);
     bird->on_rotate(Vec2(10, 1e30f), Vec2());
     EXPECT_EQ(bird->getLocalZOrder(), 9005) << "the sky does not depend on y";
+    runner->on_rotate(Vec2(10, 300), Vec2());
+    EXPECT_EQ(runner->getLocalZOrder(), -295) << "on the earth, lower draws over higher";
     runner->on_rotate(Vec2(10, -1e30f), Vec2());
     EXPECT_EQ(runner->getLocalZOrder(), std::numeric_limits<int>::max()) << "far off the map, still an int";
 }
