@@ -10,6 +10,8 @@
 #                   lines up when the loop starts again
 #   wave_start.m4a  a bugle call as a wave sets off: G4 for a fifth of a second,
 #                   then C5 dying away over a second, brass from four harmonics
+#   player_damage.m4a  a creep gets through: a dull thud under a horn falling
+#                   from E4 towards A3 and fading within half a second
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -34,5 +36,13 @@ note='if(lt(t,0.2),392,523.25)'
 envelope='if(lt(t,0.2),min(1,t*60)*max(0,min(1,(0.19-t)*60)),min(1,(t-0.2)*60)*exp(-2.2*(t-0.2)))'
 brass="sin(2*PI*$note*t)+0.5*sin(4*PI*$note*t)+0.3*sin(6*PI*$note*t)+0.15*sin(8*PI*$note*t)"
 ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(aac) "$out/wave_start.m4a"
+
+# The horn's phase is the integral of its falling pitch, 330 - 220 t Hz.
+phase='(330*t-110*t*t)'
+horn="sin(2*PI*$phase)+0.3*sin(6*PI*$phase)"
+ff -f lavfi -i "anoisesrc=color=brown:seed=7:sample_rate=44100:duration=0.45" \
+   -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-5*t)*($horn)':s=44100:d=0.45" \
+   -filter_complex "[0]lowpass=f=250,volume=1.0,afade=t=out:st=0:d=0.2[thump];[thump][1]amix=inputs=2:normalize=0" \
+   $(aac) "$out/player_damage.m4a"
 
 ls -l "$out"
