@@ -15,6 +15,8 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Unit.h"
+#include "engine/platform/SimpleAudioEngine.h"
+#include "qk/AudioEngine.h"
 #include "qk/Events.h"
 #include "qk/ObjectFactory.h"
 #include "tests/Classes/SaveFileFixture.h"
@@ -134,6 +136,22 @@ protected:
         EXPECT_TRUE(unit) << name;
         return unit;
     }
+};
+
+// Stands in for the platform: keeps what it was asked, plays nothing.
+class RecordingFacade : public engine::SimpleAudioEngine {
+public:
+    unsigned int playEffect(const char* path, bool loop, float, float, float) override {
+        const std::string file = path;
+        calls.push_back("play " + file.substr(file.rfind('/') + 1) + (loop ? " looped" : ""));
+        return ++lastId;
+    }
+    void stopEffect(unsigned int id) override { calls.push_back("stop " + std::to_string(id)); }
+    void setEffectsVolume(float) override {}
+    void setBackgroundMusicVolume(float) override {}
+
+    std::vector<std::string> calls;
+    unsigned int lastId = 0;
 };
 
 }  // namespace unittest

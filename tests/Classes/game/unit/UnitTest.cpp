@@ -21,6 +21,7 @@ namespace {
 using engine::UnitLayer;
 using engine::Vec2;
 using unittest::notes;
+using unittest::RecordingFacade;
 using unittest::TestUnit;
 using Notes = std::vector<std::string>;
 
@@ -420,22 +421,6 @@ TEST_F(UnitTest, SlowsAndBurnsTakeHoldInTheFrame) {
     EXPECT_DEATH(tank->getEffects().applyEffects(static_cast<engine::Unit*>(nullptr)), "damager");
     EXPECT_DEATH(tank->getEffects().computeDamage(static_cast<engine::Unit*>(nullptr)), "damager");
 }
-
-// Stands in for the platform: keeps what it was asked, plays nothing.
-class RecordingFacade : public engine::SimpleAudioEngine {
-public:
-    unsigned int playEffect(const char* path, bool loop, float, float, float) override {
-        const std::string file = path;
-        calls.push_back("play " + file.substr(file.rfind('/') + 1) + (loop ? " looped" : ""));
-        return ++lastId;
-    }
-    void stopEffect(unsigned int id) override { calls.push_back("stop " + std::to_string(id)); }
-    void setEffectsVolume(float) override {}
-    void setBackgroundMusicVolume(float) override {}
-
-    std::vector<std::string> calls;
-    unsigned int lastId = 0;
-};
 
 TEST_F(UnitTest, TheMoveSoundLoopsWhileTheUnitWalks) {
     RecordingFacade facade;
