@@ -21,6 +21,7 @@ namespace engine {
 
 class GameBoard;
 class Node;
+struct FinishLevelParams;
 class Unit;
 struct TowerPlaseDef;
 struct WaveInfo;
@@ -57,6 +58,17 @@ public:
     // The look of a shot that has hit: the shooter's "effect_on_shoot"
     // description, built on the map between shooter and target.
     virtual void createShootEffect(Unit* /*shooter*/, Unit* /*target*/, const std::string& /*description*/) {}
+
+    // Deaths and the end of the level. `removeObject` takes a node off the
+    // map. A unit killed is told before its death runs; a dying unit whose
+    // health is above 0 again is back with that health. `revealWaveIcons`
+    // makes the waiting wave icons appear at once. `onFinishGame` comes once
+    // per level, with the result the board has recorded.
+    virtual void removeObject(Node* /*node*/) {}
+    virtual void onUnitKilled(Unit* /*unit*/) {}
+    virtual void onUnitRevived(Unit* /*unit*/, float /*health*/) {}
+    virtual void revealWaveIcons() {}
+    virtual void onFinishGame(const FinishLevelParams& /*result*/) {}
 
     // Waves. The HUD shows the generator's wave number over its count.
     virtual void updateWaveCounter() {}

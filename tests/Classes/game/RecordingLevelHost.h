@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/FinishLevelParams.h"
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/TowerPlaseDef.h"
@@ -42,7 +43,11 @@ public:
     }
 
     const std::vector<engine::TripleRoute>& getRoutes() const override { return _board.getRoutes(); }
-    void removeUnit(engine::Unit* unit) override { calls.push_back("removeUnit " + unit->getName()); }
+    // As the scene does: the board takes the unit off the map.
+    void removeUnit(engine::Unit* unit) override {
+        calls.push_back("removeUnit " + unit->getName());
+        _board.removeUnit(unit);
+    }
     engine::GameBoard* getGameBoard() override { return &_board; }
 
     void loadLevelView(int levelIndex, const pugi::xml_node& root) override {
@@ -71,6 +76,16 @@ public:
         calls.push_back("createShootEffect " + shooter->getName() + ">" + target->getName() + " " +
                         description);
         if (onShootEffect) onShootEffect();
+    }
+
+    void removeObject(engine::Node* node) override { calls.push_back("removeObject " + node->getName()); }
+    void onUnitKilled(engine::Unit* unit) override { calls.push_back("onUnitKilled " + unit->getName()); }
+    void onUnitRevived(engine::Unit* unit, float health) override {
+        calls.push_back("onUnitRevived " + unit->getName() + " " + toStr(health));
+    }
+    void revealWaveIcons() override { calls.push_back("revealWaveIcons"); }
+    void onFinishGame(const engine::FinishLevelParams& result) override {
+        calls.push_back("onFinishGame lives " + toStr(result.livesLeft) + " stars " + toStr(result.stars));
     }
 
     void updateWaveCounter() override {
