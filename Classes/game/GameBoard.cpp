@@ -1,9 +1,12 @@
-// The board's construction, level loading and kill book.
+// The board's construction, level loading, kill book and area damage.
 #include "Classes/game/GameBoard.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Classes/game/LevelHost.h"
+#include "Classes/game/TargetRules.h"
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/plugins/Analytics.h"
@@ -11,6 +14,7 @@
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "qk/Common.h"
 #include "qk/Constants.h"
@@ -46,6 +50,23 @@ std::vector<std::string> excludedNames(const pugi::xml_node& mode) {
     std::vector<std::string> names;
     split(names, mode.attribute("exclude").as_string(), ',');
     return names;
+}
+
+// Degrees brought into [0, 360).
+float wrapDegrees(float degrees) {
+    const float wrapped = std::fmod(degrees, 360.0f);
+    return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
+}
+
+// Whether `point` lies in the base's sector: its facing (none yet counts as
+// 359) and the way to the point differ, the short way round, by no more than
+// its sector angle. A base that does not damage by sector reaches all round.
+bool inSector(const Unit& base, const Vec2& point) {
+    if (!base.isDamageBySector()) return true;
+    const float facing = wrapDegrees(static_cast<float>(base.getDirection()));
+    const float way = wrapDegrees(getAngle(point - base.getPosition()));
+    const float difference = std::fabs(facing - way);
+    return base.getSectorAngle() >= std::min(difference, 360.0f - difference);
 }
 
 }  // namespace
@@ -220,6 +241,23 @@ TripleRoute GameBoard::findNearestRoute(const Vec2& point, float limit) const {
 void GameBoard::addKill(Unit* attacker, Unit* victim) {
     if (!attacker || !victim) return;
     m_kills[attacker].push_back(victim);
+}
+
+void GameBoard::applyDamageBySector(Unit* base) {
+    ENGINE_ASSERT(base);
+    // A hit may end what else holds the base.
+    const IntrusivePtr<Unit> keep(base);
+    LevelHost& host = LevelHost::running();
+    // By index, a unit at a time: a hit may bring new units onto the board.
+    for (std::size_t i = 0; i < m_units.size(); ++i) {
+        const IntrusivePtr<Unit> unit = m_units[i];
+        if (!mayAttackType(base->getUnitType(), unit->getUnitType())) continue;
+        if (!mayAttackLayer(base->getAllowTargets(), unit->getUnitLayer())) continue;
+        if (!checkRadiusByEllipse(base->getPosition(), unit->getPosition(), base->getRadius())) continue;
+        if (!inSector(*base, unit->getPosition())) continue;
+        unit->applyDamage(base, 1.0f);
+        host.createShootEffect(base, unit.ptr(), base->getEffectOnShoot());
+    }
 }
 
 void GameBoard::sendAnalytics(ParamCollection& params) const {

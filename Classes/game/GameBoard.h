@@ -93,6 +93,11 @@ public:
 
     // Books the victim under the attacker for the hero's experience.
     void addKill(Unit* attacker, Unit* victim);
+    // Area damage round the base, which must not be null: each unit on the
+    // board the base may attack, within its reach and, when it damages by
+    // sector, within its sector, takes its hit and its shot effect. Health,
+    // the map's edge and entering are not asked: the dead are hit too.
+    void applyDamageBySector(Unit* base);
 
     // Units coming onto the board and leaving it without dying.
     //

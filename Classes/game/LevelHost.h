@@ -55,6 +55,9 @@ public:
     // minus its y; a caller that wants its own z-order sets it again after.
     virtual void addObject(Node* /*node*/) {}
     virtual void onUnitCreated(Unit* /*unit*/) {}
+    // The look of a shot that has hit: the shooter's "effect_on_shoot"
+    // description, built on the map between shooter and target.
+    virtual void createShootEffect(Unit* /*shooter*/, Unit* /*target*/, const std::string& /*description*/) {}
 
     // Towers and places. `removeObject` takes a node off the map.
     virtual void removeObject(Node* /*node*/) {}

@@ -1,5 +1,6 @@
 // A unit's creation from its file, its properties and sections, the state
-// hooks that run its event lists, and its frame.
+// hooks that run its event lists, and its frame. Its combat is in
+// UnitCombat.cpp.
 #include "Classes/game/unit/Unit.h"
 
 #include <cmath>
@@ -100,30 +101,6 @@ void Unit::removeSkill(UnitSkill* skill) {
     }
 }
 
-void Unit::setHealth(float health) {
-    _health = health;
-    const float full = fullHealth();
-    if (_healthIndicator) {
-        _healthIndicator->setProgress(health / (_maxHealth != 0.0f ? _maxHealth : 1.0f));
-        _healthIndicator->setVisible(health > 0.0f && health < full);
-    }
-    _healthObservers.pushevent(health, full);
-}
-
-void Unit::applyDamageDot(float dt) {
-    const float damage = _effects.computeDamageOverTime(dt) * _damageTakenRate;
-    setHealth(_health - damage);
-    if (damage != 0.0f) onDamageReceived(damage);
-}
-
-void Unit::turnToTarget() {
-    if (_targets.empty()) return;
-    Vec2 direction = _targets.front()->getPosition() - getPosition();
-    direction.normalize();
-    _mover.computeDirection(direction);
-    on_rotate(getPosition(), direction);
-}
-
 void Unit::moveByRoute(const std::vector<Vec2>& route) {
     ENGINE_ASSERT(!route.empty());
     const Vec2 here = getPosition();
@@ -177,12 +154,6 @@ void Unit::dropUnitReferences() {
     _targets.clear();
     _lastDamager = nullptr;
     _target = nullptr;
-}
-
-void Unit::capture_targets(const std::vector<IntrusivePtr<Unit>>& targets) {
-    ENGINE_ASSERT(std::cmp_less_equal(targets.size(), _maxTargets));
-    if (&targets != &_targets) _targets = targets;
-    setTarget(_targets.empty() ? nullptr : _targets.front().ptr());
 }
 
 void Unit::load(const pugi::xml_node& element) {
@@ -266,15 +237,6 @@ NodeExt::Callback Unit::get_callback_by_description(const std::string& descripti
     if (description.compare(0, kPushEvent.size(), kPushEvent) != 0) return {};
     const int id = event(description.substr(kPushEvent.size())).get_name();
     return [this, id](Ref*) { push_event(id); };
-}
-
-void Unit::on_shoot(int index) {
-    const std::string shot = "on_shoot" + toStr(index);
-    const std::string byAngle = "_byangle" + toStr(_direction);
-    runEvent("on_shoot");
-    runEvent(shot);
-    runEvent(shot + byAngle);
-    runEvent("on_shoot" + byAngle);
 }
 
 void Unit::on_sleep() {

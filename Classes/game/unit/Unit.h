@@ -94,8 +94,21 @@ public:
     // Stores the health as given (no clamping), shows the bar only while the
     // unit is hurt but alive, and tells the observers.
     void setHealth(float health);
-    // The unit's burns for one frame.
+    // One shot's effect on one target, which must not be null: the target's
+    // hit and the shot's look on it, or, for a unit that damages by sector,
+    // one application of its area damage (once per target in its list).
+    void applyDamageToTarget(const IntrusivePtr<Unit>& target);
+    // This unit takes the attacker's hit (the attacker must not be null):
+    // its effects, and its damage past armour times `rate`, this unit's
+    // damage-taken rate and the attacker's damage-dealt rate. The skills hear
+    // of every hit, 0 included; the hit that takes the health from above 0 to
+    // 0 or below books the kill with the board, later ones book nothing.
+    void applyDamage(Unit* attacker, float rate);
+    // The unit's burns for one frame. Burns book no kill.
     void applyDamageDot(float dt);
+    // One shot of index 0 at `target` alone with the figures of `effects`;
+    // the unit's own targets and effects are back afterwards.
+    void shootTarget(Unit* target, const UnitEffects& effects);
     // Faces the first target, when there is one.
     void turnToTarget();
     // A route from where the unit stands: the points from the one nearest to
@@ -153,6 +166,9 @@ public:
     virtual void on_rotate(const Vec2& position, const Vec2& direction);
     virtual void onMoveFinished();
     virtual void onDamageReceived(float) {}
+    // A skill switching the unit's shield or rage on or off.
+    virtual void onSkillActivated(UnitSkill* skill);
+    virtual void onSkillDeactivated(UnitSkill* skill);
 
     virtual float getHealthRate() const { return _healthRate; }
     // Health and full health become the default health times the rate.
@@ -185,6 +201,8 @@ public:
     virtual std::string getSoundOnMove() const { return _soundOnMove; }
     virtual int getLifeCost() const { return _lifeCost; }
     virtual float getExp() const { return _exp; }
+    // The allowed angle the unit last turned to; -1 for none yet.
+    int getDirection() const { return _direction; }
 
 protected:
     Unit();
@@ -228,6 +246,8 @@ protected:
     int _additionalZOrder = 0;
     // Factor on every damage the unit takes; a shield lowers it.
     float _damageTakenRate = 1.0f;
+    // Factor on every damage the unit deals; a rage raises it.
+    float _damageDealtRate = 1.0f;
 
 private:
     // The file the unit was read from, named in its data errors.

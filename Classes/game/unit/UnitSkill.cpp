@@ -13,4 +13,9 @@ bool UnitSkill::init(const pugi::xml_node& element, Unit* unit) {
     return unit != nullptr;
 }
 
+const std::string& UnitSkill::getSkillType() const {
+    static const std::string none;
+    return none;
+}
+
 }  // namespace engine

@@ -36,6 +36,11 @@ public:
     virtual std::string getUnitSkill() const { return _unitSkill; }
     // The level of that hero skill from which a hero keeps this skill.
     virtual int getUnitSkillLevel() const { return _unitSkillLevel; }
+    // A skill that switches its owner's shield or rage on and off names it
+    // ("shield", "rage") and gives its factor; the owner reads them when told
+    // of the switch. Other skills have no type, which the owner ignores.
+    virtual float getSkillValue() const { return 0.0f; }
+    virtual const std::string& getSkillType() const;
 
 protected:
     UnitSkill() = default;

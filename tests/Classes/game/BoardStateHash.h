@@ -5,36 +5,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <string>
 
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/support/ScoreCounter.h"
+#include "tests/Classes/game/StateHash.h"
 
 namespace testsupport {
-
-// FNV-1a over the bytes of each value.
-class StateHash {
-public:
-    template <class T>
-    void add(const T& value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (const unsigned char byte : bytes)
-            _hash = (_hash ^ byte) * 1099511628211ull;
-    }
-    void add(const std::string& text) {
-        for (const char c : text)
-            add(c);
-        add('\0');
-    }
-    std::uint64_t value() const { return _hash; }
-
-private:
-    std::uint64_t _hash = 14695981039346656037ull;
-};
 
 inline std::uint64_t boardStateHash(const engine::GameBoard& board) {
     StateHash hash;

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ public:
         node->setLocalZOrder(-static_cast<int>(node->getPosition().y));
     }
     void onUnitCreated(engine::Unit* unit) override { calls.push_back("onUnitCreated " + unit->getName()); }
+    void createShootEffect(engine::Unit* shooter, engine::Unit* target,
+                           const std::string& description) override {
+        calls.push_back("createShootEffect " + shooter->getName() + ">" + target->getName() + " " +
+                        description);
+        if (onShootEffect) onShootEffect();
+    }
 
     void removeObject(engine::Node* node) override { calls.push_back("removeObject " + node->getName()); }
     engine::TowerPlace* getSelectedTowerPlace() override { return selectedPlace.ptr(); }
@@ -119,6 +126,8 @@ public:
     std::map<std::string, std::vector<engine::Node*>> decorations;
     // The place the player chose, as `getSelectedTowerPlace` answers.
     IntrusivePtr<engine::TowerPlace> selectedPlace;
+    // Runs inside each shot effect call, as the scene's work would.
+    std::function<void()> onShootEffect;
 
 private:
     engine::GameBoard& _board;

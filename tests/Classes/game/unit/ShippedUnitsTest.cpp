@@ -26,24 +26,9 @@
 namespace engine {
 namespace {
 
+using unittest::RecordingFacade;
 using unittest::RecordingHost;
 using unittest::TestUnit;
-
-// Keeps the sounds asked for; plays nothing.
-class RecordingFacade : public SimpleAudioEngine {
-public:
-    unsigned int playEffect(const char* path, bool loop, float, float, float) override {
-        const std::string file = path;
-        calls.push_back("play " + file.substr(file.rfind('/') + 1) + (loop ? " looped" : ""));
-        return ++lastId;
-    }
-    void stopEffect(unsigned int id) override { calls.push_back("stop " + std::to_string(id)); }
-    void setEffectsVolume(float) override {}
-    void setBackgroundMusicVolume(float) override {}
-
-    std::vector<std::string> calls;
-    unsigned int lastId = 0;
-};
 
 class ShippedUnitsTest : public testing_gl::GLContextTest {
 protected:

@@ -6,37 +6,17 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/Classes/game/StateHash.h"
 #include "tests/Classes/game/unit/UnitFixture.h"
 
 namespace {
 
 using engine::Vec2;
+using testsupport::StateHash;
 using unittest::TestUnit;
-
-// FNV-1a over the bytes of each value.
-class StateHash {
-public:
-    template <class T>
-    void add(const T& value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (const unsigned char byte : bytes)
-            _hash = (_hash ^ byte) * 1099511628211ull;
-    }
-    void add(const std::string& text) {
-        for (const char c : text)
-            add(c);
-        add('\0');
-    }
-    std::uint64_t value() const { return _hash; }
-
-private:
-    std::uint64_t _hash = 14695981039346656037ull;
-};
 
 void addUnit(StateHash& hash, const TestUnit& unit) {
     hash.add(unit.getName());

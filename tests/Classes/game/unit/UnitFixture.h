@@ -1,17 +1,22 @@
 // What the unit tests share: unit files written into the scratch resource
 // root, an event command "note" that writes its "text" down when a unit's
-// event list runs, a level host that records the units it takes off the map,
-// and a unit with its inner state in reach.
+// event list runs, a level host that records the units it takes off the map
+// and the shot effects it is asked for, and may hold a board for the kill
+// book, and a unit with its inner state in reach.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Unit.h"
+#include "engine/platform/SimpleAudioEngine.h"
+#include "qk/AudioEngine.h"
 #include "qk/Events.h"
 #include "qk/ObjectFactory.h"
 #include "tests/Classes/SaveFileFixture.h"
@@ -55,10 +60,26 @@ public:
         removed.push_back(unit->getName());
         units.erase(IntrusivePtr<engine::Unit>(unit));
     }
+    engine::GameBoard* getGameBoard() override { return board.get(); }
+    // "shooter>target description".
+    void createShootEffect(engine::Unit* shooter, engine::Unit* target,
+                           const std::string& description) override {
+        shots.push_back(shooter->getName() + ">" + target->getName() + " " + description);
+    }
+
+    // A board for this host; what it logs without its data files is dropped.
+    engine::GameBoard& makeBoard() {
+        testing::internal::CaptureStdout();
+        board = std::make_unique<engine::GameBoard>();
+        testing::internal::GetCapturedStdout();
+        return *board;
+    }
 
     std::vector<engine::TripleRoute> routes;
     std::set<IntrusivePtr<engine::Unit>> units;
     std::vector<std::string> removed;
+    std::vector<std::string> shots;
+    std::unique_ptr<engine::GameBoard> board;
 };
 
 // A unit whose machine, bar and references a test may look at and set.
@@ -79,8 +100,13 @@ public:
     int direction() const { return _direction; }
     engine::IndicatorNode* bar() const { return _healthIndicator.ptr(); }
     float damageTakenRate() const { return _damageTakenRate; }
+    float damageDealtRate() const { return _damageDealtRate; }
+    void onDamageReceived(float damage) override { received.push_back(damage); }
     void hitBy(engine::Unit* attacker) { _lastDamager = attacker; }
     engine::Unit* lastDamager() const { return _lastDamager.ptr(); }
+
+    // Each damage `onDamageReceived` was told of.
+    std::vector<float> received;
 
 protected:
     TestUnit() { ++alive(); }
@@ -110,6 +136,22 @@ protected:
         EXPECT_TRUE(unit) << name;
         return unit;
     }
+};
+
+// Stands in for the platform: keeps what it was asked, plays nothing.
+class RecordingFacade : public engine::SimpleAudioEngine {
+public:
+    unsigned int playEffect(const char* path, bool loop, float, float, float) override {
+        const std::string file = path;
+        calls.push_back("play " + file.substr(file.rfind('/') + 1) + (loop ? " looped" : ""));
+        return ++lastId;
+    }
+    void stopEffect(unsigned int id) override { calls.push_back("stop " + std::to_string(id)); }
+    void setEffectsVolume(float) override {}
+    void setBackgroundMusicVolume(float) override {}
+
+    std::vector<std::string> calls;
+    unsigned int lastId = 0;
 };
 
 }  // namespace unittest

@@ -21,6 +21,7 @@ namespace {
 using engine::UnitLayer;
 using engine::Vec2;
 using unittest::notes;
+using unittest::RecordingFacade;
 using unittest::TestUnit;
 using Notes = std::vector<std::string>;
 
@@ -389,6 +390,8 @@ TEST_F(UnitTest, WalkingTurnsOncePerFacingAndSortsByDepth) {
     EXPECT_EQ(bird->getLocalZOrder(), 9005);
     bird->on_rotate(Vec2(10, 1e30f), Vec2());
     EXPECT_EQ(bird->getLocalZOrder(), 9005) << "the sky does not depend on y";
+    runner->on_rotate(Vec2(10, 300), Vec2());
+    EXPECT_EQ(runner->getLocalZOrder(), -295) << "on the earth, lower draws over higher";
     runner->on_rotate(Vec2(10, -1e30f), Vec2());
     EXPECT_EQ(runner->getLocalZOrder(), std::numeric_limits<int>::max()) << "far off the map, still an int";
 }
@@ -418,22 +421,6 @@ TEST_F(UnitTest, SlowsAndBurnsTakeHoldInTheFrame) {
     EXPECT_DEATH(tank->getEffects().applyEffects(static_cast<engine::Unit*>(nullptr)), "damager");
     EXPECT_DEATH(tank->getEffects().computeDamage(static_cast<engine::Unit*>(nullptr)), "damager");
 }
-
-// Stands in for the platform: keeps what it was asked, plays nothing.
-class RecordingFacade : public engine::SimpleAudioEngine {
-public:
-    unsigned int playEffect(const char* path, bool loop, float, float, float) override {
-        const std::string file = path;
-        calls.push_back("play " + file.substr(file.rfind('/') + 1) + (loop ? " looped" : ""));
-        return ++lastId;
-    }
-    void stopEffect(unsigned int id) override { calls.push_back("stop " + std::to_string(id)); }
-    void setEffectsVolume(float) override {}
-    void setBackgroundMusicVolume(float) override {}
-
-    std::vector<std::string> calls;
-    unsigned int lastId = 0;
-};
 
 TEST_F(UnitTest, TheMoveSoundLoopsWhileTheUnitWalks) {
     RecordingFacade facade;
