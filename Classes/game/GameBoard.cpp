@@ -105,6 +105,8 @@ void GameBoard::clear() {
     for (const IntrusivePtr<Unit>& unit : m_units)
         unit->dropUnitReferences();
     m_units.clear();
+    // A restarted level must not see the last one's paratroopers expire.
+    m_timedUnits.clear();
     m_routes.clear();
     WaveGenerator::shared()->clear();
     m_finishParams = FinishLevelParams();

@@ -21,6 +21,7 @@ namespace engine {
 
 class GameBoard;
 class Node;
+class TowerPlace;
 struct FinishLevelParams;
 class Unit;
 struct TowerPlaseDef;
@@ -59,12 +60,24 @@ public:
     // description, built on the map between shooter and target.
     virtual void createShootEffect(Unit* /*shooter*/, Unit* /*target*/, const std::string& /*description*/) {}
 
-    // Deaths and the end of the level. `removeObject` takes a node off the
-    // map. A unit killed is told before its death runs; a dying unit whose
-    // health is above 0 again is back with that health. `revealWaveIcons`
-    // makes the waiting wave icons appear at once. `onFinishGame` comes once
-    // per level, with the result the board has recorded.
+    // Towers and places. `removeObject` takes a node off the map.
     virtual void removeObject(Node* /*node*/) {}
+    // The place the player chose to build on; null when none is chosen.
+    virtual TowerPlace* getSelectedTowerPlace() { return nullptr; }
+    // Takes the place off the map once a tower stands there, and ends the
+    // choice of a place either way.
+    virtual void removeTowerPlace(TowerPlace* /*place*/) {}
+    // Gear just spent on a tower, an upgrade or a dug place, at that spot.
+    virtual void onGearSpent(int /*amount*/, const Vec2& /*position*/) {}
+    // Loads a resource list's sprite sheets now (a tower level's, the first
+    // time it is built in a level); the level-loading scene keeps the lists.
+    virtual void loadResources(const std::string& /*listName*/) {}
+
+    // Deaths and the end of the level. A unit killed is told before its
+    // death runs; a dying unit whose health is above 0 again is back with
+    // that health. `revealWaveIcons` makes the waiting wave icons appear at
+    // once. `onFinishGame` comes once per level, with the result the board
+    // has recorded.
     virtual void onUnitKilled(Unit* /*unit*/) {}
     virtual void onUnitRevived(Unit* /*unit*/, float /*health*/) {}
     virtual void revealWaveIcons() {}
