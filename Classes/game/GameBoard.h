@@ -193,6 +193,21 @@ public:
     // Adds the experience of the hero's kills to its saved experience.
     void creditKillExperience();
     bool isFinished() const { return m_finished; }
+    // Seconds spent in each part of the steps taken while a profile is
+    // attached, added up, and the number of those steps.
+    struct StepProfile {
+        double timedUnitsAndWaves = 0.0;
+        double targets = 0.0;
+        double unitUpdates = 0.0;
+        // Deaths booked and revivals.
+        double kills = 0.0;
+        double arrivals = 0.0;
+        // The checks for a clear map and for the end of the level.
+        double levelEnd = 0.0;
+        int steps = 0;
+    };
+    // Null detaches it; the board does not own it.
+    void setStepProfile(StepProfile* profile) { m_stepProfile = profile; }
     // The target refresh scans the whole unit list instead of its grid: the
     // same targets, more slowly. For tests and measurements.
     void setPlainTargetScan(bool plain) { m_plainTargetScan = plain; }
@@ -271,6 +286,7 @@ private:
     // The units in order, each with the grid built from where they stood.
     TargetGrid m_targetGrid;
     bool m_plainTargetScan = false;
+    StepProfile* m_stepProfile = nullptr;
     // Buffers of the step, emptied after use and kept so that a step
     // allocates nothing once warm.
     std::vector<IntrusivePtr<Unit>> m_stepUnits;

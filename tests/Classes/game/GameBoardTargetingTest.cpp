@@ -4,7 +4,9 @@
 // board order, and the reach queries of skills.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/game/GameBoard.h"
@@ -194,3 +196,43 @@ TEST_F(GameBoardTargetingTest, UnitsInRadiusAreEveryUnitInTheEllipseInBoardOrder
 }
 
 }  // namespace
+
+// A shooter whose taking of targets moves units and brings new ones, as the
+// hooks and event lists of a paratrooper may.
+class Meddler : public Unit {
+public:
+    QK_CREATE_FUNC(Meddler)
+    using Unit::init;
+    void capture_targets(const std::vector<IntrusivePtr<Unit>>& targets) override {
+        Unit::capture_targets(targets);
+        if (onCapture) std::exchange(onCapture, nullptr)();
+    }
+    std::function<void()> onCapture;
+};
+
+TEST_F(GameBoardTargetingTest, UnitsMovedOrMadeWhileTargetsAreTakenAreTakenToo) {
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain scan" : "grid");
+        makeBoard();
+        engine::TripleRoute road;
+        road.main = {Vec2(0, 400), Vec2(1000, 400)};
+        board->setRoutes({road});
+        board->setPlainTargetScan(plain);
+        const IntrusivePtr<Unit> mover = place("creep", Vec2(900, 700), "moved");
+        testing::internal::CaptureStdout();
+        const IntrusivePtr<Meddler> meddler = Meddler::create("ini/units", "tower.xml");
+        testing::internal::GetCapturedStdout();
+        meddler->setPosition(100, 100);
+        board->addUnit(meddler);
+        const IntrusivePtr<Unit> watcher = tower(Vec2(500, 400), R"(maxtargets="3")");
+        meddler->onCapture = [&] {
+            mover->setPosition(520, 400);
+            place("creep", Vec2(480, 400), "made");
+        };
+        board->refreshTargetsForTowers();
+        std::vector<std::string> names;
+        for (const IntrusivePtr<Unit>& target : targetsOf(watcher))
+            names.push_back(target->getName());
+        EXPECT_EQ(names, (std::vector<std::string>{"moved", "made"}));
+    }
+}
