@@ -100,6 +100,8 @@ void GameBoard::grantBonusItemDefaults() {
 
 void GameBoard::clear() {
     m_units.clear();
+    // A restarted level must not see the last one's paratroopers expire.
+    m_timedUnits.clear();
     m_routes.clear();
     WaveGenerator::shared()->clear();
     m_finishParams = FinishLevelParams();

@@ -37,6 +37,7 @@
 namespace engine {
 
 class Node;
+class TowerPlace;
 class Unit;
 
 class GameBoard {
@@ -98,6 +99,47 @@ public:
     // the map's edge and entering are not asked: the dead are hit too.
     void applyDamageBySector(Unit* base);
 
+    // Units coming onto the board and leaving it without dying.
+    //
+    // A level-1 tower of the catalogue on the host's selected place, paid
+    // from the gear; empty without a place or with too little gear.
+    IntrusivePtr<Unit> placeTower(const std::string& name);
+    // "ini/units/<name><level>.xml" at that level, its sprite sheets loaded
+    // first; given a base (the tower it replaces) it goes on in the base's
+    // state, timer and shots. A tower without its file stops the program.
+    IntrusivePtr<Unit> buildTower(const std::string& name, int level, Unit* base);
+    // The next level in place of the tower, last in the unit order, when it
+    // is below both its maximum and its laboratory level and the gear covers
+    // the price. The tower must be on the board.
+    void upgradeTower(IntrusivePtr<Unit> tower);
+    // Refunds the tower's sell price and leaves an active place where it
+    // stood; a tower not on the board is left alone.
+    void sellTower(IntrusivePtr<Unit> tower);
+    // Digs an inactive place for the catalogue's dig price; the caller has
+    // checked the gear.
+    void activateTowerPlace(const IntrusivePtr<TowerPlace>& place);
+    // A paratrooper from "ini/units/<name>.xml" guarding the point for
+    // `lifetime` seconds; empty unless the point is near an earth road.
+    IntrusivePtr<Unit> createDesant(const std::string& name, const Vec2& point, float lifetime);
+    // The air strike of the road nearest the point, the sea's on a tie, put
+    // on the map but not on the board; empty away from sea and earth roads.
+    IntrusivePtr<Unit> createAirbomb(const Vec2& point);
+    // `count` mines around the point, near an earth road only; the last one.
+    IntrusivePtr<Unit> createLandmines(const Vec2& point, unsigned count);
+    // The unit of a bonus item at the point, near a road of its layer only.
+    IntrusivePtr<Unit> createUnitAtPoint(const Vec2& point, const std::string& name);
+    // A creep set walking along `path` from `position`.
+    IntrusivePtr<Unit> createCreep(const std::string& name, const std::vector<Vec2>& path,
+                                   const Vec2& position);
+    // On the board and on the map.
+    void addUnit(const IntrusivePtr<Unit>& unit);
+    // Ages the units with a lifetime; those whose time is up leave the board.
+    void updateSkills(float dt);
+    // A unit going off the map without dying, already out of the unit list:
+    // it is told first (`onLeaveBoard`), its life cost is taken while the
+    // level runs, its node goes and whoever aimed at it looks again.
+    void leaveBoard(IntrusivePtr<Unit> unit);
+
     // The board's side of the waves, called by the generator. An announced
     // wave gets an icon at the start of each route a creep of it walks,
     // and the generator waits for the level scene to resume it.
@@ -115,6 +157,15 @@ public:
     // Lives needed for one, two and three stars.
     const std::array<int, 3>& getStars() const { return m_stars; }
 
+protected:
+    // Where the units of the strikes are made, from "ini/units/<file>": a
+    // paratrooper guarding its home point, a mine, an air strike on its
+    // target. Until their own classes exist each is a plain unit standing
+    // at its point.
+    virtual IntrusivePtr<Unit> makeDesant(const std::string& file, const Vec2& home) const;
+    virtual IntrusivePtr<Unit> makeLandMine(const std::string& file) const;
+    virtual IntrusivePtr<Unit> makeAirbomb(const std::string& file, const Vec2& target) const;
+
 private:
     static void grantBonusItemDefaults();
     void readLevelNumbers(const pugi::xml_node& mode);
@@ -128,6 +179,15 @@ private:
     IntrusivePtr<Unit> createHero();
     IntrusivePtr<Unit> buildCreep(const std::string& name);
     void sendAnalytics(ParamCollection& params) const;
+
+    // Helpers of the units coming and going.
+    //
+    // A new creep on the board and on the map, keeping its own depth.
+    void addCreep(const IntrusivePtr<Unit>& creep);
+    // Whether the point is near a road of the layer, by the strikes' reach.
+    bool isNearRoute(const Vec2& point, UnitLayer layer) const;
+    void sendTowerAnalytics(const char* event, const Unit& tower, int level) const;
+    void addGearSpent(long long amount);
 
     // Alive on the map, in the order they came: the order targets are taken in.
     std::vector<IntrusivePtr<Unit>> m_units;

@@ -77,12 +77,7 @@ IntrusivePtr<Unit> GameBoard::createCreepOnRoute(const std::string& name, RouteS
     IntrusivePtr<Unit> creep = buildCreep(name);
     creep->getMover().setRoute(getRandomRoute(creep->getUnitLayer(), routeIndex, lane));
     creep->push_event(MachineUnit::event_move);
-    m_units.push_back(creep);
-    LevelHost& host = LevelHost::running();
-    host.onUnitCreated(creep.ptr());
-    const int zOrder = creep->getLocalZOrder();
-    host.addObject(creep.ptr());
-    creep->setLocalZOrder(zOrder);
+    addCreep(creep);
     return creep;
 }
 

@@ -21,6 +21,7 @@ namespace engine {
 
 class GameBoard;
 class Node;
+class TowerPlace;
 class Unit;
 struct TowerPlaseDef;
 struct WaveInfo;
@@ -57,6 +58,19 @@ public:
     // The look of a shot that has hit: the shooter's "effect_on_shoot"
     // description, built on the map between shooter and target.
     virtual void createShootEffect(Unit* /*shooter*/, Unit* /*target*/, const std::string& /*description*/) {}
+
+    // Towers and places. `removeObject` takes a node off the map.
+    virtual void removeObject(Node* /*node*/) {}
+    // The place the player chose to build on; null when none is chosen.
+    virtual TowerPlace* getSelectedTowerPlace() { return nullptr; }
+    // Takes the place off the map once a tower stands there, and ends the
+    // choice of a place either way.
+    virtual void removeTowerPlace(TowerPlace* /*place*/) {}
+    // Gear just spent on a tower, an upgrade or a dug place, at that spot.
+    virtual void onGearSpent(int /*amount*/, const Vec2& /*position*/) {}
+    // Loads a resource list's sprite sheets now (a tower level's, the first
+    // time it is built in a level); the level-loading scene keeps the lists.
+    virtual void loadResources(const std::string& /*listName*/) {}
 
     // Waves. The HUD shows the generator's wave number over its count.
     virtual void updateWaveCounter() {}

@@ -10,6 +10,12 @@
 #                   lines up when the loop starts again
 #   wave_start.m4a  a bugle call as a wave sets off: G4 for a fifth of a second,
 #                   then C5 dying away over a second, brass from four harmonics
+#   Building.m4a    a tower going up: three hammer knocks on wood a fifth of a
+#                   second apart, each a 140 Hz thump under a crack of noise
+#   Clearing.m4a    a tower place dug: two shovel scrapes of gritty noise
+#                   swelling and fading, 0.35 s each, then soil falling
+#   player_damage.m4a  a creep got through: a low hit and a tone falling
+#                   from 440 Hz to 220 Hz over half a second
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -34,5 +40,23 @@ note='if(lt(t,0.2),392,523.25)'
 envelope='if(lt(t,0.2),min(1,t*60)*max(0,min(1,(0.19-t)*60)),min(1,(t-0.2)*60)*exp(-2.2*(t-0.2)))'
 brass="sin(2*PI*$note*t)+0.5*sin(4*PI*$note*t)+0.3*sin(6*PI*$note*t)+0.15*sin(8*PI*$note*t)"
 ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(aac) "$out/wave_start.m4a"
+
+knocks='exp(-35*t)+gte(t,0.2)*exp(-35*(t-0.2))+gte(t,0.4)*exp(-35*(t-0.4))'
+ff -f lavfi -i "anoisesrc=color=white:seed=31:sample_rate=44100:duration=0.7" \
+   -f lavfi -i "aevalsrc='0.7*($knocks)':s=44100:d=0.7" \
+   -f lavfi -i "aevalsrc='0.6*($knocks)*sin(2*PI*140*t)':s=44100:d=0.7" \
+   -filter_complex "[0]lowpass=f=2200,highpass=f=300[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/Building.m4a"
+
+scrape='sin(PI*min(1,t/0.35))*lt(t,0.35)+sin(PI*min(1,max(0,t-0.4)/0.35))*gte(t,0.4)*lt(t,0.75)'
+fall='gte(t,0.75)*0.5*exp(-6*(t-0.75))'
+ff -f lavfi -i "anoisesrc=color=white:seed=47:sample_rate=44100:duration=1.1" \
+   -f lavfi -i "aevalsrc='0.8*($scrape)+$fall':s=44100:d=1.1" \
+   -filter_complex "[0]bandpass=f=900:width_type=o:w=2,tremolo=f=40:d=0.6[n];[n][1]amultiply" \
+   $(aac) "$out/Clearing.m4a"
+
+tone='0.35*exp(-3*t)*sin(2*PI*(220*t+55*(1-exp(-4*t))))'
+ff -f lavfi -i "aevalsrc='$tone+0.6*exp(-25*t)*sin(2*PI*70*t)':s=44100:d=0.6" \
+   $(aac) "$out/player_damage.m4a"
 
 ls -l "$out"

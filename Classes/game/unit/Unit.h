@@ -114,8 +114,10 @@ public:
     // A route from where the unit stands: the points from the one nearest to
     // it on. The caller makes the unit walk. At least one point.
     void moveByRoute(const std::vector<Vec2>& route);
-    // The board calls it just before it takes the unit off the map.
-    void onLeaveBoard() {}
+    // The board calls it just before it takes the unit off the map, however
+    // it goes (sold, replaced, expired, arrived or dead): a unit holding
+    // others lets them go here.
+    virtual void onLeaveBoard() {}
 
     // One frame: skills, aiming, the machine, effect timers, speed and burns.
     // While a skill is busy only the busy skills run.

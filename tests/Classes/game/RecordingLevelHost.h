@@ -18,8 +18,10 @@
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/WaveInfo.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/support/LevelParams.h"
 #include "qk/Common.h"
+#include "qk/IntrusivePtr.h"
 
 namespace testsupport {
 
@@ -73,6 +75,18 @@ public:
         if (onShootEffect) onShootEffect();
     }
 
+    void removeObject(engine::Node* node) override { calls.push_back("removeObject " + node->getName()); }
+    engine::TowerPlace* getSelectedTowerPlace() override { return selectedPlace.ptr(); }
+    // Like the scene, it lets the place go and ends the choice.
+    void removeTowerPlace(engine::TowerPlace* place) override {
+        calls.push_back(std::string("removeTowerPlace") + (place == selectedPlace.ptr() ? " selected" : ""));
+        selectedPlace = nullptr;
+    }
+    void onGearSpent(int amount, const engine::Vec2& position) override {
+        calls.push_back("onGearSpent " + toStr(amount) + " at " + toStr(position));
+    }
+    void loadResources(const std::string& listName) override { calls.push_back("loadResources " + listName); }
+
     void updateWaveCounter() override {
         const engine::WaveGenerator* waves = engine::WaveGenerator::shared();
         calls.push_back("updateWaveCounter " + toStr(waves->getWaveNumber()) + "/" +
@@ -110,6 +124,8 @@ public:
     std::vector<engine::TowerPlaseDef> places;
     std::vector<WaveIcon> icons;
     std::map<std::string, std::vector<engine::Node*>> decorations;
+    // The place the player chose, as `getSelectedTowerPlace` answers.
+    IntrusivePtr<engine::TowerPlace> selectedPlace;
     // Runs inside each shot effect call, as the scene's work would.
     std::function<void()> onShootEffect;
 

@@ -132,10 +132,11 @@ TEST_F(TowersInfoTest, TheShippedCatalogueRatesEveryLevel) {
     TestTowersInfo towers;
     std::vector<std::string> names;
     towers.getTowerNames(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"gun", "rocket", "frost"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"minigun", "cannon", "frost", "tesla"}))
+        << "the towers the art draws";
     int best[3] = {};
     for (const std::string& name : names) {
-        for (unsigned level = 1; level <= 3; ++level) {
+        for (unsigned level = 1; level <= 5; ++level) {
             SCOPED_TRACE(name + std::to_string(level));
             const int ratings[3] = {towers.dmg(name, level), towers.rng(name, level),
                                     towers.spd(name, level)};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/tower/TowersInfo.h"
 #include "Classes/support/UserData.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -178,6 +179,52 @@ TEST_F(ShippedUnitsTest, TheFrostTowerTurnsFiresAndIsUpgradedWhileFiring) {
     for (int frame = 0; frame < 20; ++frame)
         tower->update(0.1f);
     EXPECT_EQ(tower->state(), "sleep") << "relaxed once its target went";
+}
+
+// The catalogue of the shipped data, apart from the one the program's
+// other tests may have made first.
+class ShippedTowers : public qkTowersInfo {};
+
+TEST_F(ShippedUnitsTest, EveryCatalogueTowerIsBuiltAndUpgradedToItsMaximumLevel) {
+    ShippedTowers towers;
+    std::vector<std::string> names;
+    towers.getTowerNames(names);
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ImageManager::shared()->loadAtlas("images/towers/" + name + ".plist", name);
+        IntrusivePtr<TestUnit> tower = make(name + "1.xml");
+        ASSERT_TRUE(tower);
+        const int maxLevel = tower->getMaxLevel();
+        EXPECT_GT(maxLevel, 1);
+        EXPECT_EQ(towers.cost(name, static_cast<unsigned>(maxLevel + 1)), 999u)
+            << "priced up to its maximum only";
+        for (int level = 1; level <= maxLevel; ++level) {
+            SCOPED_TRACE(level);
+            if (level > 1) tower = make(name + std::to_string(level) + ".xml", tower.ptr());
+            ASSERT_TRUE(tower);
+            EXPECT_EQ(tower->getName(), name);
+            EXPECT_EQ(tower->getUnitType(), static_cast<int>(UnitType::tower));
+            EXPECT_LT(towers.cost(name, static_cast<unsigned>(level)), 999u);
+            EXPECT_LT(towers.costLab(name, static_cast<unsigned>(level)), 999u)
+                << "the laboratory reaches it";
+            const std::string unit = name + std::to_string(level);
+            auto* turret = static_cast<Sprite*>(tower->getChildByName("turret"));
+            ASSERT_NE(turret, nullptr);
+            for (int facing = 0; facing < 360; facing += 45) {
+                const std::string angle = std::to_string(facing);
+                tower->runEvent("on_rotate" + angle);
+                EXPECT_TRUE(turret->isFrameDisplayed(
+                    ImageManager::shared()->spriteFrame(name + "::" + unit + "_idle_" + angle + "_0001.png")))
+                    << "facing " << angle;
+                EXPECT_TRUE(tower->getAction("fire" + angle)) << "facing " << angle;
+            }
+            tower->setPosition(80, 40);
+            scene->addChild(tower.ptr());
+            EXPECT_GT(drawnPixels(), 1000) << "base and turret draw";
+            tower->removeFromParent();
+        }
+    }
 }
 
 }  // namespace
