@@ -81,25 +81,32 @@ def render_all(work, jobs, units):
             print("art: rendered %s" % fut.result(), flush=True)
 
 
+def read_box(path):
+    with open(path) as f:
+        return tuple(int(v) for v in f.read().split())
+
+
 def compose_and_pack(work, out, sheets):
     import compose
     import pack
     units = catalogue.units()
     for sheet, names in sheets.items():
         frames = []
+        boxes = {}
         for unit in names:
             src = os.path.join(work, "render", unit)
             expected = list(catalogue.frame_names(unit, units[unit]))
             for name in expected:
                 stem = os.path.join(src, name[:-4])
-                if not os.path.exists(stem + ".obj.png"):
+                if not os.path.exists(stem + ".obj.png") or not os.path.exists(stem + ".box"):
                     raise BuildError("%s: frame %s was not rendered" % (unit, name))
+                boxes[name] = read_box(stem + ".box")
                 try:
                     frames.append((name, compose.compose(stem + ".obj.png", stem + ".shd.png")))
                 except ValueError as e:
                     raise BuildError(str(e))
         try:
-            pack.pack(os.path.join(out, sheet), frames)
+            pack.pack(os.path.join(out, sheet), frames, boxes)
         except pack.PackError as e:
             raise BuildError(str(e))
         print("art: packed %s (%d frames)" % (sheet, len(frames)), flush=True)
