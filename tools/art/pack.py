@@ -106,11 +106,12 @@ def layout(sizes):
     sizes must come sorted from large to small."""
     area = sum((w + PAD) * (h + PAD) for w, h in sizes)
     # Widths are powers of two; heights step by 128 (the GL driver takes
-    # sizes that are not powers of two), so little of a sheet stays empty.
+    # sizes that are not powers of two) in any proportion to the width, so
+    # little of a sheet stays empty.
     widths = [s for s in (128, 256, 512, 1024, 2048) if s <= MAX_SIDE]
     heights = range(128, MAX_SIDE + 1, 128)
-    for width, height in sorted(((w, h) for w in widths for h in heights if h <= w <= 2 * h),
-                                key=lambda s: (s[0] * s[1], s[0])):
+    for width, height in sorted(((w, h) for w in widths for h in heights),
+                                key=lambda s: (s[0] * s[1], abs(s[0] - s[1]), s[0])):
         if width * height < area:
             continue
         spots = _place(sizes, width, height)
