@@ -6,9 +6,10 @@ from its geometry, so render noise cannot change it), or else the pixels
 that show. Each keeps its untrimmed size and the offset of its trimmed
 centre (y up, as the engine expects), so a sprite sits exactly where the
 untrimmed picture would. Identical trimmed frames share one rectangle.
-Frames are placed by size, then name: nothing but a frame's box and name
-decides where it and the others go. Sheet sizes are tried from the smallest
-up and the first that holds every frame wins.
+Frames are placed by size, then name: only the boxes, the names and which
+frames are identical decide where frames go, never a pixel's exact value.
+Sheet sizes are tried from the smallest up and the first that holds every
+frame wins.
 
 Usage: pack.py <sheet path without extension> <frames dir>...
 """
