@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -26,7 +27,9 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
+#include "engine/math/MathUtils.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "tests/engine/renderer/GLContextTest.h"
@@ -92,6 +95,40 @@ struct PixelBox {
 PixelBox pixelBoxOf(const Rect& rect) {
     return {static_cast<int>(rect.getMinX()), static_cast<int>(rect.getMinY()),
             static_cast<int>(rect.getMaxX()), static_cast<int>(rect.getMaxY())};
+}
+
+struct ReleaseImage {
+    void operator()(Image* image) const { image->release(); }
+};
+
+// The sheet a property list names, decoded; null when it does not load.
+std::unique_ptr<Image, ReleaseImage> sheetImage(const std::string& sheet, const ValueMap& dictionary) {
+    const auto metadata = dictionary.find("metadata");
+    if (metadata == dictionary.end() || metadata->second.getType() != Value::Type::MAP) return nullptr;
+    const auto file = metadata->second.asValueMap().find("textureFileName");
+    if (file == metadata->second.asValueMap().end()) return nullptr;
+    std::unique_ptr<Image, ReleaseImage> image(new Image());
+    const std::string path = (fs::path(sheet).parent_path() / file->second.asString()).generic_string();
+    if (!image->initWithImageFile(path) || image->getRenderFormat() != PixelFormat::RGBA8888) return nullptr;
+    return image;
+}
+
+// Where the pixels that show inside `rect` of the sheet (y down) land when
+// the rectangle is drawn unturned with its lower-left corner at `corner`.
+PixelBox showingPixels(const Image& sheet, const Rect& rect, const Vec2& corner) {
+    const int x0 = static_cast<int>(rect.getMinX()), y0 = static_cast<int>(rect.getMinY());
+    const int width = static_cast<int>(rect.size.width), height = static_cast<int>(rect.size.height);
+    PixelBox box{width, height, 0, 0};
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const std::size_t texel = static_cast<std::size_t>(y0 + row) * sheet.getWidth() + x0 + column;
+            if (sheet.getData()[texel * 4 + 3] == 0) continue;
+            const int y = height - 1 - row;
+            box = {std::min(box.left, column), std::min(box.bottom, y), std::max(box.right, column + 1),
+                   std::max(box.top, y + 1)};
+        }
+    const int cx = static_cast<int>(corner.x), cy = static_cast<int>(corner.y);
+    return {box.left + cx, box.bottom + cy, box.right + cx, box.top + cy};
 }
 
 // Width and height from the file's header, read without the engine's
@@ -184,6 +221,8 @@ TEST_F(CommittedPicturesTest, EverySheetDrawsOneFrameOfEachAnimationInsideItsBox
         ASSERT_FALSE(names.empty()) << "a sheet with no frames";
         std::sort(names.begin(), names.end());
 
+        const auto image = sheetImage(sheet, dictionary);
+        ASSERT_NE(image, nullptr) << "the sheet's texture does not decode as RGBA";
         cache->addSpriteFramesWithFile(sheet);
         Texture2D* texture = nullptr;
         std::map<std::string, std::string> firstFrameOf;
@@ -205,13 +244,17 @@ TEST_F(CommittedPicturesTest, EverySheetDrawsOneFrameOfEachAnimationInsideItsBox
             ASSERT_FALSE(drawn.empty()) << "no pixel arrived";
             const PixelBox box = pixelBoxOf(sprite->getBoundingBox());
             EXPECT_TRUE(box.contains(drawn)) << drawn << " drawn, outside the sprite's box " << box;
-            // The packer trims each frame to the pixels that show, so they
-            // touch every edge of the frame's rectangle: a rectangle, offset
-            // or turn read wrongly moves or cuts them.
+            // The pixels that show in the frame's rectangle of the sheet,
+            // read straight from the property list and the picture, arrive
+            // at the trimmed corner: a rectangle, offset or turn the cache
+            // reads wrongly moves or cuts them. The packer never turns a frame.
+            const ValueMap& description = frames->second.asValueMap().at(name).asValueMap();
+            const auto rotated = description.find("rotated");
+            ASSERT_TRUE(rotated == description.end() || !rotated->second.asBool()) << "a turned frame";
             const Vec2 corner = Vec2(kMargin, kMargin) + sprite->getOffsetPosition();
-            const Size& size = sprite->getTextureRect().size;
-            const Rect trimmed(corner.x, corner.y, size.width, size.height);
-            EXPECT_EQ(drawn, pixelBoxOf(trimmed)) << "the frame's pixels fill its trimmed rectangle";
+            const Rect rect = RectFromString(description.at("frame").asString());
+            EXPECT_EQ(drawn, showingPixels(*image, rect, corner))
+                << "the pixels of the frame's rectangle arrive where the sheet puts them";
         }
     }
 }

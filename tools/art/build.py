@@ -7,6 +7,11 @@ painted. With `--check` everything is built twice into scratch folders and
 any file whose pixels differ fails the run.
 
 Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR] [--reuse-renders]
+                [--only PART...]
+
+`--only` builds some parts and leaves the rest of the output alone: sheets
+of the catalogue by path (images/units/creeps) and the painters "effects",
+"interface" and "maps". With `--check` it checks just those, which is quick.
 
 `--reuse-renders` skips Blender and composes the frames already rendered in
 the work folder: quick when only compositing, packing or painting changed.
@@ -33,8 +38,24 @@ OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/game
                  "images/maps", "images/ui", "images/heroroom", "images/maings")
 
 
+PAINTERS = ("effects", "interface", "maps")
+
+
 class BuildError(Exception):
     pass
+
+
+def parts(only):
+    """The catalogue's sheets (path -> units) and the painters to build:
+    all of them, or those `only` names."""
+    sheets = catalogue.sheets()
+    if only is None:
+        return sheets, PAINTERS
+    unknown = [p for p in only if p not in sheets and p not in PAINTERS]
+    if unknown:
+        raise BuildError("no part named %s; parts are %s"
+                         % (", ".join(unknown), ", ".join(list(sheets) + list(PAINTERS))))
+    return {s: units for s, units in sheets.items() if s in only}, tuple(p for p in PAINTERS if p in only)
 
 
 def render_unit(unit, work):
@@ -53,59 +74,65 @@ def render_unit(unit, work):
     return unit
 
 
-def render_all(work, jobs):
-    units = list(catalogue.units())
+def render_all(work, jobs, units):
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(render_unit, u, work) for u in units]
         for fut in concurrent.futures.as_completed(futures):
             print("art: rendered %s" % fut.result(), flush=True)
 
 
-def compose_and_pack(work, out):
+def read_box(path):
+    with open(path) as f:
+        return tuple(int(v) for v in f.read().split())
+
+
+def compose_and_pack(work, out, sheets):
     import compose
     import pack
     units = catalogue.units()
-    for sheet, names in catalogue.sheets().items():
+    for sheet, names in sheets.items():
         frames = []
+        boxes = {}
         for unit in names:
             src = os.path.join(work, "render", unit)
             expected = list(catalogue.frame_names(unit, units[unit]))
             for name in expected:
                 stem = os.path.join(src, name[:-4])
-                if not os.path.exists(stem + ".obj.png"):
+                if not os.path.exists(stem + ".obj.png") or not os.path.exists(stem + ".box"):
                     raise BuildError("%s: frame %s was not rendered" % (unit, name))
+                boxes[name] = read_box(stem + ".box")
                 try:
                     frames.append((name, compose.compose(stem + ".obj.png", stem + ".shd.png")))
                 except ValueError as e:
                     raise BuildError(str(e))
         try:
-            pack.pack(os.path.join(out, sheet), frames)
+            pack.pack(os.path.join(out, sheet), frames, boxes)
         except pack.PackError as e:
             raise BuildError(str(e))
         print("art: packed %s (%d frames)" % (sheet, len(frames)), flush=True)
 
 
-def paint(out):
+def paint(out, painters):
     import effects
     import maps
     import ui
-    effects.build(out)
-    print("art: painted the effects", flush=True)
-    ui.build(out)
-    print("art: painted the interface", flush=True)
-    maps.build(out)
-    print("art: painted the maps", flush=True)
+    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build}
+    for name in painters:
+        painter[name](out)
+        print("art: painted the %s" % name, flush=True)
 
 
-def build(out, work, jobs, reuse_renders=False):
+def build(out, work, jobs, reuse_renders=False, only=None):
+    sheets, painters = parts(only)
     os.makedirs(work, exist_ok=True)
     if not reuse_renders:
-        render_all(work, jobs)
-    # Pictures of an earlier build must not outlive a renamed sheet.
-    for folder in OWNED_FOLDERS:
-        shutil.rmtree(os.path.join(out, folder), ignore_errors=True)
-    compose_and_pack(work, out)
-    paint(out)
+        render_all(work, jobs, [u for names in sheets.values() for u in names])
+    if only is None:
+        # Pictures of an earlier build must not outlive a renamed sheet.
+        for folder in OWNED_FOLDERS:
+            shutil.rmtree(os.path.join(out, folder), ignore_errors=True)
+    compose_and_pack(work, out, sheets)
+    paint(out, painters)
 
 
 def files_under(root):
@@ -147,19 +174,20 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "assets"))
     ap.add_argument("--work", default=os.path.join(ROOT, "build", "art"))
     ap.add_argument("--reuse-renders", action="store_true", help="compose the existing renders")
+    ap.add_argument("--only", nargs="+", metavar="PART", help="build only these sheets or painters")
     args = ap.parse_args()
     if args.check and args.reuse_renders:
         sys.exit("art: --check renders from scratch; it does not reuse renders")
     try:
         if not args.check:
-            build(args.out, args.work, args.jobs, args.reuse_renders)
+            build(args.out, args.work, args.jobs, args.reuse_renders, args.only)
             return
         scratch = tempfile.mkdtemp(prefix="art-check-", dir=os.path.dirname(args.work))
         try:
             runs = []
             for i in (1, 2):
                 out = os.path.join(scratch, "out%d" % i)
-                build(out, os.path.join(scratch, "work%d" % i), args.jobs)
+                build(out, os.path.join(scratch, "work%d" % i), args.jobs, only=args.only)
                 runs.append(out)
             problems = differences(*runs)
             if problems:

@@ -11,4 +11,7 @@ done
   || { echo "art: python3-numpy, python3-pil or python3-cairo is missing; run tools/install-deps.sh --art" >&2; exit 1; }
 # Blender's own Python finds the system modules through the usual path.
 export PYTHONDONTWRITEBYTECODE=1
+# Fixed string hashing: set iteration order then cannot differ between runs
+# (Blender's own Python already runs with a fixed seed).
+export PYTHONHASHSEED=0
 exec /usr/bin/python3 tools/art/build.py "$@"

@@ -1,11 +1,15 @@
 """Packs frames into a sprite sheet: one PNG of at most 2048x2048 and a
 property list (format 2) the engine's sprite-frame cache reads.
 
-Frames are trimmed to the pixels that show; each keeps its untrimmed size
-and the offset of its trimmed centre (y up, as the engine expects), so a
-sprite sits exactly where the untrimmed picture would. Identical trimmed
-frames share one rectangle. Power-of-two sheet sizes are tried from the
-smallest up and the first that holds every frame wins.
+Frames are trimmed to a box: the one a rendered frame brings (worked out
+from its geometry, so render noise cannot change it), or else the pixels
+that show. Each keeps its untrimmed size and the offset of its trimmed
+centre (y up, as the engine expects), so a sprite sits exactly where the
+untrimmed picture would. Identical trimmed frames share one rectangle.
+Frames are placed by size, then name: only the boxes, the names and which
+frames are identical decide where frames go, never a pixel's exact value.
+Sheet sizes are tried from the smallest up and the first that holds every
+frame wins.
 
 Usage: pack.py <sheet path without extension> <frames dir>...
 """
@@ -18,14 +22,27 @@ from PIL import Image
 
 MAX_SIDE = 2048
 PAD = 2
+# Outside a frame's given box, pixels at most this opaque are the faint end
+# of a soft shadow and are dropped; a stronger one means the box is wrong.
+STRAY_ALPHA = 32
 
 
 class PackError(Exception):
     pass
 
 
-def trim(name, img):
-    box = img.getchannel("A").getbbox()
+def trim(name, img, box=None):
+    alpha = img.getchannel("A")
+    if box is None:
+        box = alpha.getbbox()
+    else:
+        outside = alpha.copy()
+        outside.paste(0, box)
+        stray = outside.point(lambda a: 255 if a > STRAY_ALPHA else 0).getbbox()
+        if stray:
+            raise PackError("%s: the picture shows outside its box %s, within %s" % (name, box, stray))
+        if alpha.crop(box).getbbox() is None:
+            box = None
     if box is None:
         raise PackError("%s: the frame is empty" % name)
     return box, img.crop(box)
@@ -90,11 +107,12 @@ def layout(sizes):
     sizes must come sorted from large to small."""
     area = sum((w + PAD) * (h + PAD) for w, h in sizes)
     # Widths are powers of two; heights step by 128 (the GL driver takes
-    # sizes that are not powers of two), so little of a sheet stays empty.
+    # sizes that are not powers of two) in any proportion to the width, so
+    # little of a sheet stays empty.
     widths = [s for s in (128, 256, 512, 1024, 2048) if s <= MAX_SIDE]
     heights = range(128, MAX_SIDE + 1, 128)
-    for width, height in sorted(((w, h) for w in widths for h in heights if h <= w <= 2 * h),
-                                key=lambda s: (s[0] * s[1], s[0])):
+    for width, height in sorted(((w, h) for w in widths for h in heights),
+                                key=lambda s: (s[0] * s[1], abs(s[0] - s[1]), s[0])):
         if width * height < area:
             continue
         spots = _place(sizes, width, height)
@@ -129,20 +147,25 @@ def plist_text(frames, texture_name, size):
     return "\n".join(out)
 
 
-def pack(sheet, named_images):
-    """Writes `<sheet>.png` and `<sheet>.plist` from (name, RGBA image) pairs."""
+def pack(sheet, named_images, boxes=None):
+    """Writes `<sheet>.png` and `<sheet>.plist` from (name, RGBA image)
+    pairs; `boxes` maps names to the (left, top, right, bottom) box to trim
+    to, and frames it does not name are trimmed to their pixels."""
+    boxes = boxes or {}
     names = [n for n, _ in named_images]
     if len(set(names)) != len(names):
         dup = sorted({n for n in names if names.count(n) > 1})
         raise PackError("%s: frame names given twice: %s" % (sheet, ", ".join(dup)))
     unique = {}
+    first_name = {}
     entries = []
-    for name, img in named_images:
-        box, cut = trim(name, img.convert("RGBA"))
+    for name, img in sorted(named_images, key=lambda item: item[0]):
+        box, cut = trim(name, img.convert("RGBA"), boxes.get(name))
         key = hashlib.sha1(cut.tobytes() + repr(cut.size).encode()).hexdigest()
         unique.setdefault(key, cut)
+        first_name.setdefault(key, name)
         entries.append((name, key, box, img.size))
-    keys = sorted(unique, key=lambda k: (-max(unique[k].size), -min(unique[k].size), k))
+    keys = sorted(unique, key=lambda k: (-max(unique[k].size), -min(unique[k].size), first_name[k]))
     try:
         width, height, spots = layout([unique[k].size for k in keys])
     except PackError as e:

@@ -1,14 +1,18 @@
 """Round trip of the sheet packer: frames packed into a sheet and rebuilt
 from the property list the way the sprite-frame cache places them (trimmed
 rectangle at the untrimmed centre plus the offset, y up) must give back the
-original pictures, pixel for pixel. Also: an empty frame and a name given
-twice are refused, and frames that cannot fit 2048x2048 fail with the sheet's
-name. Run by ctest with a scratch folder inside the build tree.
+original pictures, pixel for pixel. Frames trimmed to a given box keep
+that rectangle and drop faint pixels outside it, and one level of difference
+in one frame moves no other frame. Also: an empty frame and a name given
+twice are refused, a picture showing well outside its box is refused, and
+frames that cannot fit 2048x2048 fail with the sheet's name. Run by ctest
+with a scratch folder inside the build tree.
 
 Usage: test_pack.py <scratch dir>
 """
 
 import os
+import plistlib
 import sys
 
 from PIL import Image, ImageChops
@@ -32,6 +36,55 @@ def expect_error(what, fn, needle):
             sys.exit("test_pack: %s: the message %r does not name %r" % (what, str(e), needle))
         return
     sys.exit("test_pack: %s was accepted" % what)
+
+
+def rects(sheet):
+    with open(sheet + ".plist", "rb") as f:
+        return {name: fr["frame"] for name, fr in plistlib.load(f)["frames"].items()}
+
+
+def check_stable_layout(scratch):
+    """Two builds whose frames differ by one level: with boxes, a faint edge
+    pixel appears in one frame and a colour changes in another; without,
+    a colour changes among frames of one size. Every frame keeps its place."""
+    frames = [("walk_%04d.png" % i, blob((48, 48), (10, 12, 30 + i % 3, 40), (200, 100, 50 + i, 255)))
+              for i in range(1, 13)]
+    recoloured = [(n, img.copy()) for n, img in frames]
+    recoloured[7][1].putpixel((20, 20), (200, 100, 59, 255))
+    edged = [(n, img.copy()) for n, img in recoloured]
+    edged[4][1].putpixel((7, 9), (200, 100, 50, 1))
+    boxes = {name: (6, 8, 40, 44) for name, _ in frames}
+    for label, changed, box_of in (("boxed", edged, boxes), ("trimmed", recoloured, None)):
+        a, b = os.path.join(scratch, label + "_a"), os.path.join(scratch, label + "_b")
+        pack.pack(a, frames, box_of)
+        pack.pack(b, changed, box_of)
+        ra, rb = rects(a), rects(b)
+        moved = sorted(n for n in ra if ra[n] != rb[n])
+        if moved:
+            sys.exit("test_pack: %s: one level in one frame moved %s" % (label, ", ".join(moved)))
+    size = check_assets.parse_rect(rects(os.path.join(scratch, "boxed_a"))["walk_0001.png"])[2:]
+    if size != (34, 36):
+        sys.exit("test_pack: a frame is %gx%g, not cut to its 34x36 box" % size)
+
+
+def check_boxes(scratch):
+    """Faint pixels outside a frame's box are dropped; strong ones fail."""
+    img = blob((40, 40), (10, 10, 20, 20), (0, 0, 255, 255))
+    faint = img.copy()
+    faint.putpixel((2, 2), (0, 0, 0, pack.STRAY_ALPHA))
+    sheet = os.path.join(scratch, "faint")
+    pack.pack(sheet, [("faint.png", faint)], {"faint.png": (8, 8, 22, 22)})
+    rebuilt = check_assets.frame_image(sheet + ".plist", "faint.png", {})
+    if ImageChops.difference(rebuilt, img).getbbox():
+        sys.exit("test_pack: a faint pixel outside the box was not dropped, or the frame moved")
+    strong = img.copy()
+    strong.putpixel((30, 5), (0, 0, 0, pack.STRAY_ALPHA + 1))
+    expect_error("a picture showing outside its box",
+                 lambda: pack.pack(os.path.join(scratch, "strong"), [("strong.png", strong)],
+                                   {"strong.png": (8, 8, 22, 22)}), "strong.png")
+    expect_error("a box with nothing in it",
+                 lambda: pack.pack(os.path.join(scratch, "blank"), [("blank.png", img)],
+                                   {"blank.png": (0, 0, 8, 8)}), "blank.png")
 
 
 def main():
@@ -62,6 +115,8 @@ def main():
                  "top_left.png")
     huge = [("big%d.png" % i, blob((1500, 1500), (0, 0, 1500, 1500), (i, 2, 3, 255))) for i in range(2)]
     expect_error("frames larger than a sheet", lambda: pack.pack(os.path.join(scratch, "huge"), huge), "huge")
+    check_stable_layout(scratch)
+    check_boxes(scratch)
     print("test_pack: packed frames come back where they were drawn")
 
 

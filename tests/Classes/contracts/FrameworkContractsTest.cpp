@@ -202,6 +202,9 @@ const contracts::Contract<FrameworkContracts> kFramework[] = {
          xmlLoader::bookProperty("contracts_speed", AttributeSink::kSpeed);
          xmlLoader::set_macro("creep_speed", "40");
          IntrusivePtr<AttributeSink> unit = AttributeSink::create();
+         // The line about unbooked names is logged once per node name: a name
+         // of its own keeps earlier tests from having used it up.
+         unit->setName("contracts_macro_sink");
          testing::internal::CaptureStdout();
          xmlLoader::load(unit.ptr(),
                          t.parse(R"(<unit contracts_speed="##creep_speed##" health="##creep_speed##"

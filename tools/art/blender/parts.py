@@ -86,8 +86,38 @@ def empty(name, parent=None, loc=(0, 0, 0), rot=(0, 0, 0)):
     return obj
 
 
+def _canonical(bm):
+    """The same mesh with vertices sorted by position and faces by their
+    vertices. Some bmesh operators (the sphere's weld of its seam) order
+    their output by memory address, which changes from run to run; vertex
+    normals summed in another face order then differ in the last bit and
+    shift a shaded pixel by a level."""
+    uv = bm.loops.layers.uv.active
+    verts = sorted(bm.verts, key=lambda v: tuple(v.co))
+    index = {v: i for i, v in enumerate(verts)}
+    if len({tuple(v.co) for v in verts}) != len(verts):
+        raise ValueError("two vertices of one mesh share a position")
+    faces = []
+    for f in bm.faces:
+        loops = [(index[l.vert], tuple(l[uv].uv) if uv else None) for l in f.loops]
+        first = min(range(len(loops)), key=lambda k: loops[k][0])
+        faces.append(loops[first:] + loops[:first])
+    faces.sort(key=lambda loops: [i for i, _ in loops])
+    out = bmesh.new()
+    new_verts = [out.verts.new(v.co) for v in verts]
+    out_uv = out.loops.layers.uv.new() if uv else None
+    for loops in faces:
+        face = out.faces.new([new_verts[i] for i, _ in loops])
+        if out_uv:
+            for loop, (_, coord) in zip(face.loops, loops):
+                loop[out_uv].uv = coord
+    bm.free()
+    return out
+
+
 def _object(name, bm, mat, parent, loc, rot, smooth, bevel):
     mesh = bpy.data.meshes.new(name)
+    bm = _canonical(bm)
     bm.to_mesh(mesh)
     bm.free()
     if smooth:

@@ -2,7 +2,8 @@
 
 Run as `blender -b -t 1 -P render_unit.py -- <unit> <out dir>`. Writes, per
 frame of the catalogue's scheme, `<frame name>.obj.png` (the object) and
-`<frame name>.shd.png` (its shadow) for `compose.py` to join. One unit per
+`<frame name>.shd.png` (its shadow) for `compose.py` to join, and
+`<frame name>.box`, the rectangle the packer cuts the frame to. One unit per
 Blender process: the build runs several at once, each single-threaded, which
 keeps the pixels the same on every run.
 """

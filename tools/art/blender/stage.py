@@ -16,6 +16,7 @@ import sys
 import bpy
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import extent  # noqa: E402
 import look  # noqa: E402
 
 
@@ -136,9 +137,14 @@ class Stage:
 
     def shoot(self, path_prefix, shadow=True, catchers=()):
         """Renders `<prefix>.obj.png` and, unless `shadow` is false,
-        `<prefix>.shd.png`. `catchers` are extra objects that receive the
-        subject's shadow (a tower base under its turret) without showing."""
+        `<prefix>.shd.png`, and writes `<prefix>.box`: the rectangle
+        "left top right bottom" (pixels, y down) the two can show in.
+        `catchers` are extra objects that receive the subject's shadow (a
+        tower base under its turret) without showing."""
         subjects = self._subjects()
+        box = extent.frame_box(self.camera, self.frame_px, subjects, shadow)
+        with open(path_prefix + ".box", "w") as f:
+            f.write("%d %d %d %d\n" % box)
         self.ground.hide_render = True
         for c in catchers:
             c.hide_render = True
