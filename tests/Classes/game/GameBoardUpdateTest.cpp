@@ -30,7 +30,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr char kCreep[] = R"(<unit health="100" velocity="100" lifecost="1" exp="3">
     <machine_unit start_state="sleep">
         <transitions>
-            <sleep move="move"/><move stop="stop"/><stop move="move"/>
+            <sleep move="move"/><sleep die="death"/><move stop="stop"/><stop move="move"/>
             <move die="death"/><stop die="death"/><death stop="stop"/>
         </transitions>
         <params><state_death duration="0.5"/></params>
@@ -140,6 +140,22 @@ TEST_F(GameBoardUpdateTest, AKillPaysOnceAndTheDeadLeaveTheMapWhenTheirDeathHasR
     EXPECT_EQ(counter(ScoreCounter::kGear), gear + 12) << "paid once";
     EXPECT_EQ(progress("collector"), 12);
     EXPECT_TRUE(onBoard(bystander));
+}
+
+TEST_F(GameBoardUpdateTest, AParatrooperKilledBeforeItsTimeIsUpDoesNotExpireAgain) {
+    play(20);
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<Unit> desant = board->createDesant("desant", Vec2(400, 400), 0.5f);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(desant);
+    desant->setName("desant");
+    desant->setHealth(0);
+    step();
+    ASSERT_EQ(board->getDyingUnits().count(desant), 1u);
+    host->calls.clear();
+    step(60);
+    EXPECT_EQ(host->callsStartingWith("removeObject"), std::vector<std::string>{"removeObject desant"})
+        << "taken off the map once, when its death has run";
 }
 
 TEST_F(GameBoardUpdateTest, ADyingUnitWhoseHealthIsBackReturnsToTheEndOfTheBoard) {
