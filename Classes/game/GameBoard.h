@@ -283,7 +283,8 @@ private:
     // The first valid units in board order, up to `most` in all, appended to
     // `targets` for the shooter.
     void addTargets(Unit* shooter, std::vector<IntrusivePtr<Unit>>& targets, std::size_t most);
-    // The units in order, each with the grid built from where they stood.
+    // The units by place and kind, as they stood when the refresh began or
+    // since a shooter's hooks last moved or made one.
     TargetGrid m_targetGrid;
     bool m_plainTargetScan = false;
     StepProfile* m_stepProfile = nullptr;
