@@ -80,7 +80,9 @@ GameBoard::GameBoard() {
     grantBonusItemDefaults();
 }
 
-GameBoard::~GameBoard() = default;
+GameBoard::~GameBoard() {
+    releaseUnits();
+}
 
 void GameBoard::grantBonusItemDefaults() {
     UserData* save = UserData::shared();
@@ -99,6 +101,9 @@ void GameBoard::grantBonusItemDefaults() {
 }
 
 void GameBoard::clear() {
+    // Units aiming at each other would keep each other alive off the board.
+    for (const IntrusivePtr<Unit>& unit : m_units)
+        unit->dropUnitReferences();
     m_units.clear();
     // A restarted level must not see the last one's paratroopers expire.
     m_timedUnits.clear();

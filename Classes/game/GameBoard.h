@@ -17,6 +17,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <set>
@@ -26,6 +27,7 @@
 
 #include "Classes/game/FinishLevelParams.h"
 #include "Classes/game/SkillParams.h"
+#include "Classes/game/TargetGrid.h"
 #include "Classes/game/TowerPlaseDef.h"
 #include "Classes/game/TripleRoute.h"
 #include "Classes/game/UnitTypes.h"
@@ -151,6 +153,67 @@ public:
     bool isWaveFinished() const { return m_waveFinished; }
     bool isAllWavesFinished() const { return m_allWavesFinished; }
 
+    // The battle step and its parts: targets, deaths, arrivals and the end
+    // of the level.
+    //
+    // One step of dt seconds: timed units age, the waves go on (until the
+    // level ends), every unit gets its targets (until the level ends) and its
+    // frame, the dead are booked, the revived come back, arrivals cost
+    // lives, and the end of the level is checked.
+    void update(float dt);
+    // Each unit on the map keeps the targets it holds that are still valid
+    // and takes more, up to its "maxtargets", from the first valid units in
+    // the order they came. Units made meanwhile are refreshed too.
+    void refreshTargetsForTowers();
+    // Alive, not entering, strictly inside the board less its margin, of a
+    // kind and layer the shooter may attack, accepted by the shooter's own
+    // test and within its elliptical reach; never the shooter itself.
+    bool isValidTarget(Unit* target, Unit* shooter) const;
+    // The target, which must not be null, stands within the elliptical reach.
+    bool checkTargetByRadius(Unit* target, const Vec2& centre, float radius) const;
+    // Appends, in board order, every unit on the map within the reach.
+    void getUnitsInRadius(std::vector<Unit*>& out, const Vec2& centre, float radius) const;
+    // Books the death of a unit the step has taken off the map's list: its
+    // award, the scene told, its lifetime forgotten, what it holds dropped,
+    // its death started; it stays updated until its death has run.
+    void killUnit(IntrusivePtr<Unit> unit);
+    // Takes a dying unit whose death has run its course off the map; any
+    // other unit is left alone.
+    void removeUnit(IntrusivePtr<Unit> unit);
+    // Once the first wave has sent all its creeps, a map without creeps
+    // makes the waiting wave icons appear at once (true).
+    bool checkWaveCleared();
+    // Ends the level (true) when no life is left, or when the waves are over
+    // and no creep is left.
+    bool checkFinish();
+    // Ends the level once: every unit stops, the hero's experience, the
+    // stars (none for a defeat), the result and the award go to the save
+    // file, and the scene gets the result. Later calls do nothing.
+    void finishGame();
+    // Adds the experience of the hero's kills to its saved experience.
+    void creditKillExperience();
+    bool isFinished() const { return m_finished; }
+    // Seconds spent in each part of the steps taken while a profile is
+    // attached, added up, and the number of those steps.
+    struct StepProfile {
+        double timedUnitsAndWaves = 0.0;
+        double targets = 0.0;
+        double unitUpdates = 0.0;
+        // Deaths booked and revivals.
+        double kills = 0.0;
+        double arrivals = 0.0;
+        // The checks for a clear map and for the end of the level.
+        double levelEnd = 0.0;
+        int steps = 0;
+    };
+    // Null detaches it; the board does not own it.
+    void setStepProfile(StepProfile* profile) { m_stepProfile = profile; }
+    // The target refresh scans the whole unit list instead of its grid: the
+    // same targets, more slowly. For tests and measurements.
+    void setPlainTargetScan(bool plain) { m_plainTargetScan = plain; }
+    const std::set<IntrusivePtr<Unit>, ByCreation>& getDyingUnits() const { return m_dyingUnits; }
+    const std::list<IntrusivePtr<Unit>>& getRemovedUnits() const { return m_removedUnits; }
+
     const std::vector<IntrusivePtr<Unit>>& getUnits() const { return m_units; }
     const std::map<IntrusivePtr<Unit>, std::list<IntrusivePtr<Unit>>>& getKills() const { return m_kills; }
     const FinishLevelParams& getFinishParams() const { return m_finishParams; }
@@ -211,6 +274,27 @@ private:
     std::array<int, 3> m_stars = {1, 1, 1};
     // Units with a lifetime, with the seconds they have left, in the order they came.
     std::list<std::pair<IntrusivePtr<Unit>, float>> m_timedUnits;
+
+    // The step's own: the units' references and the buffers it reuses.
+    //
+    // Every unit the board holds lets go of the units it holds, and the kill
+    // book empties, so units holding each other can go with the board.
+    void releaseUnits();
+    // The first valid units in board order, up to `most` in all, appended to
+    // `targets` for the shooter.
+    void addTargets(Unit* shooter, std::vector<IntrusivePtr<Unit>>& targets, std::size_t most);
+    // The units by place and kind, as they stood when the refresh began or
+    // since a shooter's hooks last moved or made one.
+    TargetGrid m_targetGrid;
+    bool m_plainTargetScan = false;
+    StepProfile* m_stepProfile = nullptr;
+    // Buffers of the step, emptied after use and kept so that a step
+    // allocates nothing once warm.
+    std::vector<IntrusivePtr<Unit>> m_stepUnits;
+    std::vector<IntrusivePtr<Unit>> m_killed;
+    std::vector<IntrusivePtr<Unit>> m_arrived;
+    std::vector<IntrusivePtr<Unit>> m_refreshTargets;
+    std::vector<std::uint32_t> m_candidates;
 };
 
 }  // namespace engine

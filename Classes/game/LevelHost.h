@@ -22,6 +22,7 @@ namespace engine {
 class GameBoard;
 class Node;
 class TowerPlace;
+struct FinishLevelParams;
 class Unit;
 struct TowerPlaseDef;
 struct WaveInfo;
@@ -71,6 +72,16 @@ public:
     // Loads a resource list's sprite sheets now (a tower level's, the first
     // time it is built in a level); the level-loading scene keeps the lists.
     virtual void loadResources(const std::string& /*listName*/) {}
+
+    // Deaths and the end of the level. A unit killed is told before its
+    // death runs; a dying unit whose health is above 0 again is back with
+    // that health. `revealWaveIcons` makes the waiting wave icons appear at
+    // once. `onFinishGame` comes once per level, with the result the board
+    // has recorded.
+    virtual void onUnitKilled(Unit* /*unit*/) {}
+    virtual void onUnitRevived(Unit* /*unit*/, float /*health*/) {}
+    virtual void revealWaveIcons() {}
+    virtual void onFinishGame(const FinishLevelParams& /*result*/) {}
 
     // Waves. The HUD shows the generator's wave number over its count.
     virtual void updateWaveCounter() {}

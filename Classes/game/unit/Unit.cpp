@@ -150,6 +150,12 @@ void Unit::update(float dt) {
     applyDamageDot(dt);
 }
 
+void Unit::setPosition(float x, float y) {
+    const Vec2 before = getPosition();
+    Node::setPosition(x, y);
+    if (getPosition() != before) ++s_placementRevision;
+}
+
 void Unit::dropUnitReferences() {
     _targets.clear();
     _lastDamager = nullptr;
@@ -201,7 +207,7 @@ bool Unit::setProperty(const std::string& name, const std::string& written) {
         _mover.setVelocity(strToFloat(value));
         _mover.setDefaultVelocity(strToFloat(value));
     } else if (name == "unittype") {
-        _unitType = static_cast<int>(strToUnitType(value));
+        setUnitType(static_cast<int>(strToUnitType(value)));
     } else if (name == "effect_on_shoot") {
         _effectOnShoot = value;
     } else if (name == "maxlevel") {

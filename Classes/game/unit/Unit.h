@@ -23,6 +23,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,6 +120,12 @@ public:
     // others lets them go here.
     virtual void onLeaveBoard() {}
 
+    // Counts every change of where a unit stands or of its kind, on any unit,
+    // so the board can tell whether its index of units by place still holds.
+    static std::uint64_t placementRevision() { return s_placementRevision; }
+    using Node::setPosition;
+    void setPosition(float x, float y) override;
+
     // One frame: skills, aiming, the machine, effect timers, speed and burns.
     // While a skill is busy only the busy skills run.
     void update(float dt) override;
@@ -197,7 +204,10 @@ public:
     virtual const std::vector<UnitLayer>& getAllowTargets() const { return _allowTargets; }
     virtual int getMaxTargets() const { return _maxTargets; }
     virtual int getUnitType() const { return _unitType; }
-    virtual void setUnitType(int type) { _unitType = type; }
+    virtual void setUnitType(int type) {
+        _unitType = type;
+        ++s_placementRevision;
+    }
     virtual std::string getSoundOnMove() const { return _soundOnMove; }
     virtual int getLifeCost() const { return _lifeCost; }
     virtual float getExp() const { return _exp; }
@@ -250,6 +260,7 @@ protected:
     float _damageDealtRate = 1.0f;
 
 private:
+    inline static std::uint64_t s_placementRevision = 0;
     // The file the unit was read from, named in its data errors.
     std::string _file;
     // The skills a frame walks, empty between frames.

@@ -1,7 +1,7 @@
 // One number for the state of a level in play, for tests that run a level
 // twice from one seed and expect the same: the units in the board's order
-// (name, position, health, state), the gear and lives counters, and where the
-// wave generator stands.
+// (name, position, health, state), the gear and lives counters, where the
+// wave generator stands, and the level's result record.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,11 @@ inline std::uint64_t boardStateHash(const engine::GameBoard& board) {
     hash.add(waves.getCreepDelay());
     hash.add(waves.isBetweenWaves());
     hash.add(waves.isRunning());
+    const engine::FinishLevelParams& result = board.getFinishParams();
+    for (const int field : {result.reserved, result.gearEarned, result.gearSpent, result.livesLeft,
+                            result.livesAtStart, result.stars})
+        hash.add(field);
+    hash.add(board.isFinished());
     return hash.value();
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/FinishLevelParams.h"
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/TowerPlaseDef.h"
@@ -44,7 +45,11 @@ public:
     }
 
     const std::vector<engine::TripleRoute>& getRoutes() const override { return _board.getRoutes(); }
-    void removeUnit(engine::Unit* unit) override { calls.push_back("removeUnit " + unit->getName()); }
+    // As the scene does: the board takes the unit off the map.
+    void removeUnit(engine::Unit* unit) override {
+        calls.push_back("removeUnit " + unit->getName());
+        _board.removeUnit(unit);
+    }
     engine::GameBoard* getGameBoard() override { return &_board; }
 
     void loadLevelView(int levelIndex, const pugi::xml_node& root) override {
@@ -86,6 +91,14 @@ public:
         calls.push_back("onGearSpent " + toStr(amount) + " at " + toStr(position));
     }
     void loadResources(const std::string& listName) override { calls.push_back("loadResources " + listName); }
+    void onUnitKilled(engine::Unit* unit) override { calls.push_back("onUnitKilled " + unit->getName()); }
+    void onUnitRevived(engine::Unit* unit, float health) override {
+        calls.push_back("onUnitRevived " + unit->getName() + " " + toStr(health));
+    }
+    void revealWaveIcons() override { calls.push_back("revealWaveIcons"); }
+    void onFinishGame(const engine::FinishLevelParams& result) override {
+        calls.push_back("onFinishGame lives " + toStr(result.livesLeft) + " stars " + toStr(result.stars));
+    }
 
     void updateWaveCounter() override {
         const engine::WaveGenerator* waves = engine::WaveGenerator::shared();
