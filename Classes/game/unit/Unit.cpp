@@ -11,6 +11,7 @@
 #include "Classes/game/LevelHost.h"
 #include "Classes/support/UserData.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
 #include "qk/loadxml/Macros.h"
@@ -217,7 +218,14 @@ bool Unit::setProperty(const std::string& name, const std::string& written) {
     } else if (name == "sectorangle") {
         _sectorAngle = strToFloat(value);
     } else if (name == "maxtargets") {
+        // The board hands a unit at most this many targets and the unit checks
+        // it: a negative count would stop the game at the first target refresh.
         _maxTargets = strToInt(value);
+        if (_maxTargets < 0) {
+            engine::log("unit file [%s]: maxtargets [%s] is negative, read as 0", _file.c_str(),
+                        value.c_str());
+            _maxTargets = 0;
+        }
     } else if (name == "unitlayer") {
         _unitLayer = value.empty() ? UnitLayer::any : strToUnitLayer(value);
     } else if (name == "sound_onmove") {

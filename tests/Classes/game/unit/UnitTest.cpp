@@ -98,6 +98,19 @@ TEST_F(UnitTest, DefaultsAndLayers) {
     }
 }
 
+TEST_F(UnitTest, ANegativeTargetCountIsLoggedAndAimsAtNothing) {
+    unitFile("gunner", R"(<unit maxtargets="-2"/>)");
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<TestUnit> gunner = TestUnit::create("ini/units", "gunner.xml");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(gunner);
+    EXPECT_NE(log.find("unit file [ini/units/gunner.xml]: maxtargets [-2] is negative, read as 0"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(gunner->getMaxTargets(), 0);
+    gunner->capture_targets({});
+}
+
 TEST_F(UnitTest, TheUnitsOwnSectionsAndTheLoaders) {
     unitFile("tower", R"(<unit>
         <effects><positive damage="7" fireResist="0"/></effects>
