@@ -11,14 +11,8 @@ set -euo pipefail
 out=${1:-$(dirname "$0")/../tests/fixtures/audio}
 mkdir -p "$out"
 
-if ! command -v ffmpeg >/dev/null; then
-  echo "make-test-sounds: ffmpeg is missing (apt-get install -y ffmpeg)" >&2
-  exit 1
-fi
-
-# Bit-exact flags and no metadata keep the files identical from run to run.
-exact=(-map_metadata -1 -fflags +bitexact -flags:a +bitexact)
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+source "$(dirname "$0")/sound/ffmpeg.sh"
+require_ffmpeg make-test-sounds
 sine() { echo "sine=frequency=440:sample_rate=$1:duration=$2"; }
 
 ff -f lavfi -i "$(sine 11025 0.2)" -ac 1 -c:a pcm_s16le "${exact[@]}" "$out/tone.wav"

@@ -20,14 +20,8 @@ set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
 
-if ! command -v ffmpeg >/dev/null; then
-  echo "sound/build: ffmpeg is missing (apt-get install -y ffmpeg)" >&2
-  exit 1
-fi
-
-# Bit-exact flags and no metadata keep the files identical from run to run.
-exact=(-map_metadata -1 -fflags +bitexact -flags:a +bitexact)
-ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+source "$(dirname "$0")/ffmpeg.sh"
+require_ffmpeg sound/build
 aac() { echo -ac 1 -c:a aac -b:a 48k "${exact[@]}"; }
 
 ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \

@@ -37,6 +37,15 @@ protected:
         board->setRoutes({earth, sky});
     }
 
+    // A new board whose one road runs along y 400, searching targets with the
+    // plain scan or through the grid.
+    void freshBoardWithOneRoad(bool plainScan) {
+        makeBoard();
+        engine::TripleRoute road;
+        road.main = {Vec2(0, 400), Vec2(1000, 400)};
+        board->setRoutes({road});
+        board->setPlainTargetScan(plainScan);
+    }
     // A unit of that file on the board, standing at `at`.
     IntrusivePtr<Unit> place(const std::string& file, const Vec2& at, const std::string& name = "") {
         testing::internal::CaptureStdout();
@@ -65,11 +74,7 @@ protected:
 TEST_F(GameBoardTargetingTest, AShooterKeepsAValidTargetAndOtherwiseTakesTheFirstInBoardOrder) {
     for (const bool plain : {true, false}) {
         SCOPED_TRACE(plain ? "plain scan" : "grid");
-        makeBoard();
-        engine::TripleRoute road;
-        road.main = {Vec2(0, 400), Vec2(1000, 400)};
-        board->setRoutes({road});
-        board->setPlainTargetScan(plain);
+        freshBoardWithOneRoad(plain);
         const IntrusivePtr<Unit> first = place("creep", Vec2(800, 400), "first, out of reach");
         const IntrusivePtr<Unit> shooter = tower(Vec2(500, 400));
         const IntrusivePtr<Unit> second = place("creep", Vec2(590, 400), "second");
@@ -213,11 +218,7 @@ public:
 TEST_F(GameBoardTargetingTest, UnitsMovedOrMadeWhileTargetsAreTakenAreTakenToo) {
     for (const bool plain : {true, false}) {
         SCOPED_TRACE(plain ? "plain scan" : "grid");
-        makeBoard();
-        engine::TripleRoute road;
-        road.main = {Vec2(0, 400), Vec2(1000, 400)};
-        board->setRoutes({road});
-        board->setPlainTargetScan(plain);
+        freshBoardWithOneRoad(plain);
         const IntrusivePtr<Unit> mover = place("creep", Vec2(900, 700), "moved");
         testing::internal::CaptureStdout();
         const IntrusivePtr<Meddler> meddler = Meddler::create("ini/units", "tower.xml");
