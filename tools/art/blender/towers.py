@@ -238,8 +238,10 @@ class Turret:
         elif kind == "tesla":
             self.orb_idle.hide_render = firing
             self.orb_fire.hide_render = not firing
+            # The two firing pictures are posed at frames 0 and 2: each shows the
+            # other half of the arcs, so the discharge flickers.
             for i, s in enumerate(self.sparks):
-                s.hide_render = not firing or (i + frame) % 2 == 1
+                s.hide_render = not firing or (i + min(frame, 1)) % 2 == 1
         elif kind == "frost":
             for i, m in enumerate(self.mist):
                 m.hide_render = not firing or (frame == 0 and i == 2)
