@@ -13,9 +13,17 @@ namespace engine {
 
 namespace {
 
-float readFloat(const pugi::xml_node& element, const char* name, float defaultValue) {
+// An infinite time or rate would slow or burn a unit for ever, and NaN
+// spreads into every position and health it touches.
+float readFloat(const pugi::xml_node& element, const char* name, float defaultValue,
+                const std::string& unitFile) {
     const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? strToFloat(attribute.value()) : defaultValue;
+    if (!attribute) return defaultValue;
+    const float value = strToFloat(attribute.value());
+    if (std::isfinite(value)) return value;
+    log("unit file [%s]: %s [%s] is not a finite number, read as %g", unitFile.c_str(), name,
+        attribute.value(), static_cast<double>(defaultValue));
+    return defaultValue;
 }
 
 float readResist(const pugi::xml_node& element, const char* name, const std::string& unitFile) {
@@ -48,24 +56,24 @@ float burnOfFrame(float damageRate, float timeLeft, float dt) {
 
 void UnitEffects::load(const pugi::xml_node& element, const std::string& unitFile) {
     const pugi::xml_node negative = element.child("negative");
-    velocityMoveRate = readFloat(negative, "velocityMoveRate", 1.0f);
-    velocityMoveTimeLeft = readFloat(negative, "velocityMoveTimeLeft", 0.0f);
-    armorLowRate = readFloat(negative, "armorLowRate", 0.0f);
-    armorLowTimeLeft = readFloat(negative, "armorLowTimeLeft", 0.0f);
+    velocityMoveRate = readFloat(negative, "velocityMoveRate", 1.0f, unitFile);
+    velocityMoveTimeLeft = readFloat(negative, "velocityMoveTimeLeft", 0.0f, unitFile);
+    armorLowRate = readFloat(negative, "armorLowRate", 0.0f, unitFile);
+    armorLowTimeLeft = readFloat(negative, "armorLowTimeLeft", 0.0f, unitFile);
 
     const pugi::xml_node positive = element.child("positive");
-    damage = readFloat(positive, "damage", 0.0f);
-    fireRate = readFloat(positive, "fireRate", 0.0f);
-    iceRate = readFloat(positive, "iceRate", 0.0f);
-    electroRate = readFloat(positive, "electroRate", 0.0f);
-    velocityRate = readFloat(positive, "velocityRate", 1.0f);
-    fireTime = readFloat(positive, "fireTime", 0.0f);
-    iceTime = readFloat(positive, "iceTime", 0.0f);
-    electroTime = readFloat(positive, "electroTime", 0.0f);
-    velocityTime = readFloat(positive, "velocityTime", 0.0f);
+    damage = readFloat(positive, "damage", 0.0f, unitFile);
+    fireRate = readFloat(positive, "fireRate", 0.0f, unitFile);
+    iceRate = readFloat(positive, "iceRate", 0.0f, unitFile);
+    electroRate = readFloat(positive, "electroRate", 0.0f, unitFile);
+    velocityRate = readFloat(positive, "velocityRate", 1.0f, unitFile);
+    fireTime = readFloat(positive, "fireTime", 0.0f, unitFile);
+    iceTime = readFloat(positive, "iceTime", 0.0f, unitFile);
+    electroTime = readFloat(positive, "electroTime", 0.0f, unitFile);
+    velocityTime = readFloat(positive, "velocityTime", 0.0f, unitFile);
     const pugi::xml_attribute stops = positive.attribute("isCanStoppedMove");
     isCanStoppedMove = stops && strToBool(stops.value());
-    armor = readFloat(positive, "armor", 0.0f);
+    armor = readFloat(positive, "armor", 0.0f, unitFile);
     fireResist = readResist(positive, "fireResist", unitFile);
     electroResist = readResist(positive, "electroResist", unitFile);
     iceResist = readResist(positive, "iceResist", unitFile);

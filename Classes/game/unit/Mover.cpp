@@ -24,6 +24,17 @@ unsigned readThreshold(const std::string& text) {
     return clamped;
 }
 
+// Headings are degrees in 0..359: an angle written outside that range is
+// the same direction, and a negative one would otherwise turn into a huge
+// unsigned that matches no heading.
+unsigned readAngle(const std::string& text) {
+    const int value = strToInt(text);
+    const unsigned wrapped = static_cast<unsigned>((value % 360 + 360) % 360);
+    if (value < 0 || value >= 360)
+        log("Mover: allowed angle [%s] is not within 0 to 359 degrees; using %u", text.c_str(), wrapped);
+    return wrapped;
+}
+
 }  // namespace
 
 void Mover::load(const pugi::xml_node& element) {
@@ -31,7 +42,7 @@ void Mover::load(const pugi::xml_node& element) {
     std::vector<std::string> angles;
     split(angles, params.child("allowangles").attribute("value").as_string(), ',');
     for (const std::string& angle : angles)
-        _allowAngles.push_back(static_cast<unsigned>(strToInt(angle)));
+        _allowAngles.push_back(readAngle(angle));
     _threshold = readThreshold(params.child("thresold").attribute("value").as_string());
 }
 

@@ -71,6 +71,11 @@ bool Unit::init(const std::string& dir, const std::string& file) {
         addChild(_healthIndicator.ptr(), _healthIndicator->getLocalZOrder());
     } else {
         logOnce("health bar not created for unit [%s/%s]; it goes without one", dir.c_str(), file.c_str());
+        // Unit files place the bar by its name: without a node of that name
+        // the loader would try to make one of no type and stop the program.
+        Node* const stand = Node::create();
+        stand->setName("health_indicator");
+        addChild(stand);
     }
 
     _file = dir.empty() || dir.back() == '/' ? dir + file : dir + "/" + file;
@@ -126,10 +131,13 @@ void Unit::update(float dt) {
     // drop the last reference while the machine is still working in it.
     const IntrusivePtr<Unit> keepAlive(this);
 
+    // Skills are not updated in "death", so one busy there would stay busy and
+    // hold the dead unit still for ever: a dying unit is never busy.
+    const bool dying = current_state()->get_name() == state_death;
     bool busy = false;
     for (const IntrusivePtr<UnitSkill>& skill : _skills)
-        busy = busy || skill->isBusy();
-    if (!_skills.empty() && current_state()->get_name() != state_death) {
+        busy = busy || (!dying && skill->isBusy());
+    if (!_skills.empty() && !dying) {
         // A skill may remove itself or another while it runs: the frame walks
         // a copy, kept in a buffer that stops allocating after the first frame.
         _skillsOfFrame.assign(_skills.begin(), _skills.end());
@@ -205,8 +213,16 @@ bool Unit::setProperty(const std::string& name, const std::string& written) {
     } else if (name == "health") {
         _health = _defaultHealth = _maxHealth = strToFloat(value);
     } else if (name == "velocity") {
-        _mover.setVelocity(strToFloat(value));
-        _mover.setDefaultVelocity(strToFloat(value));
+        // NaN would freeze the unit where it stands and an infinite or
+        // negative speed would use up its whole route in one step.
+        float velocity = strToFloat(value);
+        if (!std::isfinite(velocity) || velocity < 0.0f) {
+            engine::log("unit file [%s]: velocity [%s] is not a finite number of 0 or more, read as 0",
+                        _file.c_str(), value.c_str());
+            velocity = 0.0f;
+        }
+        _mover.setVelocity(velocity);
+        _mover.setDefaultVelocity(velocity);
     } else if (name == "unittype") {
         setUnitType(static_cast<int>(strToUnitType(value)));
     } else if (name == "effect_on_shoot") {

@@ -93,7 +93,7 @@ void Unit::turnToTarget() {
 }
 
 void Unit::capture_targets(const std::vector<IntrusivePtr<Unit>>& targets) {
-    ENGINE_ASSERT(std::cmp_less_equal(targets.size(), _maxTargets));
+    ENGINE_ASSERT_MSG(std::cmp_less_equal(targets.size(), _maxTargets), "targets.size() <= _maxTargets");
     if (&targets != &_targets) _targets = targets;
     setTarget(_targets.empty() ? nullptr : _targets.front().ptr());
 }

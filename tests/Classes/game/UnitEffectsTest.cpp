@@ -203,4 +203,20 @@ TEST(UnitEffects, AResistanceThatIsNoPositiveNumberIsLoggedAndReadAsOne) {
     }
 }
 
+TEST(UnitEffects, AFigureThatIsNoFiniteNumberIsLoggedAndReadAsItsDefault) {
+    testing::internal::CaptureStdout();
+    const UnitEffects effects = loaded(R"(<effects><positive fireTime="inf" velocityRate="nan" damage="3"/>
+        <negative velocityMoveTimeLeft="-inf"/></effects>)",
+                                       "ini/units/tank.xml");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(effects.fireTime, 0) << "a burn for ever";
+    EXPECT_EQ(effects.velocityRate, 1);
+    EXPECT_EQ(effects.velocityMoveTimeLeft, 0);
+    EXPECT_EQ(effects.damage, 3);
+    EXPECT_NE(log.find("unit file [ini/units/tank.xml]: fireTime [inf] is not a finite number, read as 0"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("velocityRate [nan] is not a finite number, read as 1"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -186,7 +186,7 @@ TEST_P(MoverLoadTest, ReadsTheMoverElement) {
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_EQ(mover.getAllowAngles(), c.angles);
     EXPECT_EQ(mover.getThreshold(), c.threshold);
-    EXPECT_EQ(logged.find("Mover: threshold") != std::string::npos, c.logged) << logged;
+    EXPECT_EQ(logged.find("Mover: ") != std::string::npos, c.logged) << logged;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
             45,
             false},
         LoadCase{"NothingGiven", "<mover/>", {}, 0, false},
+        LoadCase{"AnglesOutsideATurnAreWrapped",
+                 R"(<mover><params><allowangles value="-90,360,4000000000"/></params></mover>)",
+                 {270, 0, 127},
+                 0,
+                 true},
         LoadCase{"EmptyAngles", R"(<mover><params><allowangles value=""/></params></mover>)", {}, 0, false},
         LoadCase{
             "NegativeThreshold", R"(<mover><params><thresold value="-5"/></params></mover>)", {}, 0, true},

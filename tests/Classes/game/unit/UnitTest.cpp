@@ -98,17 +98,31 @@ TEST_F(UnitTest, DefaultsAndLayers) {
     }
 }
 
-TEST_F(UnitTest, ANegativeTargetCountIsLoggedAndAimsAtNothing) {
+TEST_F(UnitTest, FiguresThatWouldStopOrStallTheGameAreLoggedAndReadAsZero) {
     unitFile("gunner", R"(<unit maxtargets="-2"/>)");
     testing::internal::CaptureStdout();
     const IntrusivePtr<TestUnit> gunner = TestUnit::create("ini/units", "gunner.xml");
-    const std::string log = testing::internal::GetCapturedStdout();
+    std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(gunner);
     EXPECT_NE(log.find("unit file [ini/units/gunner.xml]: maxtargets [-2] is negative, read as 0"),
               std::string::npos)
         << log;
     EXPECT_EQ(gunner->getMaxTargets(), 0);
     gunner->capture_targets({});
+
+    for (const char* speed : {"nan", "inf", "-40"}) {
+        SCOPED_TRACE(speed);
+        unitFile("walker", std::string(R"(<unit velocity=")") + speed + R"("/>)");
+        testing::internal::CaptureStdout();
+        const IntrusivePtr<TestUnit> walker = TestUnit::create("ini/units", "walker.xml");
+        log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(walker);
+        EXPECT_NE(log.find(std::string("unit file [ini/units/walker.xml]: velocity [") + speed +
+                           "] is not a finite number of 0 or more, read as 0"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(walker->getMover().getDefaultVelocity(), 0);
+    }
 }
 
 TEST_F(UnitTest, TheUnitsOwnSectionsAndTheLoaders) {
@@ -328,6 +342,7 @@ TEST_F(UnitTest, NoSkillRunsInDeathAndTheHostTakesTheDeadOff) {
     const int alive = TestUnit::alive();
 
     notes().clear();
+    probe->busy = true;
     creep->die();
     EXPECT_EQ(creep->state(), "death");
     EXPECT_EQ(creep->getHealth(), 0);
@@ -335,7 +350,8 @@ TEST_F(UnitTest, NoSkillRunsInDeathAndTheHostTakesTheDeadOff) {
 
     creep->update(0.1f);
     EXPECT_EQ(probe->frames, 0) << "no skill runs in death";
-    EXPECT_TRUE(host.removed.empty()) << "a death of duration 0 pushes stop on its first frame";
+    EXPECT_TRUE(host.removed.empty()) << "a death of duration 0 pushes stop on its first frame, "
+                                         "a skill busy when the unit died holding nothing up";
 
     // The host held the last reference: the unit goes inside its own frame.
     made = nullptr;
@@ -466,6 +482,7 @@ TEST_F(UnitTest, TheMoveSoundLoopsWhileTheUnitWalks) {
 
 TEST_F(UnitTest, WithoutItsBarAUnitLogsOnceAndLivesOn) {
     unitFile("barless", R"(<unit health="100">
+        <children><node name="health_indicator" pos="0x40"/></children>
         <machine_unit><transitions><sleep die="death"/></transitions></machine_unit>
     </unit>)");
     testing::internal::CaptureStdout();
@@ -475,6 +492,9 @@ TEST_F(UnitTest, WithoutItsBarAUnitLogsOnceAndLivesOn) {
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_EQ(first->bar(), nullptr) << "no \"images/square.png\" here";
+    const engine::Node* const stand = first->getChildByName("health_indicator");
+    ASSERT_NE(stand, nullptr) << "the file still finds where the bar would stand";
+    EXPECT_EQ(stand->getPosition(), Vec2(0, 40));
     const std::string line = "health bar not created for unit [ini/units/barless.xml]";
     const std::size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << log;
