@@ -215,6 +215,8 @@ public:
     const std::list<IntrusivePtr<Unit>>& getRemovedUnits() const { return m_removedUnits; }
 
     const std::vector<IntrusivePtr<Unit>>& getUnits() const { return m_units; }
+    // The level's hero; null on a level without one.
+    Unit* getHero() const { return m_hero.ptr(); }
     const std::map<IntrusivePtr<Unit>, std::list<IntrusivePtr<Unit>>>& getKills() const { return m_kills; }
     const FinishLevelParams& getFinishParams() const { return m_finishParams; }
     // Lives needed for one, two and three stars.

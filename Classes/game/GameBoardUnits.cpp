@@ -16,6 +16,7 @@
 #include "Classes/support/BattleGeometry.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
@@ -45,6 +46,18 @@ bool aimsAt(const Unit& shooter, const Unit* target) {
     shooter.getTargets(targets);
     return std::any_of(targets.begin(), targets.end(),
                        [target](const IntrusivePtr<Unit>& t) { return t.ptr() == target; });
+}
+
+// A unit of a strike or a bonus item from its file. The loader would make a
+// blank unit of a missing file, a creep by default that holds up the end of
+// the level: without its file the strike brings nothing.
+IntrusivePtr<Unit> createFromFile(const std::string& file) {
+    const std::string path = std::string(kUnitsDir) + "/" + file;
+    if (!FileUtils::getInstance()->isFileExist(path)) {
+        log("no unit file %s; nothing is placed", path.c_str());
+        return {};
+    }
+    return Unit::create(kUnitsDir, file);
 }
 
 }  // namespace
@@ -204,7 +217,7 @@ IntrusivePtr<Unit> GameBoard::createLandmines(const Vec2& point, unsigned count)
 
 IntrusivePtr<Unit> GameBoard::createUnitAtPoint(const Vec2& point, const std::string& name) {
     if (!isNearRoute(point, qkUnitInfo::shared()->info(name).layer)) return {};
-    IntrusivePtr<Unit> unit = Unit::create(kUnitsDir, name + ".xml");
+    IntrusivePtr<Unit> unit = createFromFile(name + ".xml");
     if (!unit) return {};
     unit->setPosition(point);
     addUnit(unit);
@@ -277,17 +290,17 @@ bool GameBoard::isNearRoute(const Vec2& point, UnitLayer layer) const {
 }
 
 IntrusivePtr<Unit> GameBoard::makeDesant(const std::string& file, const Vec2& home) const {
-    IntrusivePtr<Unit> desant = Unit::create(kUnitsDir, file);
+    IntrusivePtr<Unit> desant = createFromFile(file);
     if (desant) desant->setPosition(home);
     return desant;
 }
 
 IntrusivePtr<Unit> GameBoard::makeLandMine(const std::string& file) const {
-    return Unit::create(kUnitsDir, file);
+    return createFromFile(file);
 }
 
 IntrusivePtr<Unit> GameBoard::makeAirbomb(const std::string& file, const Vec2& target) const {
-    IntrusivePtr<Unit> bomb = Unit::create(kUnitsDir, file);
+    IntrusivePtr<Unit> bomb = createFromFile(file);
     if (bomb) bomb->setPosition(target);
     return bomb;
 }

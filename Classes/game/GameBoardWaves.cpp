@@ -7,7 +7,9 @@
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/game/unit/UnitInfo.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
 
@@ -66,6 +68,10 @@ void GameBoard::onWaveStarted(const WaveInfo& wave) {
 }
 
 IntrusivePtr<Unit> GameBoard::buildCreep(const std::string& name) {
+    // The loader would make a blank creep of a missing file, one that stands
+    // still at its route's start and keeps the level from ever ending.
+    const std::string path = "ini/units/" + name + ".xml";
+    ENGINE_ASSERT_MSG(FileUtils::getInstance()->isFileExist(path), ("no creep file " + path).c_str());
     IntrusivePtr<Unit> creep = Unit::create("ini/units", name + ".xml");
     ENGINE_ASSERT(creep);
     creep->setName(name);
@@ -93,17 +99,28 @@ std::vector<Vec2> GameBoard::getRandomRoute(UnitLayer layer, unsigned routeIndex
     ENGINE_ASSERT_MSG(!routes.empty(), "the level has no route of the creep's layer");
     const TripleRoute& route = *routes[routeIndex % routes.size()];
     if (lane == RouteSubType::random) lane = static_cast<RouteSubType>(std::rand() % 3);
+    const std::vector<Vec2>* points = nullptr;
     switch (lane) {
         case RouteSubType::main:
-            return route.main;
+            points = &route.main;
+            break;
         case RouteSubType::left:
-            return route.left;
+            points = &route.left;
+            break;
         case RouteSubType::right:
-            return route.right;
+            points = &route.right;
+            break;
         default:
             ENGINE_ASSERT_MSG(false, "a lane is main, left, right or random");
     }
-    return {};
+    // A creep on an empty lane would stand still where it was made for ever,
+    // and the level would never end: it takes the main lane instead.
+    if (points->empty()) {
+        logOnce("route %u has no lane %d; its creeps take the main lane", routeIndex, static_cast<int>(lane));
+        points = &route.main;
+    }
+    ENGINE_ASSERT_MSG(!points->empty(), "a creep's route has points on its main lane");
+    return *points;
 }
 
 }  // namespace engine

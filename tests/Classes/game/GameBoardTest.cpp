@@ -350,6 +350,19 @@ TEST_F(GameBoardTest, ACreepsLaneIsOnItsRouteOrOnARouteOfItsLayer) {
     EXPECT_DEATH(board->getRandomRoute(UnitLayer::sea, 0, RouteSubType::main),
                  "no route of the creep's layer");
     EXPECT_DEATH(board->getRandomRoute(UnitLayer::earth, 0, static_cast<RouteSubType>(3)), "a lane is");
+
+    // A creep on an empty lane would stand at its start for ever and the
+    // level would never end.
+    engine::TripleRoute mainOnly;
+    mainOnly.main = {Vec2(5, 5), Vec2(9, 5)};
+    board->setRoutes({mainOnly});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(board->getRandomRoute(UnitLayer::earth, 0, RouteSubType::left), mainOnly.main);
+    testing::internal::GetCapturedStdout();
+    board->setRoutes({engine::TripleRoute{}});
+    EXPECT_DEATH(board->getRandomRoute(UnitLayer::earth, 0, RouteSubType::right), "points on its main lane");
+    EXPECT_DEATH(board->createCreepOnRoute("nobody", RouteSubType::main, 0),
+                 "no creep file ini/units/nobody.xml");
 }
 
 TEST_F(GameBoardTest, TheKillBookKeepsEachAttackersVictimsInOrder) {

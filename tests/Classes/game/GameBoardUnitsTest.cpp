@@ -429,6 +429,22 @@ TEST_F(GameBoardUnitsTest, AClearedBoardForgetsItsParatroopers) {
         << "a restarted level has no paratrooper of the last one to expire";
 }
 
+TEST_F(GameBoardUnitsTest, AStrikeWithoutItsUnitFilePlacesNothing) {
+    makeBoard<SeamBoard>();
+    board->setRoutes(kRoads);
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<Unit> bomb = board->createAirbomb(Vec2(500, 100));
+    const IntrusivePtr<Unit> mine = board->createLandmines(Vec2(500, 100), 2);
+    const IntrusivePtr<Unit> item = board->createUnitAtPoint(Vec2(500, 100), "nowhere");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(bomb);
+    EXPECT_FALSE(mine);
+    EXPECT_FALSE(item);
+    EXPECT_TRUE(board->getUnits().empty()) << "no blank unit to hold up the end of the level";
+    EXPECT_NE(log.find("no unit file ini/units/airplane_earth.xml; nothing is placed"), std::string::npos)
+        << log;
+}
+
 TEST_F(GameBoardUnitsTest, AnAirStrikeTakesTheNearerRoadTheSeaOnATie) {
     const struct {
         const char* name;
@@ -439,6 +455,8 @@ TEST_F(GameBoardUnitsTest, AnAirStrikeTakesTheNearerRoadTheSeaOnATie) {
         {"nearer the earth", 125, "airplane_earth.xml"},  {"nearer the sea", 135, "airplane_water.xml"},
         {"as near either", 130, "airplane_water.xml"},    {"near neither", 300, nullptr},
     };
+    files.write("ini/units/airplane_water.xml", "<unit name=\"airplane_water\"/>");
+    files.write("ini/units/airplane_earth.xml", "<unit name=\"airplane_earth\"/>");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeBoard<SeamBoard>();
