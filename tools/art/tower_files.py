@@ -90,28 +90,28 @@ def frame(atlas, unit, action, facing):
 
 
 def level_file(tower, level):
-    spec = TOWERS[tower]
+    figures = TOWERS[tower]
     i = level - 1
     unit = "%s%d" % (tower, level)
-    shots, delay, recharge = spec["volley"][i]
+    shots, delay, recharge = figures["volley"][i]
     # The flash may not outlast the gap between two shots of a volley.
     flash = min(0.2, delay) if delay > 0 else 0.2
-    attrs = 'name="%s" unittype="tower" unitlayer="earth" radius="%d"' % (tower, spec["radius"][i])
+    attrs = 'name="%s" unittype="tower" unitlayer="earth" radius="%d"' % (tower, figures["radius"][i])
     if level == 1:
         attrs += ' maxlevel="%d"' % catalogue.TOWER_LEVELS
-    if spec["targets"][i] > 1:
-        attrs += ' maxtargets="%d"' % spec["targets"][i]
-    if spec["allow"]:
-        attrs += ' allowtargets="%s"' % spec["allow"]
-    attrs += ' effect_on_shoot="%s"' % spec["effect"]
-    hit = " ".join('%s="%s"' % (k, number(v)) for k, v in spec["hit"][i].items())
+    if figures["targets"][i] > 1:
+        attrs += ' maxtargets="%d"' % figures["targets"][i]
+    if figures["allow"]:
+        attrs += ' allowtargets="%s"' % figures["allow"]
+    attrs += ' effect_on_shoot="%s"' % figures["effect"]
+    hit = " ".join('%s="%s"' % (k, number(v)) for k, v in figures["hit"][i].items())
 
     about = ('Tower "%s", level %d of %d: %s. Reach, the effect of one hit and the firing cycle '
              '(charge_volume shots "delay" apart, then "duration" to recharge). It cocks when it sees a '
              'target and relaxes when it has none left. The base stands still; the turret turns to its '
              'target and flashes at each shot in the facing it fires in. Frames come from the "%s" atlas '
              '(images/towers/%s). Written by tools/art/tower_files.py.'
-             % (tower, level, catalogue.TOWER_LEVELS, spec["about"], tower, tower))
+             % (tower, level, catalogue.TOWER_LEVELS, figures["about"], tower, tower))
     comment = textwrap.wrap(about, 72, initial_indent="<!-- ", subsequent_indent="     ")
     comment[-1] += " -->"
     out = ['<?xml version="1.0" encoding="UTF-8"?>'] + comment + [
