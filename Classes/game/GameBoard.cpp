@@ -10,6 +10,7 @@
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/plugins/Analytics.h"
+#include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/support/BattleGeometry.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/ScoreCounter.h"

@@ -32,7 +32,7 @@ unsigned routeIndex(int value, int wave) {
 WaveGenerator::WaveGenerator() : m_currentWave(m_waves.end()) {}
 
 GameBoard& WaveGenerator::board() {
-    GameBoard* board = LevelHost::running().getGameBoard();
+    GameBoard* board = LevelHost::running().gameBoard();
     ENGINE_ASSERT_MSG(board, "the level host has no board");
     return *board;
 }
