@@ -1,6 +1,8 @@
 #include "engine/platform/linux/PlatformWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +41,23 @@ void chooseVideoDrivers(PlatformWindow::Surface surface) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else if (!userVideoDriver())
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, kOnScreenDrivers, SDL_HINT_OVERRIDE);
+}
+
+// Mesa's driver, once a context has loaded it, stays until the process ends:
+// unloading it at exit only costs time, and takes the driver's global state
+// out from under leak checkers, which then report it as lost.
+void keepGLDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            const std::size_t length = name ? std::strlen(name) : 0;
+            constexpr char kDriverSuffix[] = "_dri.so";
+            constexpr std::size_t kSuffixLength = sizeof(kDriverSuffix) - 1;
+            if (length > kSuffixLength && std::strcmp(name + length - kSuffixLength, kDriverSuffix) == 0)
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace
@@ -91,6 +110,7 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title,
         log("window: cannot make an OpenGL ES 2.0 context: %s", SDL_GetError());
         return nullptr;
     }
+    keepGLDriverLoaded();
     window->_headless = isHeadlessVideoDriver();
     // Vsync paces a windowed run where the driver allows it; the display link
     // sleeps to the next refresh anyway, so a refusal is harmless.
