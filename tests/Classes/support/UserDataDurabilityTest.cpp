@@ -192,12 +192,16 @@ TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLosesNoWriteThatReturned) {
             writeForever(save(), pipeFds[1]);
         }
         ::close(pipeFds[1]);
+        // The kill lands at a random instant of the writing, not of the
+        // child's start: a forked sanitized process can take longer than the
+        // whole window before its first write returns.
+        int step = 0;
+        if (::read(pipeFds[0], &step, sizeof step) == sizeof step) reported = step;
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ran until killed";
-        int step = 0;
         while (::read(pipeFds[0], &step, sizeof step) == sizeof step)
             reported = step;
         ::close(pipeFds[0]);
