@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "qk/Common.h"
 #include "qk/Constants.h"
+#include "qk/DataFault.h"
 #include "qk/loadxml/XmlLoader.h"
 
 namespace engine {
@@ -122,8 +123,10 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
     m_levelIndex = levelIndex;
     LevelHost& host = LevelHost::running();
 
+    const std::string file = std::string(kMapFilePrefix) + toStr(levelIndex) + ".xml";
+    const DataFileScope reading(file);
     pugi::xml_document document;
-    loadXmlDocument(document, (std::string(kMapFilePrefix) + toStr(levelIndex) + ".xml").c_str());
+    loadXmlDocument(document, file.c_str());
     const pugi::xml_node root = document.document_element();
     if (!root) log("cannot parce file");
 
