@@ -102,10 +102,14 @@ void GameBoard::grantBonusItemDefaults() {
 }
 
 void GameBoard::clear() {
-    // Units aiming at each other would keep each other alive off the board.
-    for (const IntrusivePtr<Unit>& unit : m_units)
-        unit->dropUnitReferences();
+    // Units aiming at each other, and the kill book, would keep each other
+    // alive off the board; so would the dying, the removed and the hero, for
+    // every level played on the same board.
+    releaseUnits();
     m_units.clear();
+    m_dyingUnits.clear();
+    m_removedUnits.clear();
+    m_hero = IntrusivePtr<Unit>();
     // A restarted level must not see the last one's paratroopers expire.
     m_timedUnits.clear();
     m_routes.clear();
