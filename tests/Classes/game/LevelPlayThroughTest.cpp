@@ -91,8 +91,8 @@ protected:
         writeLevel(0, level + "</waves></level>");
     }
 
-    // The level from `seed` until it ends; the state it ends in.
-    std::uint64_t playToTheEnd(unsigned seed, bool plainScan) {
+    // A new board whose host keeps every unit made.
+    void makeKeepingBoard() {
         // The old host first: it clears the current host as it goes.
         host.reset();
         board = std::make_unique<engine::GameBoard>();
@@ -100,6 +100,11 @@ protected:
         auto keeping = std::make_unique<KeepingHost>(*board);
         keeper = keeping.get();
         host = std::move(keeping);
+    }
+
+    // The level from `seed` until it ends; the state it ends in.
+    std::uint64_t playToTheEnd(unsigned seed, bool plainScan) {
+        makeKeepingBoard();
         board->setPlainTargetScan(plainScan);
         std::srand(seed);
         testing::internal::CaptureStdout();
@@ -171,12 +176,7 @@ TEST_F(LevelPlayThroughTest, ABoardClearedBetweenLevelsHoldsNoUnitOfTheLevelsBef
                    R"(<wave defaultname="creep" defaulthealthrate="1" defaultscore="3" defaultdelay="0.3" )"
                    R"(count="3"/></waves></level>)");
     };
-    host.reset();
-    board = std::make_unique<engine::GameBoard>();
-    board->clear();
-    auto keeping = std::make_unique<KeepingHost>(*board);
-    keeper = keeping.get();
-    host = std::move(keeping);
+    makeKeepingBoard();
     testing::internal::CaptureStdout();
     int won = 0, lost = 0, killed = 0;
     for (int level = 0; level < 300; ++level) {

@@ -36,6 +36,13 @@ protected:
         label->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
     }
+    // The label's bottom-left corner at (10, 10), its text yellow.
+    void drawYellowFrom10x10(Label* label) {
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(Vec2(10, 10));
+        label->setColor(Color3B(255, 255, 0));
+        drawLabel(label);
+    }
     static TTFConfig dejaVu(int size) {
         TTFConfig config;
         config.fontFilePath = testsupport::kDejaVuSans;
@@ -172,10 +179,7 @@ TEST_F(LabelTest, BitmapFontKerningMovesOnlyTheSecondLetter) {
 TEST_F(LabelTest, BitmapFontLettersAreDrawnFromTheirPage) {
     Label* label = Label::createWithBMFont(testsupport::fontFixture("known.fnt"), "AV");
     ASSERT_NE(label, nullptr);
-    label->setAnchorPoint(Vec2(0, 0));
-    label->setPosition(Vec2(10, 10));
-    label->setColor(Color3B(255, 255, 0));
-    drawLabel(label);
+    drawYellowFrom10x10(label);
     // The line is 20 high; both glyphs hang 2 below its top and are 16 high.
     EXPECT_EQ(pixel(12, 20), Color4B(255, 255, 0, 255)) << "A over x 10 to 20";
     EXPECT_EQ(pixel(27, 20), Color4B(255, 255, 0, 255)) << "V over x 19 to 29";
@@ -202,10 +206,7 @@ TEST_F(LabelTest, EachLetterOfATwoPageFontIsDrawnFromItsOwnPage) {
         "char id=65\tx=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=11 page=1 chnl=15\r\n");
     Label* label = Label::createWithBMFont(fnt, "AA");
     ASSERT_NE(label, nullptr);
-    label->setAnchorPoint(Vec2(0, 0));
-    label->setPosition(Vec2(10, 10));
-    label->setColor(Color3B(255, 255, 0));
-    drawLabel(label);
+    drawYellowFrom10x10(label);
     EXPECT_EQ(pixel(12, 20), Color4B(255, 255, 0, 255)) << "the first A, over x 10 to 20";
     EXPECT_EQ(pixel(25, 20), Color4B(255, 255, 0, 255)) << "the second, over x 21 to 31";
     EXPECT_EQ(pixel(12, 29), Color4B(0, 0, 0, 255)) << "above the letters";
