@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "Classes/AppDelegate.h"
@@ -76,8 +77,14 @@ std::string fromHere(const std::string& path) {
 
 // Returns 0 to go on, 1 on a bad command line, 2 after --help.
 int parse(int argc, char** argv, Options& options) {
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // The second of two would silently win over the first.
+        if (arg.rfind("--", 0) == 0 && !given.insert(arg).second) {
+            std::fprintf(stderr, "gearfront: %s is given twice (see --help)\n", arg.c_str());
+            return 1;
+        }
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 2;
@@ -140,9 +147,9 @@ public:
         engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
         if (!AppDelegate::applicationDidFinishLaunching()) {
             // The reason is the platform's line just above.
-            engine::log(_options.headless
-                            ? "gearfront: no OpenGL ES 2.0 surface, even offscreen"
-                            : "gearfront: no OpenGL ES 2.0 surface; --headless needs no display");
+            engine::logError(_options.headless
+                                 ? "gearfront: no OpenGL ES 2.0 surface, even offscreen"
+                                 : "gearfront: no OpenGL ES 2.0 surface; --headless needs no display");
             return false;
         }
         // The platform starts the ads once the game runs, before its first frame.
@@ -191,7 +198,10 @@ int main(int argc, char** argv) {
         if (options.run.frameLimit == 0) options.run.frameLimit = kHeadlessFrames;
         if (options.run.screenshotPath.empty()) options.run.screenshotPath = kHeadlessScreenshot;
         options.run.virtualClock = true;
-        engine::log("gearfront: no display; running headless for %d frames", options.run.frameLimit);
+        engine::log("gearfront: no display; running headless for %d frame%s", options.run.frameLimit,
+                    options.run.frameLimit == 1 ? "" : "s");
+    } else if (options.headless && options.run.frameLimit == 0) {
+        engine::log("gearfront: headless without --frames: running until interrupted (Ctrl+C)");
     }
     if (!options.run.screenshotPath.empty() && options.run.frameLimit == 0) {
         std::fprintf(stderr, "gearfront: --screenshot needs --frames N (the last of N frames is written)\n");
@@ -217,15 +227,15 @@ int main(int argc, char** argv) {
         delegate.setRunOptions(options.run);
         status = delegate.run();
         if (!delegate.ranMainLoop()) {
-            engine::log("gearfront: the game did not start");
+            engine::logError("gearfront: the game did not start");
             status = 1;
         } else if (!options.run.screenshotPath.empty()) {
             if (delegate.wroteScreenshot()) {
                 engine::log("gearfront: last frame written to %s",
                             fromHere(options.run.screenshotPath).c_str());
             } else {
-                engine::log("gearfront: the last frame could not be written to %s",
-                            options.run.screenshotPath.c_str());
+                engine::logError("gearfront: the last frame could not be written to %s",
+                                 options.run.screenshotPath.c_str());
                 status = 1;
             }
         }

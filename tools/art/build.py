@@ -75,6 +75,10 @@ def render_unit(unit, work):
 
 
 def render_all(work, jobs, units):
+    # Only the units and towers are rendered: painting maps or the interface
+    # needs no Blender.
+    if units and shutil.which("blender") is None:
+        raise BuildError("blender is missing; run tools/install-deps.sh --art")
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(render_unit, u, work) for u in units]
         for fut in concurrent.futures.as_completed(futures):

@@ -70,17 +70,17 @@ bool isHeadlessVideoDriver() {
 std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title, int width, int height,
                                                        const GLContextAttrs& attrs, Surface surface) {
     if (width <= 0 || height <= 0) {
-        log("window: invalid size %dx%d", width, height);
+        logError("window: invalid size %dx%d", width, height);
         return nullptr;
     }
     chooseVideoDrivers(surface);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (surface == Surface::Offscreen) {
-            log("window: the offscreen video driver cannot start: %s", SDL_GetError());
+            logError("window: the offscreen video driver cannot start: %s", SDL_GetError());
         } else {
             const char* drivers = userVideoDriver() ? userVideoDriver() : kOnScreenDrivers;
-            log("window: no display could be reached (%s; tried %s): %s", displaysNamed().c_str(), drivers,
-                SDL_GetError());
+            logError("window: no display could be reached (%s; tried %s): %s", displaysNamed().c_str(),
+                     drivers, SDL_GetError());
         }
         return nullptr;
     }
@@ -101,13 +101,13 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title,
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window->_window) {
-        log("window: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        logError("window: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     window->_context = SDL_GL_CreateContext(window->_window);
     if (!window->_context) {
-        log("window: cannot make an OpenGL ES 2.0 context: %s", SDL_GetError());
+        logError("window: cannot make an OpenGL ES 2.0 context: %s", SDL_GetError());
         return nullptr;
     }
     keepGLDriverLoaded();
