@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs gearfront in a real X11 window on a private Xvfb server, twice: once a
 # click on the main menu's "exit" button and once the Escape key (the back
-# key) must end the program, with status 0, long before its frame limit.
+# key) must end the program, with status 0 (a run that does not end is
+# stopped after two minutes, with status 124).
 # The click and the key go to the window as X events, the way a window
 # manager hands them on.
 # Usage: menu-exit-run.sh PROGRAM WORKDIR
@@ -9,10 +10,9 @@ set -euo pipefail
 program=$1
 work=$2
 mkdir -p "$work"
-rm -f "$work"/display
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
 game=
 cleanup() {
   [[ -n "$game" ]] && kill "$game" 2>/dev/null
@@ -20,20 +20,15 @@ cleanup() {
   wait "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -n1 "$work/display")"
 
-# Sends the X events to the program's window until the program ends: the
-# menu ignores a click until its preload is in, so the click is repeated.
+# Sends the X events to the program's window until the program (whose
+# process id is the second argument) ends: the menu ignores a click until its
+# preload is in, so the click is repeated.
 send() {
-  DISPLAY="$display" /usr/bin/python3 - "$1" <<'PY'
-import ctypes, ctypes.util, sys, time
+  DISPLAY="$display" /usr/bin/python3 - "$1" "$2" <<'PY'
+import ctypes, ctypes.util, os, sys, time
 
-what = sys.argv[1]
+what, game = sys.argv[1], int(sys.argv[2])
 x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -81,7 +76,7 @@ for _ in range(600):
 # bottom of the 1136 x 640 design area, which the window shows at scale 1.
 x, y = 568, 640 - 128
 escape = x11.XKeysymToKeycode(display, 0xff1b)
-for _ in range(120):
+while os.path.exists("/proc/%d" % game):
     for window in windows():
         if what == "exit":
             event(MotionNotify, window, x, y)
@@ -95,25 +90,19 @@ PY
 }
 
 for way in exit escape; do
-  rm -f "$work/$way.png"
-  # The frame limit is only a stop for a program that never ends.
+  # No frame limit: only the game itself can end the run (or the timeout).
   env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 \
-    timeout 120 "$program" --frames 100000 --virtual-clock --screenshot "$work/$way.png" >"$work/$way.log" 2>&1 &
+    timeout 120 "$program" --virtual-clock >"$work/$way.log" 2>&1 &
   game=$!
-  send "$way" &
+  send "$way" "$game" &
   sender=$!
   status=0
   wait "$game" || status=$?
   game=
-  kill "$sender" 2>/dev/null || true
   wait "$sender" 2>/dev/null || true
   if [[ $status -ne 0 ]]; then
     echo "$way: the program ended with status $status; its log:"
     cat "$work/$way.log"
-    exit 1
-  fi
-  if [[ -e "$work/$way.png" ]]; then
-    echo "$way: the program ran to its frame limit instead of ending"
     exit 1
   fi
   echo "$way: the program ended with status 0"
