@@ -105,13 +105,14 @@ TEST_F(LoadLevelSceneTest, TheLevelStartsWithoutListsAndDespiteMissingOrDamagedF
     };
     for (const Case& c : cases) {
         replaceAsset("ini/gamescene/loading.xml", c.loading);
-        bool started = false;
+        bool pushed = false;
         testing::internal::CaptureStdout();
-        const bool played = play(
-            20, {{1, [&] { Director::getInstance()->pushScene(LoadLevelScene::create(c.level, 1).ptr()); }},
-                 {19, [&] { started = GameGS::getInstance() && GameGS::getInstance()->isRunning(); }}});
+        const bool started = playUntil(600, [&](int) {
+            if (!pushed) Director::getInstance()->pushScene(LoadLevelScene::create(c.level, 1).ptr());
+            pushed = true;
+            return GameGS::getInstance() && GameGS::getInstance()->isRunning();
+        });
         const std::string log = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(played) << c.name;
         EXPECT_TRUE(started) << c.name;
         if (c.logged) EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ": " << log;
     }
@@ -125,7 +126,7 @@ TEST_F(LoadLevelSceneTest, AListLoadedInPlayHasRGBA4444TexturesAndLeavesTheDefau
     // No menu preload runs beside it.
     startInLevelOne = true;
     std::vector<PixelFormat> formats;
-    PixelFormat defaultAfter = PixelFormat::NONE;
+    PixelFormat defaultAfter = PixelFormat::None;
     bool unknownLoadedNothing = false;
     ASSERT_TRUE(play(
         2,

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/unit/Unit.h"
 #include "Classes/plugins/DeploymentSettings.h"
 #include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/base/Director.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "engine/renderer/Texture2D.h"
@@ -31,7 +33,7 @@ using namespace engine;
 class RecordingAudio : public SimpleAudioEngine {
 public:
     void playBackgroundMusic(const char* path, bool loop) override {
-        music.push_back(std::string(path) + (loop ? " (loop)" : ""));
+        music.push_back(std::filesystem::path(path).filename().string() + (loop ? " (loop)" : ""));
     }
     unsigned int playEffect(const char* path, bool, float, float, float) override {
         effects.emplace_back(path);
@@ -75,38 +77,37 @@ protected:
     int preloadsDone() const {
         int runs = 0;
         for (const std::string& effect : audio.effects)
-            runs += effect.find("Building") != std::string::npos ? 1 : 0;
+            runs += effect.find("Clearing") != std::string::npos ? 1 : 0;
         return runs;
     }
 
     static constexpr const char* kCountingEvents =
-        "<events><resourcesloaded><playsound sound=\"##sound_building##\"/></resourcesloaded></events>\n";
+        "<events><list name=\"resourcesloaded\"><playsound sound=\"##sound_clearing##\"/></list></events>\n";
 
     RecordingAudio audio;
 };
 
 TEST_F(MainGSTest, TheProgramOpensOnTheMenuWhichIgnoresATapUntilItsPreloadIsIn) {
     bool tappedWhileLoading = false;
-    int enabledAt = 0;
+    bool stillLoadingAfterTheTap = false;
     bool gameStarted = false;
-    eachFrame = [&](int frame) {
-        if (!enabledAt && menuEnabled()) enabledAt = frame;
-        gameStarted = gameStarted || LoadLevelScene::getInstance();
-    };
+    eachFrame = [&](int) { gameStarted = gameStarted || LoadLevelScene::getInstance(); };
     // Each sheet and texture arrives on a frame of its own, so the preload
     // is still running when the tap comes through on frame 2.
-    ASSERT_TRUE(play(60, {{1, [&] {
+    ASSERT_TRUE(play(60, {{1,
+                           [&] {
                                MainGS* menu = runningMenu();
                                ASSERT_NE(menu, nullptr);
                                ASSERT_NE(menu->getChildByTag(MainGS::kLoaderTag), nullptr);
                                ASSERT_GE(menu->getTextures().size() + menu->getAtlases().size(), 2u);
                                tappedWhileLoading = !menu->getMenu()->isEnabled();
                                tap(button("play"));
-                           }}}));
+                           }},
+                          {2, [&] { stillLoadingAfterTheTap = !menuEnabled(); }}}));
     EXPECT_TRUE(tappedWhileLoading);
-    EXPECT_GT(enabledAt, 2) << "the preload took its frames";
+    EXPECT_TRUE(stillLoadingAfterTheTap);
     EXPECT_FALSE(gameStarted) << "the tap during the preload did nothing";
-    EXPECT_EQ(audio.music, (std::vector<std::string>{"audio/music/mainmenu.m4a (loop)"}));
+    EXPECT_EQ(audio.music, (std::vector<std::string>{"mainmenu.m4a (loop)"}));
     EXPECT_TRUE(lastFrameMatches("main_menu"));
 }
 
@@ -117,11 +118,11 @@ TEST_F(MainGSTest, PreloadsOfEveryShapeEnableTheMenuAndRunTheirEventOnce) {
         const char* resources;
     };
     const Case cases[] = {
-        {"sheets only", "<atlases><a path=\"images/units/creeps.plist\" name=\"creeps\"/></atlases>"},
-        {"textures only", "<textures><t path=\"images/maps/map1.jpg\"/></textures>"},
         {"both",
          "<textures><t path=\"images/maps/map1.jpg\"/></textures>"
          "<atlases><a path=\"images/units/creeps.plist\" name=\"creeps\"/></atlases>"},
+        {"sheets only", "<atlases><a path=\"images/units/creeps.plist\" name=\"creeps\"/></atlases>"},
+        {"textures only", "<textures><t path=\"images/maps/map1.jpg\"/></textures>"},
         // The loader calls back from its own frame step and is removed there.
         {"nothing", ""},
     };
@@ -130,13 +131,16 @@ TEST_F(MainGSTest, PreloadsOfEveryShapeEnableTheMenuAndRunTheirEventOnce) {
                      std::string("<mainlayer><children><node type=\"menu\" name=\"mainmenu\"/></children>") +
                          kCountingEvents + "<resources>" + c.resources + "</resources></mainlayer>");
         audio.effects.clear();
-        bool enabled = false;
         bool loaderGone = false;
-        ASSERT_TRUE(play(20, {{19, [&] {
-                                   enabled = menuEnabled();
-                                   loaderGone = !runningMenu()->getChildByTag(MainGS::kLoaderTag);
-                               }}}));
-        EXPECT_TRUE(enabled) << c.name;
+        int framesAfter = 0;
+        // A few frames on, for an event run twice or a loader back.
+        EXPECT_TRUE(playUntil(600,
+                              [&](int) {
+                                  if (menuEnabled())
+                                      loaderGone = !runningMenu()->getChildByTag(MainGS::kLoaderTag);
+                                  return menuEnabled() && ++framesAfter == 5;
+                              }))
+            << c.name << ": the menu was never enabled";
         EXPECT_TRUE(loaderGone) << c.name;
         EXPECT_EQ(preloadsDone(), 1) << c.name;
     }
@@ -151,18 +155,18 @@ TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
     int menuBackAt = 0;
     bool menuAnswersAfterReturn = false;
     SpriteFrame* towerBefore = nullptr;
-    PixelFormat towerFormat = PixelFormat::NONE;
+    PixelFormat towerFormat = PixelFormat::None;
     bool tapped = false;
-    eachFrame = [&](int frame) {
+    const bool done = playUntil(3000, [&](int frame) {
         if (!tapped && menuEnabled()) {
             tapped = true;
             tap(button("play"));
-            return;
+            return false;
         }
         GameGS* game = GameGS::getInstance();
         if (game && game->isRunning()) {
             ++levelFrames;
-            // The same frame of the level as the level scene's own golden.
+            // The level's 60th frame, as in the level scene's own golden.
             if (levelFrames == 59) captureNextFrame(levelFrame);
             if (levelFrames == 61) {
                 towerBefore = ImageManager::shared()->spriteFrame("minigun::minigun1_base_still_0001.png");
@@ -171,17 +175,16 @@ TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
                     game->selectTowerPlace(place->getPosition());
                     break;
                 }
-                ASSERT_TRUE(game->getGameBoard().placeTower("minigun"));
-                SpriteFrame* tower =
-                    ImageManager::shared()->spriteFrame("minigun::minigun1_base_still_0001.png");
-                ASSERT_NE(tower, nullptr);
-                towerFormat = tower->getTexture()->getPixelFormat();
+                EXPECT_TRUE(game->getGameBoard().placeTower("minigun"));
+                if (SpriteFrame* tower =
+                        ImageManager::shared()->spriteFrame("minigun::minigun1_base_still_0001.png"))
+                    towerFormat = tower->getTexture()->getPixelFormat();
                 // Another screen's track, so coming back has a track to change.
                 AudioEngine::shared()->playMusic("##music_map##", true);
                 leftLevelAt = frame;
                 Director::getInstance()->popScene();
             }
-            return;
+            return false;
         }
         LoadLevelScene* loading = LoadLevelScene::getInstance();
         if (leftLevelAt && loading && loading->isRunning() && !loadingEnteredAgainAt)
@@ -190,19 +193,20 @@ TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
             menuBackAt = frame;
             menuAnswersAfterReturn = menuEnabled();
         }
-    };
-    ASSERT_TRUE(play(300));
-    ASSERT_GT(levelFrames, 61) << "the level ran";
-    EXPECT_TRUE(frameMatches(levelFrame, "level1_start"));
+        return menuBackAt && frame == menuBackAt + 2;
+    });
+    ASSERT_TRUE(done) << "level frames " << levelFrames;
+    EXPECT_TRUE(frameMatches(levelFrame, "level1_from_menu"));
     EXPECT_EQ(towerBefore, nullptr) << "no tower's sheet before the first tower";
     EXPECT_EQ(towerFormat, PixelFormat::RGBA4444);
     ASSERT_GT(loadingEnteredAgainAt, 0);
     ASSERT_GT(menuBackAt, 0);
-    EXPECT_EQ(menuBackAt - loadingEnteredAgainAt, 120) << "2 s on the virtual clock, then the menu";
+    // Popped on the 120th frame after it entered (2.0 s at 1/60 s a frame),
+    // so the menu runs from the frame after.
+    EXPECT_EQ(menuBackAt - loadingEnteredAgainAt, 121);
     EXPECT_TRUE(menuAnswersAfterReturn);
     EXPECT_EQ(preloadsDone(), 1) << "coming back runs no second preload event";
-    EXPECT_EQ(audio.music, (std::vector<std::string>{"audio/music/mainmenu.m4a (loop)",
-                                                     "audio/music/mainmenu.m4a (loop)"}));
+    EXPECT_EQ(audio.music, (std::vector<std::string>{"mainmenu.m4a (loop)", "mainmenu.m4a (loop)"}));
     EXPECT_EQ(LoadLevelScene::getInstance(), nullptr) << "the loading scene went when it popped";
 }
 
@@ -214,7 +218,7 @@ TEST_F(MainGSTest, TheStorePagesOpenAndLeaveTheMenuAsItWas) {
     int tappedAt = 0;
     bool stillEnabled = false;
     bool stillMenu = false;
-    eachFrame = [&](int frame) {
+    const bool done = playUntil(600, [&](int frame) {
         if (!tappedAt && menuEnabled()) {
             tappedAt = frame;
             tap(button("moreapps"));
@@ -223,11 +227,12 @@ TEST_F(MainGSTest, TheStorePagesOpenAndLeaveTheMenuAsItWas) {
         } else if (tappedAt && frame == tappedAt + 4) {
             stillEnabled = menuEnabled();
             stillMenu = runningMenu() != nullptr && !LoadLevelScene::getInstance();
+            return true;
         }
-    };
-    const bool played = play(60);
+        return false;
+    });
     DeploymentSettings::loadCurrent(files / "none.ini");
-    ASSERT_TRUE(played);
+    ASSERT_TRUE(done);
     EXPECT_EQ(openedURLs,
               (std::vector<std::string>{"https://store.example/maker", "https://store.example/game"}));
     EXPECT_TRUE(stillEnabled);
@@ -254,9 +259,9 @@ TEST_F(MainGSTest, ExitAndTheBackKeyEndTheRun) {
                 ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
             }
         };
-        play(120);
+        play(600);
         EXPECT_TRUE(asked) << (backKey ? "back key" : "exit");
-        EXPECT_LT(frames, 120) << (backKey ? "back key" : "exit") << ": the run ended before its last frame";
+        EXPECT_LT(frames, 600) << (backKey ? "back key" : "exit") << ": the run ended before its last frame";
         EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
     }
 }

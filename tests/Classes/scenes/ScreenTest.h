@@ -83,6 +83,22 @@ protected:
         return app.ranMainLoop() && app.wroteScreenshot();
     }
 
+    // Plays until `step` says after a frame that it is done, at most `limit`
+    // frames: for what takes its time on the loader thread (the preloads),
+    // however loaded the machine is. True when it was done; the run ends
+    // there, without a last frame.
+    bool playUntil(int limit, const std::function<bool(int frame)>& step) {
+        bool done = false;
+        eachFrame = [&](int frame) {
+            if (done) return;
+            done = step(frame);
+            if (done) engine::Director::getInstance()->end();
+        };
+        play(limit);
+        eachFrame = nullptr;
+        return done;
+    }
+
     std::string lastFramePath() const { return files / "last-frame.png"; }
 
     // The shipped assets seen through links, so that a test may take a file
