@@ -1,9 +1,8 @@
 #include "Classes/AppDelegate.h"
 
-#include "Classes/game/tower/TowersInfo.h"
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/plugins/KWSPlugin.h"
-#include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/MainGS.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/SaveFileBindings.h"
 #include "Classes/support/ScoreByTime.h"
@@ -16,7 +15,7 @@
 #include "engine/platform/linux/GLViewImpl.h"
 #include "qk/AudioEngine.h"
 #include "qk/Constants.h"
-#include "qk/ImageManager.h"
+#include "qk/IntrusivePtr.h"
 #include "qk/Language.h"
 #include "qk/ObjectFactory.h"
 #include "qk/ParamCollection.h"
@@ -150,19 +149,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const Size design = designResolutionFor(frame);
     view->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::Fit);
 
-    const IntrusivePtr<SmartScene> scene = firstScene();
+    const IntrusivePtr<Scene> scene = MainGS::scene();
     director->runWithScene(scene.ptr());
     HeroExp::shared();
     return true;
-}
-
-IntrusivePtr<SmartScene> AppDelegate::firstScene() {
-    // Building the catalogue unlocks the first tower.
-    qkTowersInfo::shared();
-    ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
-    const IntrusivePtr<SmartScene> scene = GameGS::createScene();
-    GameGS::getInstance()->getGameBoard().loadLevel(0, GameBoard::kNormalMode);
-    return scene;
 }
 
 void AppDelegate::applicationDidEnterBackground() {

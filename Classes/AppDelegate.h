@@ -1,8 +1,8 @@
 // The game's application: the launch prepares every process-wide service the
 // screens rely on (search paths, save-file bindings, texts, macros, factory
 // keys, the ads facade), fixes the design resolution and runs the first
-// scene; going to the background and back pauses and resumes the frames and
-// the sound and lets the fuel timer catch up.
+// scene, the main menu; going to the background and back pauses and resumes
+// the frames and the sound and lets the fuel timer catch up.
 //
 // The program makes one and runs it; tests make one in-process to launch the
 // real game on an offscreen view:
@@ -17,8 +17,6 @@
 
 #include "engine/math/Size.h"
 #include "engine/platform/Application.h"
-#include "qk/IntrusivePtr.h"
-#include "qk/SmartScene.h"
 
 class AppDelegate : public engine::Application {
 public:
@@ -47,9 +45,4 @@ public:
     void registerMacros();
     void registerFactoryKeys();
     void createAdsPlugin();
-
-private:
-    // Level 1 in normal mode, its sprite sheets loaded first, until the
-    // game's own first screen, the main menu, leads there.
-    static IntrusivePtr<engine::SmartScene> firstScene();
 };

@@ -101,6 +101,7 @@ TEST_F(AppDelegateTest, TheLevelRunsWithoutASoundTableAndWithADamagedLayout) {
     mirrorAssets();
     removeAsset("ini/sounds.xml");
     replaceAsset("ini/gamescene/scene.xml", "<gamescene><events>");
+    startInLevelOne = true;
     int places = 0;
     ASSERT_TRUE(play(
         10,

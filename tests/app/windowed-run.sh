@@ -6,18 +6,11 @@ set -euo pipefail
 program=$1
 work=$2
 mkdir -p "$work"
-rm -f "$work"/display "$work"/window.png "$work"/headless.png
+rm -f "$work"/window.png "$work"/headless.png
 
-# -displayfd picks a free display and reports it, so parallel runs never race.
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [[ -s "$work/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -n1 "$work/display")"
 
 frames=(--frames 30 --virtual-clock)
 env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 \

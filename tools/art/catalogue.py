@@ -82,7 +82,8 @@ def named_files():
     """Plain pictures the game's code loads by file name."""
     g = "images/gamescene/"
     out = ["images/square.png", "images/effects/ice_block.png", "images/map/point.png",
-           "images/maings/progbar1.png", "images/maings/progbar2.png", "images/map/worldmap.jpg"]
+           "images/maings/progbar1.png", "images/maings/progbar2.png", "images/map/worldmap.jpg",
+           "images/maings/background.jpg", "images/maings/title.png", "images/maings/loading.jpg"]
     out += ["images/effects/ice%d.png" % i for i in (1, 2, 3)]
     out += ["images/maps/map%d.jpg" % i for i in (1, 2, 3)]
     out += ["images/map/flag_%s.png" % s for s in ("0", "1", "2", "3", "hard")]

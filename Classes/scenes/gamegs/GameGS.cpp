@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/support/Achievements.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/UserData.h"
@@ -263,6 +264,10 @@ void GameGS::addObject(Node* node) {
 
 void GameGS::removeObject(Node* node) {
     if (_objects) _objects->removeChild(node, true);
+}
+
+void GameGS::loadResources(const std::string& listName) {
+    if (LoadLevelScene* loading = LoadLevelScene::getInstance()) loading->loadResources(listName);
 }
 
 }  // namespace engine

@@ -89,6 +89,9 @@ public:
     void removeObject(Node* node) override;
     TowerPlace* getSelectedTowerPlace() override { return _selectedPlace.ptr(); }
     void removeTowerPlace(TowerPlace* place) override;
+    // Through the live level-loading scene, which keeps the lists; nothing
+    // without one.
+    void loadResources(const std::string& listName) override;
 
 private:
     static GameGS* gameGSInstance;

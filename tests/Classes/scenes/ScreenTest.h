@@ -3,9 +3,14 @@
 // and the virtual clock. A test plays a script: at the frames it names it
 // taps the nodes it finds by path (fingers pushed into SDL's queue, so they
 // come through the platform layer like a player's), or does anything else
-// with the running game. The run ends after its last frame with the Director
-// purged; the last frame is kept, and the test compares a small copy of it
-// with a golden and reads the save file.
+// with the running game; `eachFrame` watches every frame, for what comes at
+// no fixed frame (a preload done). The run ends after its last frame with
+// the Director purged; the last frame is kept, and the test compares a small
+// copy of it with a golden and reads the save file.
+//
+// The game opens on the main menu; a test of the level scene sets
+// `startInLevelOne` to have level 1 from the first frame, as the loading
+// scene would make it, without the menu's preload.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -17,8 +22,10 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
@@ -26,6 +33,7 @@
 #include "engine/base/EventListenerCustom.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/PlatformWindow.h"
+#include "qk/ImageManager.h"
 #include "tests/Classes/SaveFileFixture.h"
 #include "tests/support/GLDriver.h"
 #include "tests/support/Golden.h"
@@ -51,6 +59,14 @@ protected:
     // What the launch should do on top of the game's own, once the Director
     // runs the first scene (recording facades, hooks to watch).
     std::function<void()> afterLaunch;
+    // Called after each drawn frame (after that frame's script step) with the
+    // frame's number.
+    std::function<void(int frame)> eachFrame;
+    // Level 1 in normal mode over the menu, from the first frame on.
+    bool startInLevelOne = false;
+    // The addresses the game asked the application to open, in order; none
+    // is opened.
+    std::vector<std::string> openedURLs;
 
     // Launches the game and runs `frames` frames; `script` holds the steps to
     // run after the frame of each number (from 1) is drawn. False when the
@@ -65,6 +81,22 @@ protected:
         engine::Director::getInstance()->startAnimation();
         app.run();
         return app.ranMainLoop() && app.wroteScreenshot();
+    }
+
+    // Plays until `step` says after a frame that it is done, at most `limit`
+    // frames: for what takes its time on the loader thread (the preloads),
+    // however loaded the machine is. True when it was done; the run ends
+    // there, without a last frame.
+    bool playUntil(int limit, const std::function<bool(int frame)>& step) {
+        bool done = false;
+        eachFrame = [&](int frame) {
+            if (done) return;
+            done = step(frame);
+            if (done) engine::Director::getInstance()->end();
+        };
+        play(limit);
+        eachFrame = nullptr;
+        return done;
     }
 
     std::string lastFramePath() const { return files / "last-frame.png"; }
@@ -92,11 +124,17 @@ protected:
 
     // The last frame of `play`, shrunk for a golden.
     testing::AssertionResult lastFrameMatches(const std::string& golden, int tolerance = 3) const {
+        return frameMatches(lastFramePath(), golden, tolerance);
+    }
+    // A frame kept with `captureNextFrame`, the same way.
+    testing::AssertionResult frameMatches(const std::string& path, const std::string& golden,
+                                          int tolerance = 3) const {
         Image frame;
-        if (!readPNG(lastFramePath(), frame))
-            return testing::AssertionFailure() << "no last frame was written";
+        if (!readPNG(path, frame)) return testing::AssertionFailure() << "no frame was written to " << path;
         return matchesGolden(golden, shrink(frame), tolerance);
     }
+    // The frame drawn next goes to `path` as it is drawn.
+    static void captureNextFrame(const std::string& path) { view()->captureNextFrame(path); }
 
     // The running scene's node at the path of names ("gamelayer/mainlayer");
     // null when there is none.
@@ -149,16 +187,30 @@ private:
             // Whatever the platform queued by itself is not the test's input.
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (_test.startInLevelOne) pushLevelOne();
             if (_test.afterLaunch) _test.afterLaunch();
             engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
                 "director_after_draw", [this](engine::EventCustom*) {
                     const auto step = _script.find(++_frame);
                     if (step != _script.end()) step->second();
+                    if (_test.eachFrame) _test.eachFrame(_frame);
                 });
+            return true;
+        }
+        bool openURL(const std::string& url) override {
+            _test.openedURLs.push_back(url);
             return true;
         }
 
     private:
+        // The menu under it never enters, so its preload never starts.
+        static void pushLevelOne() {
+            engine::ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
+            const IntrusivePtr<engine::SmartScene> level = engine::GameGS::createScene();
+            engine::GameGS::getInstance()->getGameBoard().loadLevel(0, engine::GameBoard::kNormalMode);
+            engine::Director::getInstance()->pushScene(level.ptr());
+        }
+
         ScreenTest& _test;
         std::map<int, Step> _script;
         int _frame = 0;

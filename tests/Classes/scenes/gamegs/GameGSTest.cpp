@@ -1,4 +1,4 @@
-// The level scene as the launch makes it: level 1 in normal mode on the
+// The level scene as the loading scene makes it: level 1 in normal mode on the
 // offscreen view, its places on the objects layer, the board stepped every
 // frame, a restart in the same layered scene, and nothing of the level left
 // once the scene goes.
@@ -20,6 +20,8 @@ namespace {
 
 class GameGSTest : public testsupport::ScreenTest {
 protected:
+    GameGSTest() { startInLevelOne = true; }
+
     static GameGS& game() {
         GameGS* game = GameGS::getInstance();
         EXPECT_NE(game, nullptr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program as a player starts it, headless for 60 frames, and checks
-# that its last frame is level 1 with its build slots: the frame shrunk by 4
-# on each side matches the golden the in-process screen test keeps.
+# that its last frame is the main menu: the frame shrunk by 4 on each side
+# matches the golden the in-process screen test keeps.
 # Usage: level-one-run.sh PROGRAM GOLDEN
 set -euo pipefail
 program=$1
@@ -22,5 +22,5 @@ worst = max(high for _, high in ImageChops.difference(small, golden).getextrema(
 if worst > 3:
     small.save(sys.argv[1] + ".small.png")
     sys.exit(f"the last frame differs from the golden by up to {worst} per channel")
-print("the program's last frame is level 1 with its build slots")
+print("the program's last frame is the main menu")
 PY
