@@ -11,7 +11,7 @@ Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR] [--reuse-renders]
 
 `--only` builds some parts and leaves the rest of the output alone: sheets
 of the catalogue by path (images/units/creeps) and the painters "effects",
-"interface" and "maps". With `--check` it checks just those, which is quick.
+"interface", "maps" and "tutorial". With `--check` it checks just those, which is quick.
 
 `--reuse-renders` skips Blender and composes the frames already rendered in
 the work folder: quick when only compositing, packing or painting changed.
@@ -38,7 +38,7 @@ OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/game
                  "images/maps", "images/ui", "images/heroroom", "images/maings")
 
 
-PAINTERS = ("effects", "interface", "maps")
+PAINTERS = ("effects", "interface", "maps", "tutorial")
 
 
 class BuildError(Exception):
@@ -115,8 +115,9 @@ def compose_and_pack(work, out, sheets):
 def paint(out, painters):
     import effects
     import maps
+    import tutorial
     import ui
-    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build}
+    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build, "tutorial": tutorial.build}
     for name in painters:
         painter[name](out)
         print("art: painted the %s" % name, flush=True)

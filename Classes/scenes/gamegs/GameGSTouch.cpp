@@ -9,6 +9,7 @@
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/game/unit/MachineUnit.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/ActionAppearance.h"
 #include "engine/2d/ActionComposite.h"
@@ -235,6 +236,7 @@ void GameGS::selectTowerPlace(const Vec2& point) {
 
 void GameGS::onTowerPlaceTapped() {
     AudioEngine::shared()->playEffect(kSoundClick2);
+    TutorialManager::shared()->dispatch("level" + toStr(_board.getLevelIndex()) + "_selectplace");
     if (isHeroTouchModeOn()) setMapTouchMode();
 }
 
@@ -367,6 +369,7 @@ void GameGS::menuSkill(Ref* sender, Skill skill) {
         if (button) button->setSelectedState(true);
         _selectedSkillButton = button;
     }
+    TutorialManager::shared()->dispatch("clickskillbutton");
 }
 
 void GameGS::menuHero(Ref*) {
@@ -405,10 +408,16 @@ void GameGS::onSkillTouchEnded(Touch* touch, Event*, Skill skill) {
     bool placed = false;
     if (skill == kSkillDesant) {
         placed = static_cast<bool>(_board.createDesant("desant", point, params.desantLifetime));
-        if (placed && _desantButton) _desantButton->startCooldown();
+        if (placed) {
+            if (_desantButton) _desantButton->startCooldown();
+            TutorialManager::shared()->dispatch("usedesant");
+        }
     } else if (skill == kSkillAirstrike) {
         placed = static_cast<bool>(_board.createAirbomb(point));
-        if (placed && _airstrikeButton) _airstrikeButton->startCooldown();
+        if (placed) {
+            if (_airstrikeButton) _airstrikeButton->startCooldown();
+            TutorialManager::shared()->dispatch("useairbomb");
+        }
     } else if (skill == kSkillHero) {
         Unit* hero = _board.getHero();
         placed = hero && placeHeroSkill(heroSkillName(*hero), hero->getName(), point);
@@ -439,18 +448,22 @@ bool GameGS::placeHeroSkill(const std::string& skill, const std::string& hero, c
     const auto level = static_cast<std::size_t>(heroSkillLevel(hero));
     if (skill == "landmine") {
         const unsigned count = level < params.landmine.size() ? params.landmine[level].count : 1;
-        return static_cast<bool>(_board.createLandmines(point, count));
+        const bool placed = static_cast<bool>(_board.createLandmines(point, count));
+        if (placed) TutorialManager::shared()->dispatch("uselandmine");
+        return placed;
     }
+    bool placed = false;
     if (skill == "swat") {
         const float rate = level < params.swat.size() ? params.swat[level].lifetimeRate : 1.0f;
-        return placeSquad(skill, static_cast<unsigned>(params.swatCount), params.swatLifetime * rate, point);
-    }
-    if (skill == "hero3_bot") {
+        placed =
+            placeSquad(skill, static_cast<unsigned>(params.swatCount), params.swatLifetime * rate, point);
+    } else if (skill == "hero3_bot") {
         const float rate = level < params.hero3bot.size() ? params.hero3bot[level].lifetimeRate : 1.0f;
-        return placeSquad(skill, static_cast<unsigned>(params.hero3botCount), params.hero3botLifetime * rate,
-                          point);
+        placed = placeSquad(skill, static_cast<unsigned>(params.hero3botCount),
+                            params.hero3botLifetime * rate, point);
     }
-    return false;
+    if (placed) TutorialManager::shared()->dispatch("use" + skill);
+    return placed;
 }
 
 bool GameGS::placeSquad(const std::string& unit, unsigned count, float lifetime, const Vec2& point) {

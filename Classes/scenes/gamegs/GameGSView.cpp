@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/ActionComposite.h"
 #include "engine/2d/ActionEase.h"
@@ -123,6 +124,7 @@ void GameGS::createWaveIcon(const Vec2& routeStart, const WaveInfo&, UnitLayer, 
     if (!_firstWaveIcon) return;
     _firstWaveIcon = false;
     flyCameraAboveMap(routeStart);
+    TutorialManager::shared()->dispatch("level" + toStr(_board.getLevelIndex()) + "_enter");
 }
 
 void GameGS::onEnter() {

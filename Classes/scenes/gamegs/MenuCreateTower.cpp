@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
@@ -207,8 +208,8 @@ void MenuCreateTower::showDesc() {
 void MenuCreateTower::confirmSelect(Ref*, bool affordable) {
     if (_closed) return;
     if (!affordable) {
-        // The tutorials' "level_haventgear_build" goes here; until they
-        // take it, the menu stays open with the button shown.
+        // Short of gear: the tutorials may explain, else the button stays.
+        if (TutorialManager::shared()->dispatch("level_haventgear_build")) disappearance();
         return;
     }
     ENGINE_ASSERT(_hidenButton);
