@@ -9,6 +9,7 @@
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/game/unit/MachineUnit.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/ActionAppearance.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/ActionComposite.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/support/RangeCircle.h"

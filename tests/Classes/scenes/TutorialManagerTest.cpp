@@ -300,6 +300,8 @@ TEST_F(TutorialTest, LayoutsPlaceTheWindowAndSetUpTheGame) {
 
 TEST_F(TutorialTest, TheHeroLessonClosesAtOnceInTheLevelThatHasTheHero) {
     useFixtureCatalogue();
+    // The level scene shows a level's map picture; level index 3 has none.
+    std::filesystem::copy_file(files / "assets/images/maps/map1.jpg", files / "assets/images/maps/map4.jpg");
     ASSERT_TRUE(play(2, {{1, [&] {
                               reload();
                               ASSERT_TRUE(manager().open("lvl0_hero"));
@@ -345,12 +347,9 @@ TEST_F(TutorialTest, LevelOneAsksAndShowsItsFirstHintAfterAYes) {
         save().write("usetutorial", true);
         std::string opened;
         std::string after;
-        ASSERT_TRUE(play(40, {{2,
-                               [&] {
-                                   reload();
-                                   EXPECT_TRUE(manager().dispatch("level0_enter"));
-                                   opened = currentName();
-                               }},
+        // The level sends "level0_enter" as its camera flight starts, with
+        // the board's first step.
+        ASSERT_TRUE(play(40, {{2, [&] { opened = currentName(); }},
                               {3, [&] { tap(nodeAt("level1_ask/menu/" + std::string(c.button))); }},
                               {40, [&] { after = currentName(); }}}));
         EXPECT_EQ(opened, "level1_ask") << c.button;

@@ -20,6 +20,13 @@ namespace {
 
 class GameGSTest : public testsupport::ScreenTest {
 protected:
+    // A player who answered the tutorials' question with "no": no window is
+    // pushed over the level.
+    void withoutTutorials() {
+        save().write("tutoriallevel1_ask", 2);
+        save().write("usetutorial", 0);
+    }
+
     static GameGS& game() {
         GameGS* game = GameGS::getInstance();
         EXPECT_NE(game, nullptr);
@@ -95,6 +102,7 @@ TEST_F(GameGSTest, PlacesAreMadeOnceAndRemovedOnlyFromTheList) {
 }
 
 TEST_F(GameGSTest, RestartSwapsInAFreshLevelInTheSameLayeredScene) {
+    withoutTutorials();
     GameGS* before = nullptr;
     SmartScene* layered = nullptr;
     ASSERT_TRUE(play(10, {{2,
@@ -122,6 +130,7 @@ TEST_F(GameGSTest, RestartSwapsInAFreshLevelInTheSameLayeredScene) {
 }
 
 TEST_F(GameGSTest, NothingOfTheLevelOutlivesItsScene) {
+    withoutTutorials();
     bool silent = false;
     ASSERT_TRUE(play(3, {{1,
                           [&] {

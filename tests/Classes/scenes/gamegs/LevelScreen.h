@@ -33,6 +33,10 @@ protected:
     // built; without it the launch loads the minigun's for the towers the
     // tests make.
     LevelScreen() {
+        // A player who has answered the tutorials' question with "no": no
+        // window covers the level.
+        save().write("tutoriallevel1_ask", 2);
+        save().write("usetutorial", 0);
         afterLaunch = [this] {
             listenForPendingCalls();
             engine::ImageManager::shared()->loadAtlas("images/towers/minigun.plist", "minigun");
