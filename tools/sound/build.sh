@@ -26,7 +26,6 @@ mkdir -p "$out"
 
 source "$(dirname "$0")/ffmpeg.sh"
 require_ffmpeg sound/build
-aac() { echo -ac 1 -c:a aac -b:a 48k "${exact[@]}"; }
 
 ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \
    -f lavfi -i "sine=frequency=55:sample_rate=44100:duration=1" \

@@ -17,7 +17,6 @@ mkdir -p "$out"
 
 source "$(dirname "$0")/ffmpeg.sh"
 require_ffmpeg sound/music
-aac() { echo -ac 1 -c:a aac -b:a 48k "${exact[@]}"; }
 
 # chord ROOT THIRD FIFTH START: three organ notes (two harmonics each) held
 # for two seconds from START, swelling in and out so the changes do not click.
