@@ -136,6 +136,9 @@ private:
 };
 
 TEST_F(AppDelegateTest, MinimisedAndRestoredTheGamePausesResumesAndCatchesUp) {
+    // No tutorial window comes and goes meanwhile.
+    save().write("tutoriallevel1_ask", 2);
+    save().write("usetutorial", 0);
     RecordingAudio audio;
     int second = 0;
     afterLaunch = [&] {
@@ -156,6 +159,9 @@ TEST_F(AppDelegateTest, MinimisedAndRestoredTheGamePausesResumesAndCatchesUp) {
     audio.onResume = [&] { second += 20 * 60; };
     // Both events come in one pump: a stopped game draws no frame to go on from.
     ASSERT_TRUE(play(20, {{5, [&] {
+                               // What the level's entering asked is not the
+                               // minimising's.
+                               audio.heard.clear();
                                counters->set(engine::ScoreCounter::kFuel, 2, true);
                                fuelBefore = counters->get(engine::ScoreCounter::kFuel);
                                windowEvent(SDL_WINDOWEVENT_MINIMIZED);

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Runs the program as a player starts it, headless for 60 frames, and checks
+# Runs the program as a new player starts it, headless for 60 frames, and checks
 # that its last frame is the main menu: the frame shrunk by 4 on each side
 # matches the golden the in-process screen test keeps.
-# Usage: level-one-run.sh PROGRAM GOLDEN
+# Usage: menu-run.sh PROGRAM GOLDEN
 set -euo pipefail
 program=$1
 golden=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-env -u DISPLAY -u WAYLAND_DISPLAY "$program" --headless --frames 60 --virtual-clock --screenshot "$work/frame.png"
+# As a new player: the save file of an earlier run would show the tutorials
+# in another state.
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$work/data" "$program" --headless --frames 60 --virtual-clock --screenshot "$work/frame.png"
 /usr/bin/python3 - "$work/frame.png" "$golden" <<'PY'
 import sys
 from PIL import Image, ImageChops

@@ -13,9 +13,13 @@ start_xvfb "$work"
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
 
 frames=(--frames 30 --virtual-clock)
-env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 \
+# Each run as a new player: a save file left by the other would show the
+# tutorials in another state.
+rm -rf "$work/data-window" "$work/data-headless"
+env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$work/data-window" \
   "$program" "${frames[@]}" --screenshot "$work/window.png"
-env -u DISPLAY SDL_VIDEODRIVER=offscreen "$program" --headless "${frames[@]}" --screenshot "$work/headless.png"
+env -u DISPLAY SDL_VIDEODRIVER=offscreen XDG_DATA_HOME="$work/data-headless" \
+  "$program" --headless "${frames[@]}" --screenshot "$work/headless.png"
 
 if ! cmp -s "$work/window.png" "$work/headless.png"; then
   echo "the windowed frame differs from the headless one: $work/window.png vs $work/headless.png"

@@ -11,7 +11,7 @@ Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR] [--reuse-renders]
 
 `--only` builds some parts and leaves the rest of the output alone: sheets
 of the catalogue by path (images/units/creeps) and the painters "effects",
-"interface", "maps" and "frontend". With `--check` it checks just those, which is quick.
+"interface", "maps", "tutorial" and "frontend". With `--check` it checks just those, which is quick.
 
 `--reuse-renders` skips Blender and composes the frames already rendered in
 the work folder: quick when only compositing, packing or painting changed.
@@ -39,7 +39,7 @@ OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/game
 
 
 # The front end cuts figures from the unit and tower sheets: it paints last.
-PAINTERS = ("effects", "interface", "maps", "frontend")
+PAINTERS = ("effects", "interface", "maps", "tutorial", "frontend")
 
 
 class BuildError(Exception):
@@ -121,8 +121,10 @@ def paint(out, painters):
     import effects
     import frontend
     import maps
+    import tutorial
     import ui
-    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build, "frontend": frontend.build}
+    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build,
+               "tutorial": tutorial.build, "frontend": frontend.build}
     for name in painters:
         painter[name](out)
         print("art: painted the %s" % name, flush=True)

@@ -98,4 +98,8 @@ def named_files():
         out += [g + "button_%s_%d.png" % (skill, i) for i in (1, 2, 3)]
     for hero in HEROES:
         out += [g + "%s_%d.png" % (hero, i) for i in (1, 2, 3)]
+    m = g + "menucreatetower/"
+    out += [m + "icon_%s%s.png" % (tower, twin) for tower in TOWERS for twin in ("", "_un")]
+    out += [m + n + ".png" for n in ("confirm", "confirm_un", "cost", "panel")]
+    out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
     return out

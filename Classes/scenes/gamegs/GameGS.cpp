@@ -25,8 +25,11 @@ namespace {
 constexpr float kMapWidth = 1024.0f;
 constexpr float kMapHeight = 768.0f;
 constexpr int kScoresZOrder = 9;
-// The distance a place's tap test starts from: farther than any tap reaches.
-constexpr float kNoPlaceDistance = 999999.0f;
+constexpr int kInterfaceZOrder = 9;
+constexpr int kMenuZOrder = 99;
+// The tower menus draw over everything of the level, the HUD included.
+constexpr int kTowerMenuZOrder = 999999;
+constexpr float kTowerMenuGlobalZOrder = 99999.0f;
 
 // The level parameters' "level in play" hook as this scene sets it, so the
 // scene can tell its own hook from one somebody else set since.
@@ -121,6 +124,7 @@ IntrusivePtr<Node> GameGS::createScoresNode() {
 
 bool GameGS::init() {
     if (!Layer::init()) return false;
+    createTouchListeners();
     createInterface();
     Achievements::shared()->onComplete = SilentAchievements{this};
     NodeExt::load("ini/gamescene", "scene.xml");
@@ -132,12 +136,20 @@ bool GameGS::init() {
 void GameGS::createInterface() {
     _interface = Node::create();
     _interface->setName("interface");
-    addChild(_interface.ptr());
+    addChild(_interface.ptr(), kInterfaceZOrder);
     _menu = Menu::create();
     _menu->setName("menu");
     _menu->setPosition(Vec2(0.0f, 0.0f));
     _menu->setEnabled(false);
-    _interface->addChild(_menu);
+    _interface->addChild(_menu, kMenuZOrder);
+
+    _buildMenu = MenuCreateTower::create();
+    ENGINE_ASSERT(_buildMenu);
+    _buildMenu->setName("buildmenu");
+    _interface->addChild(_buildMenu.ptr(), kTowerMenuZOrder);
+    _buildMenu->setGlobalZOrder(kTowerMenuGlobalZOrder);
+    _buildMenu->setPosition(Vec2(0.0f, 0.0f));
+    _buildMenu->disappearance();
 }
 
 void GameGS::onAchievementCompleted(const std::string&) {}
@@ -177,6 +189,7 @@ void GameGS::clearLevel() {
     }
     _selectedPlace.reset(nullptr);
     _towerPlaces.clear();
+    closeTowerMenu();
     _speedFactor = 1.0f;
     Director::getInstance()->getScheduler()->setTimeScale(1.0f);
     unscheduleUpdate();
@@ -191,17 +204,15 @@ void GameGS::removeUnit(Unit* unit) {
     _board.removeUnit(unit);
 }
 
-void GameGS::loadLevelView(int /*levelIndex*/, const pugi::xml_node& /*root*/) {
-    _board.startGame();
-}
-
 void GameGS::startGame() {
     AudioEngine::shared()->playEffect(std::string(kSoundDir) + "game_start" + kSoundExt);
     setMapTouchEnabled(true);
     scheduleUpdate();
 }
 
-void GameGS::excludeTower(const std::string& /*tower*/) {}
+void GameGS::excludeTower(const std::string& tower) {
+    _buildMenu->lockTower(tower);
+}
 
 IntrusivePtr<TowerPlace> GameGS::addTowerPlace(const TowerPlaseDef& def) {
     if (getTowerPlaceAt(Vec2(def.x, def.y))) return {};
@@ -220,32 +231,6 @@ void GameGS::removeTowerPlace(TowerPlace* place) {
         break;
     }
     selectTowerPlace(Vec2(-9999.0f, -9999.0f));
-}
-
-int GameGS::findTowerPlaceIndex(const Vec2& point) const {
-    int found = -1;
-    float best = kNoPlaceDistance;
-    for (std::size_t i = 0; i < _towerPlaces.size(); ++i) {
-        float distance = 0.0f;
-        if (_towerPlaces[i]->checkTouch(point, distance) && distance < best) {
-            best = distance;
-            found = static_cast<int>(i);
-        }
-    }
-    return found;
-}
-
-IntrusivePtr<TowerPlace> GameGS::getTowerPlaceAt(const Vec2& point) const {
-    const int index = findTowerPlaceIndex(point);
-    return index < 0 ? IntrusivePtr<TowerPlace>() : _towerPlaces[static_cast<std::size_t>(index)];
-}
-
-void GameGS::selectTowerPlace(const Vec2& point) {
-    const IntrusivePtr<TowerPlace> old = _selectedPlace;
-    _selectedPlace = getTowerPlaceAt(point);
-    if (_selectedPlace == old) _selectedPlace.reset(nullptr);
-    if (old) old->unselected();
-    if (_selectedPlace) _selectedPlace->selected();
 }
 
 std::vector<Node*> GameGS::getDecorations(const std::string& name) {

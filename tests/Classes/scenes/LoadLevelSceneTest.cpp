@@ -95,26 +95,30 @@ TEST_F(LoadLevelSceneTest, TheLevelStartsWithoutListsAndDespiteMissingOrDamagedF
     struct Case {
         const char* name;
         const char* loading;
-        unsigned level;
+        const char* removed;
         const char* logged;
     };
+    // The level's map picture stays: without it the level scene stops.
     const Case cases[] = {
-        {"no list matches", "<loading><resources><list name=\"x\"/></resources></loading>", 0, nullptr},
-        {"damaged loading layout", "<loading><resources>", 0, "ini/gamescene/loading.xml"},
-        {"missing level file", "<loading/>", 9, "ini/maps/map9.xml"},
+        {"no list matches", "<loading><resources><list name=\"x\"/></resources></loading>", nullptr, nullptr},
+        {"damaged loading layout", "<loading><resources>", nullptr, "ini/gamescene/loading.xml"},
+        {"missing level file", "<loading/>", "ini/maps/map0.xml", "ini/maps/map0.xml"},
     };
     for (const Case& c : cases) {
         replaceAsset("ini/gamescene/loading.xml", c.loading);
+        if (c.removed) removeAsset(c.removed);
         bool pushed = false;
         testing::internal::CaptureStdout();
         const bool started = playUntil(600, [&](int) {
-            if (!pushed) Director::getInstance()->pushScene(LoadLevelScene::create(c.level, 1).ptr());
+            if (!pushed) Director::getInstance()->pushScene(LoadLevelScene::create(0, 1).ptr());
             pushed = true;
             return GameGS::getInstance() && GameGS::getInstance()->isRunning();
         });
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(started) << c.name;
-        if (c.logged) EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ": " << log;
+        if (c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << ": " << log;
+        }
     }
 }
 

@@ -147,6 +147,7 @@ TEST_F(MainGSTest, PreloadsOfEveryShapeEnableTheMenuAndRunTheirEventOnce) {
 }
 
 TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
+    declineTutorials();
     layoutCountingItsPreloads();
     const std::string levelFrame = files / "level-frame.png";
     int levelFrames = 0;
@@ -179,8 +180,6 @@ TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
                 if (SpriteFrame* tower =
                         ImageManager::shared()->spriteFrame("minigun::minigun1_base_still_0001.png"))
                     towerFormat = tower->getTexture()->getPixelFormat();
-                // Another screen's track, so coming back has a track to change.
-                AudioEngine::shared()->playMusic("##music_map##", true);
                 leftLevelAt = frame;
                 Director::getInstance()->popScene();
             }
@@ -206,7 +205,8 @@ TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
     EXPECT_EQ(menuBackAt - loadingEnteredAgainAt, 121);
     EXPECT_TRUE(menuAnswersAfterReturn);
     EXPECT_EQ(preloadsDone(), 1) << "coming back runs no second preload event";
-    EXPECT_EQ(audio.music, (std::vector<std::string>{"mainmenu.m4a (loop)", "mainmenu.m4a (loop)"}));
+    EXPECT_EQ(audio.music, (std::vector<std::string>{"mainmenu.m4a (loop)", "gamepeace.m4a (loop)",
+                                                     "mainmenu.m4a (loop)"}));
     EXPECT_EQ(LoadLevelScene::getInstance(), nullptr) << "the loading scene went when it popped";
 }
 

@@ -64,6 +64,13 @@ protected:
     std::function<void(int frame)> eachFrame;
     // Level 1 in normal mode over the menu, from the first frame on.
     bool startInLevelOne = false;
+
+    // A player who has answered the tutorials' question with "no": no
+    // window covers the level.
+    void declineTutorials() {
+        save().write("tutoriallevel1_ask", 2);
+        save().write("usetutorial", 0);
+    }
     // The addresses the game asked the application to open, in order; none
     // is opened.
     std::vector<std::string> openedURLs;

@@ -97,6 +97,7 @@ TEST_F(GameGSTest, PlacesAreMadeOnceAndRemovedOnlyFromTheList) {
 }
 
 TEST_F(GameGSTest, RestartSwapsInAFreshLevelInTheSameLayeredScene) {
+    declineTutorials();
     GameGS* before = nullptr;
     SmartScene* layered = nullptr;
     ASSERT_TRUE(play(10, {{2,
@@ -124,6 +125,7 @@ TEST_F(GameGSTest, RestartSwapsInAFreshLevelInTheSameLayeredScene) {
 }
 
 TEST_F(GameGSTest, NothingOfTheLevelOutlivesItsScene) {
+    declineTutorials();
     bool silent = false;
     ASSERT_TRUE(play(3, {{1,
                           [&] {
