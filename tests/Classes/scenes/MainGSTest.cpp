@@ -54,11 +54,6 @@ protected:
     }
     ~MainGSTest() override { AudioEngine::shared()->setFacade(SimpleAudioEngine::getInstance()); }
 
-    // The main menu when it is the running screen.
-    static MainGS* runningMenu() {
-        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
-        return scene ? dynamic_cast<MainGS*>(scene->getMainLayer()) : nullptr;
-    }
     static bool menuEnabled() { return runningMenu() && runningMenu()->getMenu()->isEnabled(); }
     static Node* button(const std::string& name) { return runningMenu()->getMenu()->getChildByName(name); }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/scenes/MainGS.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
@@ -34,6 +35,7 @@
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/PlatformWindow.h"
 #include "qk/ImageManager.h"
+#include "qk/SmartScene.h"
 #include "tests/Classes/SaveFileFixture.h"
 #include "tests/support/GLDriver.h"
 #include "tests/support/Golden.h"
@@ -64,6 +66,12 @@ protected:
     std::function<void(int frame)> eachFrame;
     // Level 1 in normal mode over the menu, from the first frame on.
     bool startInLevelOne = false;
+
+    // The main menu when it is the running screen.
+    static MainGS* runningMenu() {
+        auto* scene = dynamic_cast<engine::SmartScene*>(engine::Director::getInstance()->getRunningScene());
+        return scene ? dynamic_cast<MainGS*>(scene->getMainLayer()) : nullptr;
+    }
 
     // A player who has answered the tutorials' question with "no": no
     // window covers the level.
