@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/game/GameBoard.h"
+#include "Classes/support/ScoreCounter.h"
 #include "tests/Classes/game/BoardFixture.h"
 
 namespace {
@@ -52,6 +53,8 @@ protected:
             </machine_unit></unit>)");
         makeBoard();
         board->setRoutes(kRoad);
+        // Lives left and creeps on the map: the level goes on.
+        engine::ScoreCounter::shared()->set(engine::ScoreCounter::kLives, 10, false);
     }
 
     // A paratrooper of the file dropped at the point for 100 s.
