@@ -30,6 +30,14 @@
 #                   softer octave above, fading over 0.7 s
 #   shield.m4a      a shield switching on: a shimmering 660 Hz hum beating
 #                   against 667 Hz, swelling and gone in 0.6 s
+#   Click.m4a       a button pressed: a softer, lower tick than Click_2, a
+#                   1.1 kHz ping over muffled noise, gone in 60 ms
+#   wave_icon.m4a   a wave icon appears: two short horn blips, E5 then A5,
+#                   0.12 s each
+#   game_win.m4a    a level won: a brass arpeggio C5 E5 G5 rising to a held
+#                   C6 that dies away over a second
+#   game_fail.m4a   a level lost: three brass notes G4 E-flat4 C4 falling,
+#                   the last sagging a semitone as it fades
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -109,5 +117,30 @@ ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(a
 
 ff -f lavfi -i "aevalsrc='0.3*sin(PI*t/0.6)*(sin(2*PI*660*t)+sin(2*PI*667*t))':s=44100:d=0.6" \
    $(aac) "$out/shield.m4a"
+# The button tick: the slot's tick lower and duller.
+ff -f lavfi -i "anoisesrc=color=pink:seed=67:sample_rate=44100:duration=0.06" \
+   -f lavfi -i "aevalsrc='0.45*exp(-90*t)':s=44100:d=0.06" \
+   -f lavfi -i "aevalsrc='0.35*exp(-70*t)*sin(2*PI*1100*t)':s=44100:d=0.06" \
+   -filter_complex "[0]bandpass=f=1600:width_type=o:w=1.5[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/Click.m4a"
+
+# horn NOTE START LENGTH: a brass note from four harmonics with 1/60 s ramps.
+horn() {
+  local env="between(t,$2,$2+$3)*min(1,(t-$2)*60)*max(0,min(1,($2+$3-t)*60))"
+  echo "+($env)*(sin(2*PI*$1*t)+0.5*sin(4*PI*$1*t)+0.3*sin(6*PI*$1*t)+0.15*sin(8*PI*$1*t))"
+}
+ff -f lavfi -i "aevalsrc='0.25*(0$(horn 659.25 0 0.12)$(horn 880 0.14 0.12))':s=44100:d=0.3" \
+   $(aac) "$out/wave_icon.m4a"
+
+held='gte(t,0.45)*min(1,(t-0.45)*60)*exp(-2.5*(t-0.45))'
+c6="sin(2*PI*1046.5*t)+0.5*sin(4*PI*1046.5*t)+0.3*sin(6*PI*1046.5*t)"
+ff -f lavfi -i "aevalsrc='0.22*(0$(horn 523.25 0 0.14)$(horn 659.25 0.15 0.14)$(horn 783.99 0.3 0.14)+($held)*($c6))':s=44100:d=1.6" \
+   $(aac) "$out/game_win.m4a"
+
+# The last note glides from C4 down to B3 as it fades.
+sag='gte(t,0.7)*min(1,(t-0.7)*60)*exp(-2*(t-0.7))'
+c4="sin(2*PI*(261.63*t-7.7*(t-0.7)*(t-0.7)))"
+ff -f lavfi -i "aevalsrc='0.25*(0$(horn 392 0 0.3)$(horn 311.13 0.35 0.3)+($sag)*($c4+0.4*sin(2*PI*523.25*t)))':s=44100:d=2" \
+   $(aac) "$out/game_fail.m4a"
 
 ls -l "$out"
