@@ -20,6 +20,10 @@
 #                   brass C major chord dying away over a second
 #   Click_2.m4a     a build slot tapped: a short wooden tick, a 1.8 kHz ping
 #                   over a burst of bright noise, gone in 80 ms
+#   Click.m4a       a button pressed: a soft low click, a 900 Hz knock over
+#                   muffled noise, gone in 60 ms
+#   game_pause_on.m4a  the pause dialog opens: two falling bell tones, E5
+#                   then B4, a tenth of a second apart, dying away
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -74,5 +78,18 @@ ff -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=44100:duration=0.08" \
    -f lavfi -i "aevalsrc='0.35*exp(-60*t)*sin(2*PI*1800*t)':s=44100:d=0.08" \
    -filter_complex "[0]highpass=f=2500[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
    $(aac) "$out/Click_2.m4a"
+
+# The button click: lower and softer than the slot's tick.
+ff -f lavfi -i "anoisesrc=color=pink:seed=67:sample_rate=44100:duration=0.06" \
+   -f lavfi -i "aevalsrc='0.45*exp(-90*t)':s=44100:d=0.06" \
+   -f lavfi -i "aevalsrc='0.3*exp(-80*t)*sin(2*PI*900*t)':s=44100:d=0.06" \
+   -filter_complex "[0]lowpass=f=3000[n];[n][1]amultiply[knock];[knock][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/Click.m4a"
+
+# Each bell: a tone with a quieter octave, from its start on.
+bell='exp(-6*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.3*sin(4*PI*F*(t-T)))'
+first=${bell//T/0}; first=${first//F/659.25}
+second=${bell//T/0.1}; second=${second//F/493.88}
+ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
 
 ls -l "$out"
