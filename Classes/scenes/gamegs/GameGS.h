@@ -31,12 +31,14 @@
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/gamegs/Decoration.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
+#include "Classes/scenes/gamegs/ScoresNode.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/support/ScrollTouchInfo.h"
 #include "engine/2d/Layer.h"
 #include "engine/base/EventListenerTouch.h"
 #include "qk/IntrusivePtr.h"
 #include "qk/MenuItemCooldown.h"
+#include "qk/MenuItemImageWithText.h"
 #include "qk/NodeExt.h"
 #include "qk/SmartScene.h"
 
@@ -88,12 +90,24 @@ public:
     Node* getObjectsLayer() const { return _objects.ptr(); }
     Node* getInterfaceLayer() const { return _interface.ptr(); }
     // The HUD counters; a child of the layered scene, not of this layer.
-    Node* getScoresNode() const { return _scoresNode.ptr(); }
+    ScoresNode* getScoresNode() const { return _scoresNode.ptr(); }
     float getSpeedFactor() const { return _speedFactor; }
     Sprite* getMapImage() const { return m_bg.ptr(); }
     MenuCreateTower* getBuildMenu() const { return _buildMenu.ptr(); }
     // The HUD menu of buttons; disabled until the camera flight ends.
     Menu* getMenu() const { return _menu; }
+    MenuItemImageWithText* getPauseButton() const { return _pauseButton.ptr(); }
+    MenuItemCooldown* getDesantButton() const { return _desantButton.ptr(); }
+    MenuItemCooldown* getAirstrikeButton() const { return _airstrikeButton.ptr(); }
+    MenuItemCooldown* getHeroSkillButton() const { return _heroSkillButton.ptr(); }
+    MenuItem* getHeroIcon() const { return _heroIcon.ptr(); }
+    // The hero's icon shows and its skill button is set up; nothing for a
+    // level without a hero.
+    void createHeroMenu();
+    // The hero-skill button for that skill ("landmine", "swat" or
+    // "hero3_bot", anything else stops the program) at the level the
+    // player gave the hero's skill.
+    void setHeroSkill(const std::string& skill, const std::string& hero);
     float getWaveCooldown() const { return _waveCooldown; }
     int getStartWaveBonus() const { return _startWaveBonus; }
 
@@ -191,11 +205,15 @@ public:
     // On the objects layer, drawn over what stands higher on the map.
     void addObject(Node* node) override;
     void removeObject(Node* node) override;
+    // The shot's look on the objects layer; an effect that sets its own
+    // z-order keeps it.
+    void createShootEffect(Unit* shooter, Unit* target, const std::string& description) override;
     TowerPlace* getSelectedTowerPlace() override { return _selectedPlace.ptr(); }
     void removeTowerPlace(TowerPlace* place) override;
     // Through the live level-loading scene, which keeps the lists; nothing
     // without one.
     void loadResources(const std::string& listName) override;
+    void updateWaveCounter() override;
     // Until wave icons exist, only the first call does something: it flies
     // the camera, and the wave waits.
     void createWaveIcon(const Vec2& routeStart, const WaveInfo& wave, UnitLayer layer, float delay) override;
@@ -204,10 +222,13 @@ private:
     static GameGS* gameGSInstance;
 
     GameGS();
-    // The HUD layer; the buttons and menus come with the interface's layout.
+    // The HUD layer: the buttons, whose places come with the scene's
+    // layout, and the tower menus.
     void createInterface();
+    // The button that shows the hero and switches the hero's mode.
+    IntrusivePtr<MenuItem> createHeroIcon(const std::string& hero);
     // A layered scene's HUD counters, placed at the top left of the design area.
-    static IntrusivePtr<Node> createScoresNode();
+    static IntrusivePtr<ScoresNode> createScoresNode();
     void onAchievementCompleted(const std::string& name);
     void createTouchListeners();
     // The listener of the skill's targeting mode; null for no skill.
@@ -249,14 +270,16 @@ private:
     float _waveCooldown = 20.0f;
     int _startWaveBonus = 0;
     IntrusivePtr<MenuCreateTower> _buildMenu;
-    IntrusivePtr<Node> _scoresNode;
+    IntrusivePtr<ScoresNode> _scoresNode;
     std::map<int, touchInfo> _touches;
     ScrollTouchInfo _scroll;
     bool _mapTouchEnabled = true;
+    IntrusivePtr<MenuItemImageWithText> _pauseButton;
     // The HUD's strike buttons; absent until the HUD makes them.
     IntrusivePtr<MenuItemCooldown> _desantButton;
     IntrusivePtr<MenuItemCooldown> _airstrikeButton;
     IntrusivePtr<MenuItemCooldown> _heroSkillButton;
+    IntrusivePtr<MenuItem> _heroIcon;
     Menu* _menu = nullptr;
     bool _firstWaveIcon = true;
     IntrusivePtr<MenuItemCooldown> _selectedSkillButton;

@@ -265,16 +265,25 @@ TEST_F(GameGSTouchTest, TheBackKeyPausesOnlyWhileTheHudWorks) {
             ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
         }
     };
-    int duringFlight = -1;
-    ASSERT_TRUE(play(kAfterFlight + 4, {{10, backKey},
-                                        {12, [&] { duringFlight = static_cast<int>(pending.size()); }},
-                                        {kAfterFlight, backKey},
-                                        {kAfterFlight + 2, [&] {
-                                             game().getMenu()->setEnabled(false);
-                                             game().onKeyReleased(EventKeyboard::KeyCode::KEY_BACK, nullptr);
-                                         }}}));
-    EXPECT_EQ(duringFlight, 0) << "not during the flight";
-    EXPECT_EQ(pending, std::vector<std::string>{"pause"}) << "once after the flight, not with the HUD off";
+    const auto layers = [] { return dynamic_cast<SmartScene*>(game().getParent())->getStack().size(); };
+    std::size_t duringFlight = 0;
+    std::size_t afterFlight = 0;
+    std::size_t hudOff = 0;
+    ASSERT_TRUE(
+        play(kAfterFlight + 4,
+             {{10, backKey},
+              {12, [&] { duringFlight = layers(); }},
+              {kAfterFlight, backKey},
+              {kAfterFlight + 2, [&] {
+                   afterFlight = layers();
+                   dynamic_cast<SmartScene*>(game().getParent())->getStack().back()->removeFromParent();
+                   game().getMenu()->setEnabled(false);
+                   game().onKeyReleased(EventKeyboard::KeyCode::KEY_BACK, nullptr);
+                   hudOff = layers();
+               }}}));
+    EXPECT_EQ(duringFlight, 1u) << "not during the flight";
+    EXPECT_EQ(afterFlight, 2u) << "the pause dialog over the level after the flight";
+    EXPECT_EQ(hudOff, 1u) << "not with the HUD off";
 }
 
 }  // namespace
