@@ -59,9 +59,9 @@ public:
         Touch* touch = nullptr;
     };
 
-    // The custom event through which the scene announces a call into a piece
-    // of the level that is not built yet (the tower and dig menus, the pause
-    // dialog, the hero's walk); its user data is a PendingCall.
+    // The custom event through which the level announces a call into a piece
+    // that is not built yet (the tower and dig menus, the hero's walk and
+    // icon, the pause dialog's score strip); its user data is a PendingCall.
     static constexpr const char* kPendingCallEvent = "gamegs_pending_call";
     struct PendingCall {
         std::string what;
