@@ -2,7 +2,6 @@
 // buttons and their places, the hero-skill button set up for a skill and
 // its level, the pause button, and the look of the level in play with its
 // shot effects and then with the pause dialog over it.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,15 +21,6 @@
 
 namespace engine {
 namespace {
-
-// Notes the effect calls it is asked for, plays nothing.
-class RecordingEffects : public SimpleAudioEngine {
-public:
-    void pauseAllEffects() override { calls.push_back("pause"); }
-    void resumeAllEffects() override { calls.push_back("resume"); }
-    void stopAllEffects() override { calls.push_back("stop"); }
-    std::vector<std::string> calls;
-};
 
 class GameGSInterfaceTest : public testsupport::LevelScreen {
 protected:
@@ -179,7 +169,7 @@ TEST_F(GameGSInterfaceTest, AnUnknownHeroSkillStopsTheProgram) {
 }
 
 TEST_F(GameGSInterfaceTest, PauseOpensTheDialogOverEverythingWithTheEffectsPaused) {
-    RecordingEffects audio;
+    testsupport::RecordingEffects audio;
     afterLaunch = [&, listen = afterLaunch] {
         listen();
         AudioEngine::shared()->setFacade(&audio);

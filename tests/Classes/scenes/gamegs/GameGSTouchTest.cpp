@@ -2,7 +2,6 @@
 // taps on build slots and towers, the hero's walk, the strike buttons, the
 // touch modes and the back key. Where a test needs exact distances it hands
 // fingers made by hand to the scene's handlers; the rest come through SDL.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -255,16 +254,6 @@ TEST_F(GameGSTouchTest, AModeSwitchMidDragLeavesNoTouchBehind) {
 }
 
 TEST_F(GameGSTouchTest, TheBackKeyPausesOnlyWhileTheHudWorks) {
-    const auto backKey = [] {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.windowID = view()->getWindow()->getWindowId();
-            event.key.keysym.sym = SDLK_ESCAPE;
-            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        }
-    };
     const auto layers = [] { return dynamic_cast<SmartScene*>(game().getParent())->getStack().size(); };
     std::size_t duringFlight = 0;
     std::size_t afterFlight = 0;

@@ -3,7 +3,6 @@
 // opens it from the level scene as the pause button does and taps its
 // items through the platform layer. The score strip it asks for is stood in
 // for by a node of its name, as the strip names itself.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,19 +17,6 @@
 
 namespace engine {
 namespace {
-
-// Notes the effect calls it is asked for, plays nothing.
-class RecordingEffects : public SimpleAudioEngine {
-public:
-    unsigned int playEffect(const char* path, bool, float, float, float) override {
-        calls.push_back(std::string("play ") + path);
-        return 1;
-    }
-    void pauseAllEffects() override { calls.push_back("pause"); }
-    void resumeAllEffects() override { calls.push_back("resume"); }
-    void stopAllEffects() override { calls.push_back("stop"); }
-    std::vector<std::string> calls;
-};
 
 class GamePauseSceneTest : public testsupport::LevelScreen {
 protected:
@@ -64,18 +50,7 @@ protected:
     static bool hasScoreLayer() {
         return Director::getInstance()->getRunningScene()->getChildByName("scorelayer") != nullptr;
     }
-    static void backKey() {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.windowID = view()->getWindow()->getWindowId();
-            event.key.keysym.sym = SDLK_ESCAPE;
-            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        }
-    }
-
-    RecordingEffects audio;
+    testsupport::RecordingEffects audio;
 };
 
 TEST_F(GamePauseSceneTest, EachSwitchShowsItsSettingAndATapSwapsAndSavesIt) {
