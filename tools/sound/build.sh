@@ -38,6 +38,8 @@
 #                   C6 that dies away over a second
 #   game_fail.m4a   a level lost: three brass notes G4 E-flat4 C4 falling,
 #                   the last sagging a semitone as it fades
+#   game_pause_on.m4a  the pause dialog opens: two falling bell tones, E5
+#                   then B4, a tenth of a second apart, dying away
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -142,5 +144,11 @@ sag='gte(t,0.7)*min(1,(t-0.7)*60)*exp(-2*(t-0.7))'
 c4="sin(2*PI*(261.63*t-7.7*(t-0.7)*(t-0.7)))"
 ff -f lavfi -i "aevalsrc='0.25*(0$(horn 392 0 0.3)$(horn 311.13 0.35 0.3)+($sag)*($c4+0.4*sin(2*PI*523.25*t)))':s=44100:d=2" \
    $(aac) "$out/game_fail.m4a"
+
+# Each bell: a tone with a quieter octave, from its start on.
+bell='exp(-6*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.3*sin(4*PI*F*(t-T)))'
+first=${bell//T/0}; first=${first//F/659.25}
+second=${bell//T/0.1}; second=${second//F/493.88}
+ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
 
 ls -l "$out"

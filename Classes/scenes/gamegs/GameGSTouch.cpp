@@ -517,10 +517,6 @@ void GameGS::closeDigMenu() {
     announcePending("digmenu.close", nullptr);
 }
 
-void GameGS::menuPause(Ref*) {
-    announcePending("pause", nullptr);
-}
-
 void GameGS::sendHeroTo(const Vec2& mapPoint) {
     announcePending("hero.moveto", _board.getHero(), mapPoint);
 }

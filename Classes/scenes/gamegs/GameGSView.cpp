@@ -135,4 +135,9 @@ void GameGS::onExit() {
     showFire(_objects.ptr(), false);
 }
 
+void GameGS::cleanup() {
+    Layer::cleanup();
+    AudioEngine::shared()->stopAllEffects();
+}
+
 }  // namespace engine

@@ -195,10 +195,6 @@ void GameGS::openStatisticWindow(const FinishLevelParams& result) {
 
 // Pieces of the level made elsewhere.
 
-void GameGS::createHeroMenu() {
-    announcePending("heromenu.create", _board.getHero());
-}
-
 void GameGS::unselectHeroIcon() {
     announcePending("heroicon.unselect", nullptr);
 }

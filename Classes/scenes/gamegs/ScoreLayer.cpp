@@ -2,12 +2,14 @@
 
 #include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
+#include "engine/base/Assert.h"
 #include "qk/Common.h"
 
 namespace engine {
 
 namespace {
 
+constexpr int kZOrder = 999;
 constexpr int kCounters[] = {ScoreCounter::kFuelTimer, ScoreCounter::kFuel, ScoreCounter::kGold,
                              ScoreCounter::kStars};
 
@@ -43,6 +45,14 @@ bool ScoreLayer::init() {
     onGold(counters->get(ScoreCounter::kGold));
     onStars(counters->get(ScoreCounter::kStars));
     return true;
+}
+
+void ScoreLayer::addOnce(Node* scene, const std::string& name) {
+    if (!scene || scene->getChildByName(name)) return;
+    const IntrusivePtr<ScoreLayer> strip = ScoreLayer::create();
+    ENGINE_ASSERT_MSG(strip, "the score strip's layout lacks one of its labels");
+    strip->setName(name);
+    scene->addChild(strip.ptr(), kZOrder);
 }
 
 std::string ScoreLayer::timerText(int seconds) {

@@ -5,7 +5,7 @@
 // the labels "valuegold", "valuefuel", "valuetime" and "valuestar" and names
 // the strip ("scorelayer" by its root element).
 //
-//   if (IntrusivePtr<ScoreLayer> strip = ScoreLayer::create()) scene->addChild(strip.ptr(), 999);
+//   ScoreLayer::addOnce(scene, "scorelayer");
 #pragma once
 
 #include <string>
@@ -28,6 +28,10 @@ public:
     // The fuel timer's text: whole minutes and "m " (trailing blank), then
     // the seconds left over and "s" when there are any; "" for 0.
     static std::string timerText(int seconds);
+
+    // A strip named `name` over `scene` at z 999, unless one of that name is
+    // there already. A layout without the four labels stops the program.
+    static void addOnce(Node* scene, const std::string& name);
 
 protected:
     ScoreLayer() = default;

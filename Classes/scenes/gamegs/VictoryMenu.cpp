@@ -26,7 +26,6 @@ namespace {
 constexpr char kLayoutDir[] = "ini/gamescene";
 constexpr int kBackKey = 6;
 constexpr float kCountDuration = 1.0f;
-constexpr int kStripZOrder = 999;
 // The restart caption moves up to make room for the fuel cost below it.
 constexpr float kRestartTextRise = 14.0f;
 
@@ -65,13 +64,7 @@ bool VictoryMenu::init(bool won, int award, int stars) {
     fitIntoScreen();
     runEvent("run");
 
-    Node* scene = runningScene();
-    if (scene && !scene->getChildByName(kStripName)) {
-        const IntrusivePtr<ScoreLayer> strip = ScoreLayer::create();
-        ENGINE_ASSERT_MSG(strip, "the score strip's layout lacks one of its labels");
-        strip->setName(kStripName);
-        scene->addChild(strip.ptr(), kStripZOrder);
-    }
+    ScoreLayer::addOnce(runningScene(), kStripName);
     showRestartFace();
     return true;
 }

@@ -183,7 +183,8 @@ TEST_F(GameGSWavesTest, UnitsMadeAndKilledReachTheirPartsOfTheLevel) {
                                      hero->setUnitType(static_cast<int>(UnitType::hero));
                                      takePending();
                                      scene.onUnitCreated(hero.ptr());
-                                     EXPECT_EQ(takePending(), std::vector<std::string>{"heromenu.create"});
+                                     // The hero menu follows the board's hero, which this unit is not.
+                                     EXPECT_TRUE(takePending().empty());
                                      scene.setHeroTouchMode();
                                      scene.onUnitKilled(hero.ptr());
                                      EXPECT_FALSE(scene.isHeroTouchModeOn()) << "map mode again";
