@@ -32,6 +32,9 @@ def units():
     for name in HEROES:
         out[name] = _unit("images/units/" + name, 192, {"walk": 8, "attack": 6, "death": 6})
     out["paratrooper"] = _unit("images/units/support", 192, {"walk": 8, "attack": 6, "death": 6})
+    # The heroes' squads land like paratroopers and share their sheet.
+    for name in ("swat", "hero3_bot"):
+        out[name] = _unit("images/units/support", 192, {"walk": 8, "attack": 6, "death": 6})
     out["paratrooper_chute"] = _unit("images/units/support", 256, {"fall": 4}, None)
     out["landmine"] = _unit("images/units/support", 96, {"idle": 2}, None)
     # The air strike's plane flies high above the map: its shadow would fall
@@ -77,6 +80,8 @@ NAMED_FRAMES = {
     "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)],
     "images/effects/healing_blue": ["hill_blue_%04d.png" % i for i in range(1, 20)],
     "images/effects/healing_red": ["hill_red%04d.png" % i for i in range(1, 20)],
+    "images/effects/aura": ["%s_%04d.png" % (n, i) for n in ("shield", "rage") for i in range(1, 9)],
+    "images/effects/aim": ["aim_%04d.png" % i for i in range(1, 9)],
     "images/gamescene/buttoln_skills": ["button_%s_%04d.png" % (n, i) for n in (
         "airstike_animation1", "airstike_animation2", "landmine", "swat", "hero3_bot") for i in range(1, 8)],
 }

@@ -196,6 +196,100 @@ def heal_frames():
     return out
 
 
+def shield_frames():
+    """A unit's shield: a pale blue bubble over it, a highlight sweeping
+    round its rim (8 frames, looped while the shield holds)."""
+    w, h = 96, 112
+    out = []
+    for i in range(8):
+        t = i / 8.0
+        s, ctx = paint.surface(w, h)
+        cx, cy, rx, ry = 48, 60, 40, 48
+        grad = cairo.RadialGradient(cx, cy, rx * 0.2, cx, cy, rx)
+        grad.add_color_stop_rgba(0, 0.6, 0.85, 1, 0.05)
+        grad.add_color_stop_rgba(0.8, 0.5, 0.8, 1, 0.22)
+        grad.add_color_stop_rgba(1, 0.75, 0.92, 1, 0.55)
+        ctx.save()
+        ctx.translate(cx, cy)
+        ctx.scale(1, ry / rx)
+        ctx.arc(0, 0, rx, 0, 2 * math.pi)
+        ctx.restore()
+        ctx.set_source(grad)
+        ctx.fill()
+        a = 2 * math.pi * t
+        ctx.save()
+        ctx.translate(cx, cy)
+        ctx.scale(1, ry / rx)
+        ctx.arc(0, 0, rx - 2, a, a + 1.1)
+        ctx.restore()
+        ctx.set_source_rgba(1, 1, 1, 0.85)
+        ctx.set_line_width(3)
+        ctx.stroke()
+        out.append(("shield_%04d.png" % (i + 1), paint.glow(paint.to_image(s), 2, 0.8)))
+    return out
+
+
+def rage_frames():
+    """A raging unit: red and orange tongues flickering up round it from a
+    hot ring on the ground (8 frames, looped while the rage lasts)."""
+    w, h = 96, 112
+    rng = np.random.RandomState(71)
+    tongues = [(rng.uniform(0, 2 * math.pi), rng.uniform(0, 1), rng.uniform(5, 9)) for _ in range(12)]
+    out = []
+    for i in range(8):
+        t = i / 8.0
+        s, ctx = paint.surface(w, h)
+        cx, cy = 48, 92
+        ctx.save()
+        ctx.translate(cx, cy)
+        ctx.scale(1, 0.5)
+        ctx.arc(0, 0, 34, 0, 2 * math.pi)
+        ctx.restore()
+        ctx.set_source_rgba(1, 0.3, 0.1, 0.35 + 0.15 * math.sin(2 * math.pi * t))
+        ctx.set_line_width(5)
+        ctx.stroke()
+        for a, phase, size in tongues:
+            k = (t + phase) % 1.0
+            x = cx + math.cos(a) * 30
+            y = cy + math.sin(a) * 15 - 70 * k
+            alpha = math.sin(math.pi * k) * 0.8
+            grad = cairo.RadialGradient(x, y, 0, x, y, size * (1 - 0.4 * k))
+            grad.add_color_stop_rgba(0, 1, 0.85, 0.4, alpha)
+            grad.add_color_stop_rgba(1, 0.9, 0.15, 0.05, 0)
+            ctx.set_source(grad)
+            ctx.arc(x, y, size, 0, 2 * math.pi)
+            ctx.fill()
+        out.append(("rage_%04d.png" % (i + 1), paint.glow(paint.to_image(s), 2, 1.0)))
+    return out
+
+
+def aim_frames():
+    """The sniper's mark on its target's ground: a red crosshair flat on the
+    ground (2:1), turning and tightening (8 frames)."""
+    w, h = 80, 40
+    out = []
+    for i in range(8):
+        t = i / 8.0
+        s, ctx = paint.surface(w, h)
+        r = 30 - 6 * math.sin(math.pi * t)
+        ctx.save()
+        ctx.translate(w / 2, h / 2)
+        ctx.scale(1, 0.5)
+        for width, rgba in ((4.5, (0.1, 0.02, 0.02, 0.8)), (2.2, (1, 0.2, 0.15, 1))):
+            ctx.set_line_width(width)
+            ctx.set_source_rgba(*rgba)
+            ctx.arc(0, 0, r, 0, 2 * math.pi)
+            ctx.stroke()
+            for k in range(4):
+                a = math.pi / 2 * k + math.pi / 4 * t
+                ctx.move_to(math.cos(a) * (r - 10), math.sin(a) * (r - 10))
+                ctx.line_to(math.cos(a) * (r + 6), math.sin(a) * (r + 6))
+                ctx.stroke()
+        ctx.restore()
+        out.append(("aim_%04d.png" % (i + 1), paint.to_image(s)))
+    return out
+
+
 def projectiles():
     out = []
     s, ctx = paint.surface(24, 8)
@@ -323,6 +417,8 @@ SHEETS = {
     "images/effects/explosion": explosion_frames,
     "images/effects/heal": heal_frames,
     "images/effects/projectiles": projectiles,
+    "images/effects/aura": lambda: shield_frames() + rage_frames(),
+    "images/effects/aim": aim_frames,
 }
 
 

@@ -93,6 +93,14 @@ def make_paratrooper(name):
         "carry": _rifle}, attack="aim")
 
 
+def make_swat(name):
+    """The first hero's squad: helmeted riflemen in steel-blue body armour."""
+    return Walker(name, {
+        "coat": (58, 72, 96), "legs": look.rgb("iron_dark"), "hat": "helmet",
+        "hat_colour": look.rgb("iron"), "chest_plate": look.rgb("steel"), "gloves": look.rgb("dark"),
+        "boots": look.rgb("dark"), "scale": 1.18, "bulk": 1.05, "carry": _rifle}, attack="aim")
+
+
 def make_hero1(name):
     def carry(n, f):
         _sword(n, f, 0.55, "steel")
@@ -167,5 +175,5 @@ def make_creep_flyer(name):
 MAKERS = {
     "creep_fast": make_creep_fast, "creep_armored": make_creep_armored,
     "creep_medic": make_creep_medic, "creep_flyer": make_creep_flyer,
-    "paratrooper": make_paratrooper, "hero1": make_hero1, "hero2": make_hero2, "hero3": make_hero3,
+    "paratrooper": make_paratrooper, "swat": make_swat, "hero1": make_hero1, "hero2": make_hero2, "hero3": make_hero3,
 }

@@ -24,8 +24,9 @@ LOOPS = {"walk", "idle", "fall", "fly"}
 def maker(unit):
     import creeps
     import props
+    import robot
     import towers
-    for table in (creeps.MAKERS, towers.MAKERS, props.MAKERS):
+    for table in (creeps.MAKERS, towers.MAKERS, props.MAKERS, robot.MAKERS):
         for prefix, make in table.items():
             if unit == prefix:
                 return make
