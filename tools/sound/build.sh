@@ -40,6 +40,22 @@
 #                   the last sagging a semitone as it fades
 #   game_pause_on.m4a  the pause dialog opens: two falling bell tones, E5
 #                   then B4, a tenth of a second apart, dying away
+#   rage.m4a        a squad flying into a rage: a growl of 80 Hz beating
+#                   against 86 Hz under rough noise, swelling over 0.5 s
+#   bot_shot.m4a    a robot's arm gun: a zap falling from 1.6 kHz to 300 Hz
+#                   in 0.15 s over a short buzz
+#   bot_unfold.m4a  a robot unfolding: three servo whines rising a fifth
+#                   apart, 0.2 s each, and a clank at the end
+#   flyer_siren.m4a a flyer's siren: a tone wailing between 700 Hz and
+#                   1 kHz twice over 0.8 s
+#   hero_strike.m4a a hero's blow: a swish of noise and a metal clang at
+#                   1.2 kHz with a quieter 2.9 kHz ring
+#   hero_death.m4a  a hero falls: a low thud and a horn note sagging from
+#                   A3 to E3 over a second
+#   hero_revive.m4a a hero stands again: a bright arpeggio C5 E5 G5 C6 with
+#                   a shimmer, 0.8 s
+#   sniper_shot.m4a the sniper's rifle: one hard crack of noise with a 70 Hz
+#                   kick and a long echo tail
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -150,5 +166,44 @@ bell='exp(-6*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.3*sin(4*PI*F*(t-T)))'
 first=${bell//T/0}; first=${first//F/659.25}
 second=${bell//T/0.1}; second=${second//F/493.88}
 ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
+
+ff -f lavfi -i "anoisesrc=color=pink:seed=79:sample_rate=44100:duration=0.7" \
+   -f lavfi -i "aevalsrc='0.5*sin(PI*min(1,t/0.5))*(sin(2*PI*80*t)+sin(2*PI*86*t))':s=44100:d=0.7" \
+   -f lavfi -i "aevalsrc='0.4*sin(PI*min(1,t/0.5))':s=44100:d=0.7" \
+   -filter_complex "[0]lowpass=f=600[n];[n][2]amultiply[rough];[rough][1]amix=inputs=2:normalize=0" \
+   $(aac) "$out/rage.m4a"
+
+ff -f lavfi -i "aevalsrc='0.35*exp(-14*t)*sin(2*PI*(1600*t-4333*t*t))*lt(t,0.15)+0.1*exp(-20*t)*sin(2*PI*120*t)':s=44100:d=0.25" \
+   $(aac) "$out/bot_shot.m4a"
+
+whine='0'
+for i in 0 1 2; do
+  f=$(echo "400*1.5^$i" | bc -l)
+  whine="$whine+between(t,0.2*$i,0.2*$i+0.2)*sin(PI*(t-0.2*$i)/0.2)*sin(2*PI*$f*t)"
+done
+ff -f lavfi -i "aevalsrc='0.2*($whine)+0.6*gte(t,0.6)*exp(-30*(t-0.6))*sin(2*PI*180*t)':s=44100:d=0.8" \
+   $(aac) "$out/bot_unfold.m4a"
+
+ff -f lavfi -i "aevalsrc='0.25*sin(PI*t/0.8)*sin(2*PI*(850*t-150*0.4/PI*cos(2*PI*t/0.4)))':s=44100:d=0.8" \
+   $(aac) "$out/flyer_siren.m4a"
+
+ff -f lavfi -i "anoisesrc=color=white:seed=83:sample_rate=44100:duration=0.5" \
+   -f lavfi -i "aevalsrc='0.6*lt(t,0.12)*sin(PI*t/0.12)':s=44100:d=0.5" \
+   -f lavfi -i "aevalsrc='gte(t,0.12)*exp(-9*(t-0.12))*(0.35*sin(2*PI*1200*t)+0.15*sin(2*PI*2900*t))':s=44100:d=0.5" \
+   -filter_complex "[0]bandpass=f=3000:width_type=o:w=2[n];[n][1]amultiply[swish];[swish][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/hero_strike.m4a"
+
+sag='sin(2*PI*(220*t-18*t*t))'
+ff -f lavfi -i "aevalsrc='0.7*exp(-20*t)*sin(2*PI*55*t)+0.25*min(1,t*60)*exp(-2*t)*($sag+0.4*sin(4*PI*(220*t-18*t*t)))':s=44100:d=1.1" \
+   $(aac) "$out/hero_death.m4a"
+
+ff -f lavfi -i "aevalsrc='0.2*(0$(horn 523.25 0 0.15)$(horn 659.25 0.15 0.15)$(horn 783.99 0.3 0.15)$(horn 1046.5 0.45 0.3))+0.05*gte(t,0.45)*sin(2*PI*2093*t)*sin(2*PI*7*t)':s=44100:d=0.8" \
+   $(aac) "$out/hero_revive.m4a"
+
+ff -f lavfi -i "anoisesrc=color=white:seed=89:sample_rate=44100:duration=0.9" \
+   -f lavfi -i "aevalsrc='exp(-50*t)+0.25*exp(-6*t)':s=44100:d=0.9" \
+   -f lavfi -i "aevalsrc='0.8*exp(-25*t)*sin(2*PI*70*t)':s=44100:d=0.9" \
+   -filter_complex "[0]highpass=f=500[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0,aecho=0.6:0.4:120:0.3" \
+   $(aac) "$out/sniper_shot.m4a"
 
 ls -l "$out"
