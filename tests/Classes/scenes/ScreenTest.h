@@ -27,6 +27,7 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/scenes/MainGS.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/support/UserData.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
@@ -36,6 +37,7 @@
 #include "engine/platform/linux/PlatformWindow.h"
 #include "qk/ImageManager.h"
 #include "qk/SmartScene.h"
+#include "qk/loadxml/XmlLoader.h"
 #include "tests/Classes/SaveFileFixture.h"
 #include "tests/support/GLDriver.h"
 #include "tests/support/Golden.h"
@@ -236,9 +238,21 @@ private:
         }
 
     private:
-        // The menu under it never enters, so its preload never starts.
+        // The menu under it never enters, so its preload never starts; the
+        // sheets the level-loading scene would load for level 1 (its creeps,
+        // every level's, the current hero's) are loaded here.
         static void pushLevelOne() {
-            engine::ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
+            pugi::xml_document layout;
+            loadXmlDocument(layout, "ini/gamescene/loading.xml");
+            const std::string hero =
+                "hero" + std::to_string(engine::UserData::shared()->hero_getCurrent() + 1);
+            for (const pugi::xml_node list : layout.document_element().child("resources").children()) {
+                const std::string name = list.attribute("name").as_string();
+                if (name != "creep_fast" && name != "game" && name != hero) continue;
+                for (const pugi::xml_node sheet : list.children())
+                    engine::ImageManager::shared()->loadAtlas(sheet.attribute("path").as_string(),
+                                                              sheet.attribute("name").as_string());
+            }
             const IntrusivePtr<engine::SmartScene> level = engine::GameGS::createScene();
             engine::GameGS::getInstance()->getGameBoard().loadLevel(0, engine::GameBoard::kNormalMode);
             engine::Director::getInstance()->pushScene(level.ptr());

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "Classes/game/unit/UnitDesant.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
+#include "engine/2d/ActionManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/EventDispatcher.h"
@@ -36,14 +40,24 @@ using unittest::RecordingHost;
 using unittest::TestUnit;
 
 // The sounds of the strikes' units and of the skills, by their file names.
-const char* const kStrikeSounds[] = {"desant_shot", "desant_landing", "mine_blast", "heal", "shield"};
+const char* const kStrikeSounds[] = {"desant_shot", "desant_landing", "mine_blast", "heal",       "shield",
+                                     "rage",        "bot_shot",       "bot_unfold", "flyer_siren"};
+
+std::string assetsDir() {
+    const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/assets";
+}
+
+std::string readAsset(const std::string& relative) {
+    std::ifstream in(assetsDir() + "/" + relative);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class ShippedUnitsTest : public testing_gl::GLContextTest {
 protected:
     void SetUp() override {
         setUpView(160, 160);
-        const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
-        FileUtilsLinux::setResourceRoot(std::string(source ? source : ".") + "/assets");
+        FileUtilsLinux::setResourceRoot(assetsDir());
         UserData::shared()->open(save / "xmlfile_pugi.xml");
         AudioEngine::shared()->setFacade(&facade);
         xmlLoader::set_macro("sound_dir", kSoundDir);
@@ -55,6 +69,7 @@ protected:
         ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
         ImageManager::shared()->loadAtlas("images/units/support.plist", "support");
         ImageManager::shared()->loadAtlas("images/effects/explosion.plist", "explosion");
+        ImageManager::shared()->loadAtlas("images/effects/aura.plist", "aura");
         ImageManager::shared()->loadAtlas("images/towers/frost.plist", "frost");
         scene = Scene::create();
         director->runWithScene(scene);
@@ -259,6 +274,88 @@ TEST_F(ShippedUnitsTest, TheMedicHealsCreepsAndTheArmouredCreepRaisesItsShield) 
         armored->applyDamage(gunner.ptr(), 1.0f);
     EXPECT_FLOAT_EQ(armored->damageTakenRate(), 0.33f) << "the fourth hit raises it";
     EXPECT_NE(std::find(facade.calls.begin(), facade.calls.end(), "play shield.m4a"), facade.calls.end());
+}
+
+TEST_F(ShippedUnitsTest, TheHeroesSquadsLandFightAndShowTheirSkillWhileItLasts) {
+    struct Case {
+        const char* file;
+        const char* skill;
+        int hits;
+        float active;
+        const char* shot;
+    };
+    for (const Case c : {Case{"swat.xml", "rage", 4, 4.0f, "desant_shot"},
+                         Case{"hero3_bot.xml", "shield", 3, 3.0f, "bot_shot"}}) {
+        SCOPED_TRACE(c.file);
+        facade.calls.clear();
+        testing::internal::CaptureStdout();
+        const IntrusivePtr<UnitDesant> squad = UnitDesant::create("ini/units", c.file);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(squad);
+        for (const char* error : {"not created", "cannot create", "will not reading", "cannot find"})
+            EXPECT_EQ(log.find(error), std::string::npos) << log;
+        EXPECT_EQ(squad->getUnitType(), static_cast<int>(UnitType::desant));
+        squad->setPosition(40, 40);
+        squad->setHomePosition(Vec2(40, 40));
+        scene->addChild(squad.ptr());
+        // The landing's actions run too: the robots unfold.
+        for (int frame = 0; frame < 9; ++frame) {
+            squad->update(0.1f);
+            director->getActionManager()->update(0.1f);
+        }
+        EXPECT_EQ(squad->current_state()->get_string_name(), "stop") << "landed";
+        EXPECT_FLOAT_EQ(squad->getChildByName("body")->getScale(), 1.0f);
+        EXPECT_GT(drawnPixels(), 1000) << "the facing sprites draw";
+
+        const IntrusivePtr<TestUnit> creep = make("creep_fast.xml");
+        creep->setPosition(70, 40);
+        creep->move();
+        for (int frame = 0; frame < 10; ++frame) {
+            squad->capture_targets({creep});
+            squad->update(0.1f);
+        }
+        EXPECT_EQ(creep->state(), "stop") << "held";
+        EXPECT_LT(creep->getHealth(), 60) << "fought";
+        EXPECT_NE(std::find(facade.calls.begin(), facade.calls.end(), std::string("play ") + c.shot + ".m4a"),
+                  facade.calls.end());
+
+        Node* aura = squad->getChildByName(c.skill);
+        ASSERT_NE(aura, nullptr);
+        EXPECT_FALSE(aura->isVisible());
+        for (int hit = 0; hit < c.hits; ++hit)
+            squad->applyDamage(creep.ptr(), 1.0f);
+        EXPECT_TRUE(aura->isVisible()) << "raised by the last hit";
+        EXPECT_NE(
+            std::find(facade.calls.begin(), facade.calls.end(), std::string("play ") + c.skill + ".m4a"),
+            facade.calls.end());
+        squad->capture_targets({});
+        squad->update(c.active + 0.1f);
+        EXPECT_FALSE(aura->isVisible()) << "gone with the skill";
+        squad->removeFromParent();
+    }
+}
+
+// Every sound a unit file of the strikes, the squads or the creeps names is
+// in the sound table and among the sound files.
+TEST_F(ShippedUnitsTest, EverySoundTheUnitFilesNameResolves) {
+    const std::string table = readAsset("ini/sounds.xml");
+    const std::regex macro("##sound_([a-z0-9_]+)##");
+    for (const char* file : {"desant.xml", "swat.xml", "hero3_bot.xml", "landmine.xml", "creep_fast.xml",
+                             "creep_flyer.xml", "creep_medic.xml", "creep_armored.xml"}) {
+        SCOPED_TRACE(file);
+        const std::string text = readAsset(std::string("ini/units/") + file);
+        ASSERT_FALSE(text.empty());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), macro); it != std::sregex_iterator();
+             ++it) {
+            const std::string name = (*it)[1];
+            const std::string entry = "name=\"sound_" + name + "\" value=\"##sound_dir##";
+            const std::size_t at = table.find(entry);
+            ASSERT_NE(at, std::string::npos) << name << " is no sound of the table";
+            const std::size_t from = at + entry.size();
+            const std::string sound = table.substr(from, table.find("##", from) - from);
+            EXPECT_TRUE(std::ifstream(assetsDir() + "/" + kSoundDir + sound + kSoundExt).good()) << sound;
+        }
+    }
 }
 
 TEST_F(ShippedUnitsTest, TheFrostTowerTurnsFiresAndIsUpgradedWhileFiring) {
