@@ -1,5 +1,7 @@
 #include "Classes/AppDelegate.h"
 
+#include "Classes/game/unit/Hero.h"
+#include "Classes/game/unit/Hero2.h"
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/plugins/KWSPlugin.h"
 #include "Classes/scenes/MainGS.h"
@@ -36,8 +38,6 @@ constexpr float kWidestDesign = 1136.0f;
 inline constexpr char kCreateUnit[] = "createunit";
 inline constexpr char kCreateUnitReverseRoute[] = "createunit_reverseroute";
 inline constexpr char kAreaDamage[] = "areadamage";
-inline constexpr char kHero[] = "hero";
-inline constexpr char kHero2[] = "hero2";
 
 template <const char* Key>
 class NotBuiltYet {
@@ -106,8 +106,8 @@ void AppDelegate::registerFactoryKeys() {
     factory->book<NotBuiltYet<kCreateUnit>>(kCreateUnit);
     factory->book<NotBuiltYet<kCreateUnitReverseRoute>>(kCreateUnitReverseRoute);
     factory->book<NotBuiltYet<kAreaDamage>>(kAreaDamage);
-    factory->book<NotBuiltYet<kHero>>(kHero);
-    factory->book<NotBuiltYet<kHero2>>(kHero2);
+    factory->book<Hero>("hero");
+    factory->book<Hero2>("hero2");
 }
 
 void AppDelegate::createAdsPlugin() {

@@ -8,6 +8,7 @@
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/TargetRules.h"
 #include "Classes/game/WaveGenerator.h"
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/plugins/Analytics.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
@@ -17,6 +18,7 @@
 #include "Classes/support/UserData.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "qk/Common.h"
 #include "qk/Constants.h"
 #include "qk/DataFault.h"
@@ -25,6 +27,10 @@
 namespace engine {
 
 namespace {
+
+// The factory's keys of the hero classes, which a hero file's "type" names.
+constexpr char kHeroType[] = "hero";
+constexpr char kHero2Type[] = "hero2";
 
 // Level files are in map points; the map is drawn at that size.
 constexpr float kMapScale = 1.0f;
@@ -110,7 +116,7 @@ void GameBoard::clear() {
     m_units.clear();
     m_dyingUnits.clear();
     m_removedUnits.clear();
-    m_hero = IntrusivePtr<Unit>();
+    m_hero = IntrusivePtr<Hero>();
     // A restarted level must not see the last one's paratroopers expire.
     m_timedUnits.clear();
     m_routes.clear();
@@ -164,7 +170,7 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
     setRoutes(ordered);
     for (const TowerPlaseDef& place : placeDefs)
         host.addTowerPlace(place);
-    if (levelIndex >= 0 && !excludesHero(mode)) m_hero = createHero();
+    if (levelIndex >= 0 && !excludesHero(mode)) createHero();
 }
 
 void GameBoard::readLevelNumbers(const pugi::xml_node& mode) {
@@ -232,13 +238,43 @@ Node* GameBoard::findHeroBasePoint() const {
     return basePoint;
 }
 
-IntrusivePtr<Unit> GameBoard::createHero() {
+IntrusivePtr<Hero> GameBoard::createHero() {
     const Node* basePoint = findHeroBasePoint();
     if (!basePoint) return {};
-    // Said, not silent: a level that should have a hero goes without one.
-    log("GameBoard: level [%d] would start its hero at [%s]; heroes have no class yet", m_levelIndex,
-        toStr(basePoint->getPosition()).c_str());
-    return {};
+    m_hero = loadHero("ini/units/hero/hero" + toStr(UserData::shared()->hero_getCurrent() + 1) + ".xml");
+    if (!m_hero) return {};
+    m_hero->applySkillLevels();
+    m_hero->setPosition(basePoint->getPosition());
+    // Its home even when no road leads there: it would walk off to the
+    // map's corner to guard the home it was born with.
+    m_hero->setHomePosition(basePoint->getPosition());
+    m_hero->moveTo(basePoint->getPosition());
+    addUnit(m_hero);
+    LevelHost::running().onUnitCreated(m_hero.ptr());
+    return m_hero;
+}
+
+IntrusivePtr<Hero> GameBoard::loadHero(const std::string& path) {
+    // The loader would stop the program on a file of no type, and make a
+    // plain unit of another.
+    if (!FileUtils::getInstance()->isFileExist(path)) {
+        log("GameBoard: no hero file %s; the level goes without a hero", path.c_str());
+        return {};
+    }
+    pugi::xml_document document;
+    if (!loadXmlDocument(document, path.c_str())) {
+        log("GameBoard: hero file %s does not parse; the level goes without a hero", path.c_str());
+        return {};
+    }
+    const std::string type = document.document_element().attribute("type").as_string();
+    if (type != kHeroType && type != kHero2Type) {
+        log("GameBoard: hero file %s is of type [%s], no hero; the level goes without a hero", path.c_str(),
+            type.c_str());
+        return {};
+    }
+    IntrusivePtr<Hero> hero = xmlLoader::load_node<Hero>(path);
+    if (!hero) log("GameBoard: hero file %s made no hero; the level goes without a hero", path.c_str());
+    return hero;
 }
 
 void GameBoard::startGame() {

@@ -40,6 +40,7 @@ namespace engine {
 
 class Node;
 class TowerPlace;
+class Hero;
 class Unit;
 
 class GameBoard {
@@ -218,7 +219,7 @@ public:
 
     const std::vector<IntrusivePtr<Unit>>& getUnits() const { return m_units; }
     // The level's hero; null on a level without one.
-    Unit* getHero() const { return m_hero.ptr(); }
+    Hero* getHero() const { return m_hero.ptr(); }
     const std::map<IntrusivePtr<Unit>, std::list<IntrusivePtr<Unit>>>& getKills() const { return m_kills; }
     const FinishLevelParams& getFinishParams() const { return m_finishParams; }
     // Lives needed for one, two and three stars.
@@ -242,8 +243,12 @@ private:
     // The "base_point" decoration nearest an earth route, where the hero
     // starts; null without one.
     Node* findHeroBasePoint() const;
-    // The hero of the level, standing at its base point; empty without one.
-    IntrusivePtr<Unit> createHero();
+    // The hero of the level from the saved hero's file, walking to its base
+    // point; empty, logged, without a base point or a loadable hero file.
+    IntrusivePtr<Hero> createHero();
+    // The hero the file describes; empty, logged with the path, when it is
+    // missing, does not parse or is of no hero type.
+    static IntrusivePtr<Hero> loadHero(const std::string& path);
     IntrusivePtr<Unit> buildCreep(const std::string& name);
     void sendAnalytics(ParamCollection& params) const;
 
@@ -262,7 +267,7 @@ private:
     std::set<IntrusivePtr<Unit>, ByCreation> m_dyingUnits;
     // Off the map after their death, held until the board goes.
     std::list<IntrusivePtr<Unit>> m_removedUnits;
-    IntrusivePtr<Unit> m_hero;
+    IntrusivePtr<Hero> m_hero;
     // Each attacker's victims in the order it killed them.
     std::map<IntrusivePtr<Unit>, std::list<IntrusivePtr<Unit>>> m_kills;
     // In ascending route index, gaps closed up.

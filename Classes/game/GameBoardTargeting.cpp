@@ -9,6 +9,7 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/TargetRules.h"
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/support/Achievements.h"
 #include "Classes/support/BattleGeometry.h"

@@ -12,6 +12,7 @@
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/support/Achievements.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/game/unit/Hero2.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
@@ -93,7 +94,8 @@ TEST_F(AppDelegateTest, TheSoundTableBecomesMacrosUnderTheFixedOnes) {
 TEST_F(AppDelegateTest, LaunchingTwiceBooksTheGamesKeysOnce) {
     ASSERT_TRUE(play(2));
     ASSERT_TRUE(play(2)) << "a second launch in the process finds its keys booked";
-    EXPECT_FALSE(engine::Factory::shared()->build<engine::Ref>("hero")) << "no hero class yet";
+    EXPECT_TRUE(engine::Factory::shared()->build<engine::Hero>("hero"));
+    EXPECT_TRUE(engine::Factory::shared()->build<engine::Hero2>("hero2"));
     EXPECT_FALSE(engine::Factory::shared()->build<engine::Ref>("areadamage"));
 }
 

@@ -76,6 +76,7 @@ Unit::~Unit() {
 bool Unit::init(const std::string& dir, const std::string& file) {
     if (!Node::init() || !NodeExt::init()) return false;
     if (!MachineUnit::init()) return false;
+    onMachineReady();
 
     // Made before the file is read, so the file can place it by its name.
     _healthIndicator = IndicatorNode::create();

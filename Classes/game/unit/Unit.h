@@ -220,6 +220,10 @@ public:
 protected:
     Unit();
 
+    // Between the machine's set-up and the reading of the file: a kind
+    // whose files name machine events of its own adds them here.
+    virtual void onMachineReady() {}
+
     // Full health: the default health times the health rate.
     float fullHealth() const { return _defaultHealth * _healthRate; }
 
