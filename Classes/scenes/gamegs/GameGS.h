@@ -34,6 +34,7 @@
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/gamegs/Decoration.h"
+#include "Classes/scenes/gamegs/HeroIcon.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
 #include "Classes/scenes/gamegs/ScoresNode.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
@@ -65,8 +66,8 @@ public:
     };
 
     // The custom event through which the level announces a call into a piece
-    // that is not built yet (the tower and dig menus, the hero's walk and
-    // icon, the pause dialog's score strip); its user data is a PendingCall.
+    // that is not built yet (the tower and dig menus, the pause dialog's
+    // score strip); its user data is a PendingCall.
     static constexpr const char* kPendingCallEvent = "gamegs_pending_call";
     struct PendingCall {
         std::string what;
@@ -110,7 +111,8 @@ public:
     MenuItemCooldown* getDesantButton() const { return _desantButton.ptr(); }
     MenuItemCooldown* getAirstrikeButton() const { return _airstrikeButton.ptr(); }
     MenuItemCooldown* getHeroSkillButton() const { return _heroSkillButton.ptr(); }
-    MenuItem* getHeroIcon() const { return _heroIcon.ptr(); }
+    // Null when its pictures could not be loaded: the HUD goes on without it.
+    HeroIcon* getHeroIcon() const { return _heroIcon.ptr(); }
     // The hero's icon shows and its skill button is set up; nothing for a
     // level without a hero.
     void createHeroMenu();
@@ -248,8 +250,6 @@ private:
     // The HUD layer: the buttons, whose places come with the scene's
     // layout, and the tower menus.
     void createInterface();
-    // The button that shows the hero and switches the hero's mode.
-    IntrusivePtr<MenuItem> createHeroIcon(const std::string& hero);
     // A layered scene's HUD counters, placed at the top left of the design area.
     static IntrusivePtr<ScoresNode> createScoresNode();
     void onAchievementCompleted(const std::string& name);
@@ -266,9 +266,6 @@ private:
     // The level of the hero's squad skill (0 to 3); a missing or larger one
     // is logged and counts as 0.
     static int heroSkillLevel(const std::string& hero);
-    // The hero's skill; heroes carry it from their own class on, and until
-    // then none has one.
-    static std::string heroSkillName(const Unit& hero);
     // Forgets the touches in progress and the drag.
     void forgetTouches();
 
@@ -286,8 +283,6 @@ private:
     void closeTowerMenu();
     void openDigMenu(TowerPlace* place);
     void closeDigMenu();
-    void sendHeroTo(const Vec2& mapPoint);
-    void unselectHeroIcon();
     void createUnitInfo(Unit* creep);
     void announcePending(const std::string& what, Node* node, const Vec2& point = Vec2());
 
@@ -312,7 +307,7 @@ private:
     IntrusivePtr<MenuItemCooldown> _desantButton;
     IntrusivePtr<MenuItemCooldown> _airstrikeButton;
     IntrusivePtr<MenuItemCooldown> _heroSkillButton;
-    IntrusivePtr<MenuItem> _heroIcon;
+    IntrusivePtr<HeroIcon> _heroIcon;
     Menu* _menu = nullptr;
     bool _firstWaveIcon = true;
     std::vector<IntrusivePtr<WaveIcon>> _waveIcons;

@@ -65,8 +65,13 @@ void GameGS::createInterface() {
         [this](Ref* sender) { menuSkill(sender, kSkillAirstrike); }, image("button_desant_1_3"));
     _heroSkillButton = MenuItemCooldown::create("", "", 0.0f, nullptr, kNoSkillOverlay);
     ENGINE_ASSERT(_pauseButton && _desantButton && _airstrikeButton && _heroSkillButton);
-    _heroIcon = createHeroIcon("hero" + std::to_string(UserData::shared()->hero_getCurrent() + 1));
-    _heroIcon->setEnabled(true);
+    const std::string hero = "hero" + std::to_string(UserData::shared()->hero_getCurrent() + 1);
+    _heroIcon = HeroIcon::create(hero, [this](Ref* sender) { menuHero(sender); });
+    if (_heroIcon) {
+        _heroIcon->setEnabled(true);
+    } else {
+        log("GameGS: the icon of [%s] could not be made; the level goes without it", hero.c_str());
+    }
 
     _desantButton->setAnimationName("airstike_animation1");
     _airstrikeButton->setAnimationName("airstike_animation2");
@@ -82,10 +87,11 @@ void GameGS::createInterface() {
     for (MenuItem* item :
          {static_cast<MenuItem*>(_pauseButton.ptr()), static_cast<MenuItem*>(_desantButton.ptr()),
           static_cast<MenuItem*>(_airstrikeButton.ptr()), static_cast<MenuItem*>(_heroSkillButton.ptr()),
-          _heroIcon.ptr()})
-        _menu->addChild(item);
+          static_cast<MenuItem*>(_heroIcon.ptr())}) {
+        if (item) _menu->addChild(item);
+    }
     _menu->setEnabled(false);
-    _heroIcon->setVisible(false);
+    if (_heroIcon) _heroIcon->setVisible(false);
     _menu->setPosition(Vec2(0.0f, 0.0f));
     _interface->addChild(_menu, kMenuZOrder);
 
@@ -98,22 +104,14 @@ void GameGS::createInterface() {
     _buildMenu->disappearance();
 }
 
-// The hero's own icon (its health, its level) comes with the heroes; until
-// then the button shows the hero's portrait.
-IntrusivePtr<MenuItem> GameGS::createHeroIcon(const std::string& hero) {
-    IntrusivePtr<MenuItemImageWithText> icon =
-        MenuItemImageWithText::create(image(hero + "_2"), image(hero + "_3"), image(hero + "_1"), "", "",
-                                      [this](Ref* sender) { menuHero(sender); });
-    ENGINE_ASSERT(icon);
-    return IntrusivePtr<MenuItem>(icon.ptr());
-}
-
 void GameGS::createHeroMenu() {
-    Unit* hero = _board.getHero();
+    Hero* hero = _board.getHero();
     if (!hero) return;
-    _heroIcon->setVisible(true);
-    announcePending("heroicon.sethero", hero);
-    setHeroSkill(heroSkillName(*hero), hero->getName());
+    if (_heroIcon) {
+        _heroIcon->setVisible(true);
+        _heroIcon->setHero(hero);
+    }
+    setHeroSkill(hero->getSkill(), hero->getName());
 }
 
 void GameGS::setHeroSkill(const std::string& skill, const std::string& hero) {

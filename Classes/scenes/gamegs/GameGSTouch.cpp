@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/game/UnitTypes.h"
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/game/unit/MachineUnit.h"
 #include "Classes/game/unit/Unit.h"
@@ -311,6 +312,7 @@ void GameGS::setMapTouchMode() {
                                                                                           this);
     _mapListener->setEnabled(true);
     clearSkillSelection();
+    if (_heroIcon) _heroIcon->setSelectedState(false);
 }
 
 void GameGS::setHeroTouchMode() {
@@ -319,6 +321,7 @@ void GameGS::setHeroTouchMode() {
                                                                                           this);
     _heroListener->setEnabled(true);
     clearSkillSelection();
+    if (_heroIcon) _heroIcon->setSelectedState(true);
 }
 
 void GameGS::setSkillTouchMode(Skill skill) {
@@ -394,7 +397,8 @@ void GameGS::onHeroTouchMoved(Touch* touch, Event* event) {
 
 void GameGS::onHeroTouchEnded(Touch* touch, Event* event) {
     onTouchesEnded({touch}, event);
-    if (viewDistance(touch) <= kHeroMoveDistance) sendHeroTo(toMap(touch->getLocation()));
+    if (viewDistance(touch) > kHeroMoveDistance) return;
+    if (Hero* hero = _board.getHero()) hero->moveTo(toMap(touch->getLocation()));
 }
 
 void GameGS::onHeroTouchCancelled(Touch*, Event*) {
@@ -420,8 +424,8 @@ void GameGS::onSkillTouchEnded(Touch* touch, Event*, Skill skill) {
             TutorialManager::shared()->dispatch("useairbomb");
         }
     } else if (skill == kSkillHero) {
-        Unit* hero = _board.getHero();
-        placed = hero && placeHeroSkill(heroSkillName(*hero), hero->getName(), point);
+        const Hero* hero = _board.getHero();
+        placed = hero && placeHeroSkill(hero->getSkill(), hero->getName(), point);
         if (placed && _heroSkillButton) _heroSkillButton->startCooldown();
     }
     if (!placed) {
@@ -515,14 +519,6 @@ void GameGS::openDigMenu(TowerPlace* place) {
 
 void GameGS::closeDigMenu() {
     announcePending("digmenu.close", nullptr);
-}
-
-void GameGS::sendHeroTo(const Vec2& mapPoint) {
-    announcePending("hero.moveto", _board.getHero(), mapPoint);
-}
-
-std::string GameGS::heroSkillName(const Unit&) {
-    return {};
 }
 
 }  // namespace engine

@@ -148,7 +148,7 @@ void GameGS::onUnitCreated(Unit* unit) {
 void GameGS::onUnitKilled(Unit* unit) {
     if (unit->getUnitType() != static_cast<int>(UnitType::hero)) return;
     if (_heroSkillButton) _heroSkillButton->stopCooldown();
-    unselectHeroIcon();
+    if (_heroIcon) _heroIcon->setSelectedState(false);
     if (isHeroTouchModeOn()) setMapTouchMode();
 }
 
@@ -194,10 +194,6 @@ void GameGS::openStatisticWindow(const FinishLevelParams& result) {
 }
 
 // Pieces of the level made elsewhere.
-
-void GameGS::unselectHeroIcon() {
-    announcePending("heroicon.unselect", nullptr);
-}
 
 void GameGS::createUnitInfo(Unit* creep) {
     announcePending("unitinfo.create", creep);

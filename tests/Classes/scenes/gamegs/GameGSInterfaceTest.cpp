@@ -121,7 +121,7 @@ TEST_F(GameGSInterfaceTest, TheButtonsAreNamedAndTakeNoTapBeforeTheFlightEnds) {
                            ASSERT_NE(hero, nullptr);
                            EXPECT_EQ(hero->getImageNormal(), "images/gamescene/hero2_2.png")
                                << "\"hero_current\" 1 is the second hero";
-                           EXPECT_FALSE(hero->isVisible()) << "hidden until the hero comes";
+                           EXPECT_TRUE(hero->isVisible()) << "shown with the level's hero";
                            tap(game().getPauseButton());
                        }},
                       {6, [&] { pausedInFlight = layered()->getStack().size() > 1; }},

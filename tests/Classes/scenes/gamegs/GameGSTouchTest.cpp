@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/Unit.h"
 #include "engine/2d/Menu.h"
 #include "qk/MenuItemCooldown.h"
@@ -30,6 +31,22 @@ protected:
             if (place->getActive()) return place.ptr();
         }
         return nullptr;
+    }
+    // The point of a road's main lane nearest `point` that shows on the screen.
+    static Vec2 nearestShownRoadPoint(const Vec2& point) {
+        Vec2 best;
+        float nearest = 1e9f;
+        for (const TripleRoute& route : game().getGameBoard().getRoutes()) {
+            for (const Vec2& p : route.main) {
+                const Vec2 shown = onScreen(p);
+                if (shown.x < 60 || shown.x > 960 || shown.y < 120 || shown.y > 700) continue;
+                if ((p - point).length() < nearest) {
+                    nearest = (p - point).length();
+                    best = p;
+                }
+            }
+        }
+        return best;
     }
     // A tower standing at the map point, with an "ondeselect" list that
     // marks it with tag 77.
@@ -153,24 +170,29 @@ TEST_F(GameGSTouchTest, InHeroModeShortTouchesSendTheHero) {
     };
     afterFlight([&] {
         GameGS& scene = game();
+        Hero* hero = scene.getGameBoard().getHero();
+        ASSERT_NE(hero, nullptr) << "level 1 has its hero";
         scene.menuHero(nullptr);
         ASSERT_TRUE(scene.isHeroTouchModeOn());
-        const Vec2 from(200.0f, 500.0f);
+        const Vec2 road = nearestShownRoadPoint(hero->getPosition());
+        const Vec2 to = onScreen(road);
         for (const Case c : {Case{0.0f, true}, Case{100.0f, true}, Case{100.1f, false}}) {
-            takePending();
-            const IntrusivePtr<Touch> touch = finger(from, from);
+            hero->setHomePosition(Vec2(1, 2));
+            const IntrusivePtr<Touch> touch = finger(to - Vec2(c.drag, 0), to - Vec2(c.drag, 0));
             EXPECT_TRUE(scene.onHeroTouchBegan(touch.ptr(), nullptr))
                 << "the hero's listener claims the touch";
-            touch->setTouchInfo(touch->getID(), from.x + c.drag, touch->getLocationInView().y);
+            touch->setTouchInfo(touch->getID(), to.x, touch->getLocationInView().y);
             scene.onHeroTouchMoved(touch.ptr(), nullptr);
             scene.onHeroTouchEnded(touch.ptr(), nullptr);
-            const auto* sent = lastPending("hero.moveto");
-            EXPECT_EQ(sent != nullptr, c.sent) << c.drag;
-            if (sent) {
-                EXPECT_EQ(sent->point, scene.getMainLayer()->convertToNodeSpace(touch->getLocation()));
+            if (c.sent) {
+                EXPECT_EQ(hero->getHomePosition(),
+                          scene.getMainLayer()->convertToNodeSpace(touch->getLocation()))
+                    << c.drag;
+                EXPECT_EQ(hero->current_state()->get_string_name(), "move") << c.drag;
+            } else {
+                EXPECT_EQ(hero->getHomePosition(), Vec2(1, 2)) << "a drag sends it nowhere";
             }
         }
-        EXPECT_EQ(markersOf(kEmptyTouch), 1) << "the tap on open ground shows its marker too";
         EXPECT_TRUE(scene.isHeroTouchModeOn());
         scene.menuHero(nullptr);
         EXPECT_FALSE(scene.isHeroTouchModeOn());

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "Classes/game/WaveGenerator.h"
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/gamegs/WaveIcon.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Action.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
 #include "qk/loadxml/XmlLoader.h"
 #include "tests/Classes/scenes/gamegs/WaveScreen.h"
 
@@ -178,25 +180,28 @@ TEST_F(GameGSWavesTest, UnitsMadeAndKilledReachTheirPartsOfTheLevel) {
                                      ASSERT_TRUE(scene.getGameBoard().placeTower("minigun"));
                                      EXPECT_EQ(heard("level0_buildtower"), 1);
 
-                                     // Heroes have no class yet: a unit of the hero's type.
-                                     IntrusivePtr<Unit> hero = Unit::create("ini/units", "minigun1.xml");
-                                     hero->setUnitType(static_cast<int>(UnitType::hero));
+                                     // The level's own hero, which the board made as the level
+                                     // loaded.
+                                     Hero* hero = scene.getGameBoard().getHero();
+                                     ASSERT_NE(hero, nullptr);
+                                     const auto* portrait =
+                                         dynamic_cast<const Sprite*>(scene.getHeroIcon()->getNormalImage());
                                      takePending();
-                                     scene.onUnitCreated(hero.ptr());
-                                     // The hero menu follows the board's hero, which this unit is not.
-                                     EXPECT_TRUE(takePending().empty());
                                      scene.setHeroTouchMode();
-                                     scene.onUnitKilled(hero.ptr());
+                                     EXPECT_TRUE(shows(portrait, "images/gamescene/hero1_3.png"));
+                                     scene.onUnitKilled(hero);
                                      EXPECT_FALSE(scene.isHeroTouchModeOn()) << "map mode again";
-                                     EXPECT_EQ(takePending(), std::vector<std::string>{"heroicon.unselect"});
-                                     scene.onUnitRevived(hero.ptr(), 10.0f);
-                                     EXPECT_TRUE(takePending().empty());
+                                     EXPECT_TRUE(shows(portrait, "images/gamescene/hero1_2.png"))
+                                         << "the icon unselected";
+                                     scene.onUnitRevived(hero, 10.0f);
+                                     EXPECT_TRUE(takePending().empty()) << "the hero's parts are built";
 
+                                     IntrusivePtr<Unit> other = Unit::create("ini/units", "minigun1.xml");
                                      // Other kinds of units change nothing.
-                                     hero->setUnitType(static_cast<int>(UnitType::desant));
+                                     other->setUnitType(static_cast<int>(UnitType::desant));
                                      scene.setHeroTouchMode();
-                                     scene.onUnitCreated(hero.ptr());
-                                     scene.onUnitKilled(hero.ptr());
+                                     scene.onUnitCreated(other.ptr());
+                                     scene.onUnitKilled(other.ptr());
                                      EXPECT_TRUE(scene.isHeroTouchModeOn());
                                      EXPECT_TRUE(takePending().empty());
                                  }}}));
