@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/unit/Hero.h"
+#include "Classes/game/unit/Hero2.h"
+#include "Classes/game/unit/HeroExp.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/ScoreCounter.h"
+#include "Classes/support/UserData.h"
+#include "qk/ObjectFactory.h"
 #include "tests/Classes/game/BoardFixture.h"
 
 using engine::ScoreCounter;
@@ -23,6 +29,14 @@ namespace {
 class GameBoardTest : public testsupport::BoardFixture {
 protected:
     static int counter(int type) { return ScoreCounter::shared()->get(type); }
+    // The first hero's file, and the factory's hero keys as start-up books them.
+    void writeHeroes() {
+        if (!engine::Factory::shared()->isBooked("hero")) {
+            engine::Factory::shared()->book<engine::Hero>("hero");
+            engine::Factory::shared()->book<engine::Hero2>("hero2");
+        }
+        files.write("ini/units/hero/hero1.xml", "<unit type=\"hero\" name=\"hero1\" unittype=\"hero\"/>");
+    }
 };
 
 TEST_F(GameBoardTest, ALevelFileBecomesRoutesPlacesAndCountersAroundTheLevelView) {
@@ -162,7 +176,8 @@ TEST_F(GameBoardTest, TheHeroStaysHomeOnlyForTheWordHeroOrWithoutALevel) {
     }
 }
 
-TEST_F(GameBoardTest, TheHerosBasePointIsTheOneNearestAnEarthRoute) {
+TEST_F(GameBoardTest, TheHeroStandsAtTheBasePointNearestAnEarthRoute) {
+    writeHeroes();
     writeLevel(0,
                "<level><routes>"
                "<r name=\"0\"><main><p x=\"0\" y=\"100\"/><p x=\"1000\" y=\"100\"/></main></r>"
@@ -171,12 +186,13 @@ TEST_F(GameBoardTest, TheHerosBasePointIsTheOneNearestAnEarthRoute) {
     const struct {
         const char* name;
         std::vector<Vec2> points;
-        const char* chosen;  // null: none
+        bool hero;
+        Vec2 chosen;
     } cases[] = {
-        {"the nearest of three", {Vec2(100, 499), Vec2(200, 130), Vec2(300, 110)}, "[300.00x110.00]"},
-        {"the nearest need not come last", {Vec2(300, 110), Vec2(200, 130)}, "[300.00x110.00]"},
-        {"beside no earth route", {Vec2(-50, 100)}, nullptr},
-        {"no base point", {}, nullptr},
+        {"the nearest of three", {Vec2(100, 499), Vec2(200, 130), Vec2(300, 110)}, true, Vec2(300, 110)},
+        {"the nearest need not come last", {Vec2(300, 110), Vec2(200, 130)}, true, Vec2(300, 110)},
+        {"beside no earth route", {Vec2(-50, 100)}, false, Vec2()},
+        {"no base point", {}, false, Vec2()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,13 +205,87 @@ TEST_F(GameBoardTest, TheHerosBasePointIsTheOneNearestAnEarthRoute) {
         }
         testing::internal::CaptureStdout();
         board->loadLevel(0, 1);
+        testing::internal::GetCapturedStdout();
+        engine::Hero* hero = board->getHero();
+        ASSERT_EQ(hero != nullptr, c.hero);
+        if (!hero) continue;
+        EXPECT_EQ(hero->getName(), "hero1");
+        EXPECT_EQ(hero->getPosition(), c.chosen);
+        EXPECT_EQ(hero->getHomePosition(), c.chosen) << "it walks there";
+        EXPECT_EQ(host->callsStartingWith("onUnitCreated hero1").size(), 1u);
+        EXPECT_EQ(
+            std::count(board->getUnits().begin(), board->getUnits().end(), IntrusivePtr<engine::Unit>(hero)),
+            1);
+    }
+}
+
+TEST_F(GameBoardTest, AHeroFileThatIsNoHeroLeavesTheLevelWithoutAHero) {
+    writeLevel(0,
+               "<level><routes><r name=\"0\"><main><p x=\"0\" y=\"100\"/><p x=\"1000\" y=\"100\"/></main></r>"
+               "</routes></level>");
+    const struct {
+        const char* name;
+        const char* file;  // null: none
+        const char* said;
+    } cases[] = {
+        {"missing", nullptr, "no hero file ini/units/hero/hero1.xml"},
+        {"broken", "<unit type=\"hero\"", "hero file ini/units/hero/hero1.xml does not parse"},
+        {"of no hero type", "<unit type=\"node\" name=\"hero1\"/>",
+         "hero file ini/units/hero/hero1.xml is of type [node]"},
+        {"without a type", "<unit name=\"hero1\"/>", "hero file ini/units/hero/hero1.xml is of type []"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(files / "ini/units/hero/hero1.xml");
+        if (c.file) files.write("ini/units/hero/hero1.xml", c.file);
+        makeBoard();
+        const IntrusivePtr<engine::Node> point(engine::Node::create());
+        point->setPosition(Vec2(300, 110));
+        host->decorations["base_point"].push_back(point.ptr());
+        testing::internal::CaptureStdout();
+        board->loadLevel(0, 1);
         const std::string log = testing::internal::GetCapturedStdout();
-        const std::size_t said = log.find("would start its hero at ");
-        if (c.chosen) {
-            EXPECT_NE(log.find(std::string("would start its hero at ") + c.chosen), std::string::npos) << log;
-        } else {
-            EXPECT_EQ(said, std::string::npos) << log;
-        }
+        EXPECT_EQ(board->getHero(), nullptr);
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_TRUE(host->callsStartingWith("onUnitCreated").empty());
+    }
+}
+
+TEST_F(GameBoardTest, TheLevelsEndCreditsTheHerosKillsAndTheLevelOnceWonOrLost) {
+    writeHeroes();
+    files.write("ini/units/victim.xml", "<unit name=\"victim\" exp=\"7\"/>");
+    writeLevel(0,
+               "<level><normal healths=\"5\"/><routes><r name=\"0\"><main><p x=\"0\" y=\"100\"/>"
+               "<p x=\"1000\" y=\"100\"/></main></r></routes></level>");
+    const struct {
+        const char* name;
+        int lives;
+        float saved;
+        float expected;  // without the level's experience
+    } cases[] = {
+        {"won", 5, 10.0f, 10.0f + 7 + 7},
+        {"lost", 0, 10.0f, 10.0f + 7 + 7},
+        {"at the most the save keeps", 5, 1e11f, 1e11f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::UserData::shared()->hero_setEXP("hero1", c.saved);
+        makeBoard();
+        const IntrusivePtr<engine::Node> point(engine::Node::create());
+        point->setPosition(Vec2(300, 110));
+        host->decorations["base_point"].push_back(point.ptr());
+        testing::internal::CaptureStdout();
+        board->loadLevel(0, 1);
+        ASSERT_NE(board->getHero(), nullptr);
+        for (int kill = 0; kill < 2; ++kill)
+            board->addKill(board->getHero(), engine::Unit::create("ini/units", "victim.xml").ptr());
+        ScoreCounter::shared()->set(ScoreCounter::kLives, c.lives, false);
+        board->finishGame();
+        board->finishGame();
+        testing::internal::GetCapturedStdout();
+        // With the level's own experience, whatever the progression gives it.
+        const float level = c.saved < 1e11f ? engine::HeroExp::shared()->getExpForGameLevel(0) : 0.0f;
+        EXPECT_FLOAT_EQ(engine::UserData::shared()->hero_getEXP("hero1"), c.expected + level);
     }
 }
 
