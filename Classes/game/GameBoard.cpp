@@ -22,6 +22,7 @@
 #include "qk/Common.h"
 #include "qk/Constants.h"
 #include "qk/DataFault.h"
+#include "qk/ImageManager.h"
 #include "qk/loadxml/XmlLoader.h"
 
 namespace engine {
@@ -31,6 +32,17 @@ namespace {
 // The factory's keys of the hero classes, which a hero file's "type" names.
 constexpr char kHeroType[] = "hero";
 constexpr char kHero2Type[] = "hero2";
+
+// The first sheet frame ("atlas::frame") that an element or its children
+// show and that is not loaded; empty when all are.
+std::string missingPicture(const pugi::xml_node& element) {
+    const std::string image = element.attribute("image").as_string();
+    if (image.find("::") != std::string::npos && !ImageManager::shared()->spriteFrame(image)) return image;
+    for (const pugi::xml_node& child : element.child("children").children()) {
+        if (std::string missing = missingPicture(child); !missing.empty()) return missing;
+    }
+    return {};
+}
 
 // Level files are in map points; the map is drawn at that size.
 constexpr float kMapScale = 1.0f;
@@ -270,6 +282,13 @@ IntrusivePtr<Hero> GameBoard::loadHero(const std::string& path) {
     if (type != kHeroType && type != kHero2Type) {
         log("GameBoard: hero file %s is of type [%s], no hero; the level goes without a hero", path.c_str(),
             type.c_str());
+        return {};
+    }
+    // Its animations would stop the program on a sheet the level did not
+    // load (a loading layout without the hero's list).
+    if (const std::string missing = missingPicture(document.document_element()); !missing.empty()) {
+        log("GameBoard: hero file %s shows [%s], which is not loaded; the level goes without a hero",
+            path.c_str(), missing.c_str());
         return {};
     }
     IntrusivePtr<Hero> hero = xmlLoader::load_node<Hero>(path);

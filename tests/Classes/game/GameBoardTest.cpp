@@ -233,6 +233,11 @@ TEST_F(GameBoardTest, AHeroFileThatIsNoHeroLeavesTheLevelWithoutAHero) {
         {"of no hero type", "<unit type=\"node\" name=\"hero1\"/>",
          "hero file ini/units/hero/hero1.xml is of type [node]"},
         {"without a type", "<unit name=\"hero1\"/>", "hero file ini/units/hero/hero1.xml is of type []"},
+        {"showing a sheet the level did not load",
+         "<unit type=\"hero\" name=\"hero1\"><children><node name=\"body\"><children>"
+         "<node type=\"sprite\" "
+         "image=\"nosheet::hero1_walk_0_0001.png\"/></children></node></children></unit>",
+         "shows [nosheet::hero1_walk_0_0001.png], which is not loaded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
