@@ -14,8 +14,11 @@
 
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/game/unit/Hero.h"
+#include "Classes/game/unit/Hero2.h"
 #include "Classes/game/unit/LandMine.h"
 #include "Classes/game/unit/UnitDesant.h"
+#include "Classes/game/unit/UnitSniper.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
 #include "engine/2d/ActionManager.h"
@@ -340,8 +343,9 @@ TEST_F(ShippedUnitsTest, TheHeroesSquadsLandFightAndShowTheirSkillWhileItLasts) 
 TEST_F(ShippedUnitsTest, EverySoundTheUnitFilesNameResolves) {
     const std::string table = readAsset("ini/sounds.xml");
     const std::regex macro("##sound_([a-z0-9_]+)##");
-    for (const char* file : {"desant.xml", "swat.xml", "hero3_bot.xml", "landmine.xml", "creep_fast.xml",
-                             "creep_flyer.xml", "creep_medic.xml", "creep_armored.xml"}) {
+    for (const char* file :
+         {"desant.xml", "swat.xml", "hero3_bot.xml", "landmine.xml", "creep_fast.xml", "creep_flyer.xml",
+          "creep_medic.xml", "creep_armored.xml", "hero/hero1.xml", "hero/hero2.xml", "hero/hero3.xml"}) {
         SCOPED_TRACE(file);
         const std::string text = readAsset(std::string("ini/units/") + file);
         ASSERT_FALSE(text.empty());
@@ -355,6 +359,40 @@ TEST_F(ShippedUnitsTest, EverySoundTheUnitFilesNameResolves) {
             const std::string sound = table.substr(from, table.find("##", from) - from);
             EXPECT_TRUE(std::ifstream(assetsDir() + "/" + kSoundDir + sound + kSoundExt).good()) << sound;
         }
+    }
+}
+
+// Each hero's file with its own sheet: every frame found, its skill a
+// strike of the HUD, its icons among the pictures, and the second hero a
+// sniper whose mark draws.
+TEST_F(ShippedUnitsTest, EveryHeroLoadsWithItsPicturesAndStrike) {
+    ImageManager::shared()->loadAtlas("images/effects/aim.plist", "aim");
+    for (int k = 1; k <= 3; ++k) {
+        const std::string name = "hero" + std::to_string(k);
+        SCOPED_TRACE(name);
+        ImageManager::shared()->loadAtlas("images/units/" + name + ".plist", name);
+        testing::internal::CaptureStdout();
+        const IntrusivePtr<Hero> hero =
+            k == 2 ? IntrusivePtr<Hero>(Hero2::create("ini/units/hero", name + ".xml"))
+                   : Hero::create("ini/units/hero", name + ".xml");
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(hero);
+        for (const char* error : {"not created", "cannot create", "will not reading", "cannot find"})
+            EXPECT_EQ(log.find(error), std::string::npos) << log;
+        EXPECT_EQ(hero->getName(), name);
+        EXPECT_EQ(hero->getUnitType(), static_cast<int>(UnitType::hero));
+        const std::vector<std::string> strikes = {"landmine", "swat", "hero3_bot"};
+        EXPECT_EQ(hero->getSkill(), strikes[static_cast<std::size_t>(k - 1)]);
+        for (const char* picture : {"_1", "_2", "_3"})
+            EXPECT_TRUE(std::ifstream(assetsDir() + "/images/gamescene/" + name + picture + ".png").good());
+        hero->setPosition(80, 40);
+        scene->addChild(hero.ptr());
+        EXPECT_GT(drawnPixels(), 1000) << "standing, it draws";
+        hero->removeFromParent();
+        const bool sniper =
+            std::any_of(hero->getSkills().begin(), hero->getSkills().end(),
+                        [](const auto& skill) { return dynamic_cast<UnitSniper*>(skill.ptr()); });
+        EXPECT_EQ(sniper, k == 2);
     }
 }
 
