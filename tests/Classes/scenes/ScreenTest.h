@@ -238,17 +238,18 @@ private:
         }
 
     private:
-        // The menu under it never enters, so its preload never starts; the
-        // sheets the level-loading scene would load for level 1 (its creeps,
-        // every level's, the current hero's) are loaded here.
+        // The menu under it never enters, so its preload never starts: the
+        // creeps' sheet and the current hero's list of the loading layout
+        // (its own sheet and the sniper's mark), which the level-loading
+        // scene would load, are loaded here.
         static void pushLevelOne() {
+            engine::ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
             pugi::xml_document layout;
             loadXmlDocument(layout, "ini/gamescene/loading.xml");
             const std::string hero =
                 "hero" + std::to_string(engine::UserData::shared()->hero_getCurrent() + 1);
             for (const pugi::xml_node list : layout.document_element().child("resources").children()) {
-                const std::string name = list.attribute("name").as_string();
-                if (name != "creep_fast" && name != "game" && name != hero) continue;
+                if (list.attribute("name").as_string() != hero) continue;
                 for (const pugi::xml_node sheet : list.children())
                     engine::ImageManager::shared()->loadAtlas(sheet.attribute("path").as_string(),
                                                               sheet.attribute("name").as_string());

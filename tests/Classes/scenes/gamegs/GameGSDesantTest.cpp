@@ -13,6 +13,7 @@
 #include "Classes/game/UnitTypes.h"
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/UnitDesant.h"
+#include "qk/ImageManager.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
 
 namespace engine {
@@ -20,6 +21,20 @@ namespace {
 
 class GameGSDesantTest : public testsupport::LevelScreen {
 protected:
+    // The sheets every level loads: the paratrooper's and its shots'.
+    GameGSDesantTest() {
+        const std::function<void()> launch = afterLaunch;
+        afterLaunch = [launch] {
+            launch();
+            for (const char* sheet :
+                 {"units/support", "effects/projectiles", "effects/splash", "effects/aura"}) {
+                const std::string path = sheet;
+                ImageManager::shared()->loadAtlas("images/" + path + ".plist",
+                                                  path.substr(path.find('/') + 1));
+            }
+        };
+    }
+
     // A point of the creep's way at least `ahead` points from it that shows
     // on the screen clear of the HUD; none when its way has none.
     static bool pointAhead(Unit& creep, float ahead, Vec2& point) {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -146,8 +148,15 @@ TEST_F(GameGSViewTest, TheMapPictureIsNumberedFromOne) {
     std::filesystem::copy_file(
         std::string(std::getenv("GEARFRONT_SOURCE_DIR")) + "/assets/images/maps/map1.jpg",
         files / "assets/images/maps/map5.jpg");
-    std::filesystem::copy_file(std::string(std::getenv("GEARFRONT_SOURCE_DIR")) + "/assets/ini/maps/map0.xml",
-                               files / "assets/ini/maps/map4.xml");
+    // Level 1's file, whose hero stays at home: this scene has its hero.
+    std::ifstream level(std::string(std::getenv("GEARFRONT_SOURCE_DIR")) + "/assets/ini/maps/map0.xml");
+    std::string text((std::istreambuf_iterator<char>(level)), std::istreambuf_iterator<char>());
+    const std::string noExclusion =
+        "<normal startscore=\"300\" healths=\"20\" star1=\"1\" star2=\"12\" "
+        "star3=\"18\" exclude=\"\"";
+    ASSERT_NE(text.find(noExclusion), std::string::npos);
+    text.replace(text.find(noExclusion) + noExclusion.size() - 1, 0, "hero");
+    files.write("assets/ini/maps/map4.xml", text);
     bool map5 = false;
     ASSERT_TRUE(play(2, {{1, [&] {
                               GameGS& scene = game();
