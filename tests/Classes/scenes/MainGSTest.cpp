@@ -129,7 +129,7 @@ TEST_F(MainGSTest, PreloadsOfEveryShapeEnableTheMenuAndRunTheirEventOnce) {
         bool loaderGone = false;
         int framesAfter = 0;
         // A few frames on, for an event run twice or a loader back.
-        EXPECT_TRUE(playUntil(600,
+        EXPECT_TRUE(playUntil(kBackgroundLoadFrames,
                               [&](int) {
                                   if (menuEnabled())
                                       loaderGone = !runningMenu()->getChildByTag(MainGS::kLoaderTag);
@@ -213,7 +213,7 @@ TEST_F(MainGSTest, TheStorePagesOpenAndLeaveTheMenuAsItWas) {
     int tappedAt = 0;
     bool stillEnabled = false;
     bool stillMenu = false;
-    const bool done = playUntil(600, [&](int frame) {
+    const bool done = playUntil(kBackgroundLoadFrames, [&](int frame) {
         if (!tappedAt && menuEnabled()) {
             tappedAt = frame;
             tap(button("moreapps"));

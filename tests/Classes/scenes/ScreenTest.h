@@ -67,6 +67,11 @@ protected:
     // Level 1 in normal mode over the menu, from the first frame on.
     bool startInLevelOne = false;
 
+    // Frames to wait for the background loader, which decodes on real time
+    // while frames step on the virtual clock: generous, so a loaded machine
+    // does not fail a test a quiet one passes.
+    static constexpr int kBackgroundLoadFrames = 6000;
+
     // The main menu when it is the running screen.
     static MainGS* runningMenu() {
         auto* scene = dynamic_cast<engine::SmartScene*>(engine::Director::getInstance()->getRunningScene());
