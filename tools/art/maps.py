@@ -69,6 +69,12 @@ def _smoothstep(e0, e1, x):
     return t * t * (3 - 2 * t)
 
 
+def _blur(mask, radius):
+    """A [0, 1] map blurred by a Gaussian of the given radius."""
+    img = Image.fromarray((np.clip(mask, 0, 1) * 255 + 0.5).astype(np.uint8))
+    return np.asarray(img.filter(ImageFilter.GaussianBlur(radius)), np.float32) / 255.0
+
+
 def _relief(height, strength):
     """Lambert shading of a height field by the sun, 1.0 on flat ground."""
     gy, gx = np.gradient(height)
@@ -115,7 +121,10 @@ def _stone(draw, x, y, r, colour, squash=0.7):
     light = tuple(min(255, int(c * 1.25)) for c in colour)
     draw.ellipse([x - r + r * 0.5, y - r * squash + r * 0.35, x + r + r * 0.5, y + r * squash + r * 0.35],
                  fill=(20, 30, 15, 90))
-    draw.ellipse([x - r - 1, y - r * squash - 1, x + r + 1, y + r * squash + 1], fill=look.OUTLINE_RGB + (255,))
+    # Ink as heavy as the figures' on rocks big enough to carry it, wider on the shadow side.
+    ink = 1 if r < 4 else 2
+    draw.ellipse([x - r - ink, y - r * squash - ink, x + r + 2 * ink - 1, y + r * squash + 2 * ink - 1],
+                 fill=look.OUTLINE_RGB + (255,))
     draw.ellipse([x - r, y - r * squash, x + r, y + r * squash], fill=dark + (255,))
     draw.ellipse([x - r, y - r * squash, x + r * 0.6, y + r * squash * 0.5], fill=colour + (255,))
     draw.ellipse([x - r * 0.6, y - r * squash * 0.8, x, y - r * squash * 0.1], fill=light + (255,))
@@ -141,7 +150,7 @@ def _bush(img, x, y, r, rng, leaf):
     clumps = [(rng.uniform(-0.5, 0.5) * r, rng.uniform(-0.8, 0.1) * r, rng.uniform(0.45, 0.7) * r)
               for _ in range(5)]
     for cx, cy, cr in clumps:
-        draw.ellipse([x + cx - cr - 1.5, y + cy - cr - 1.5, x + cx + cr + 1.5, y + cy + cr + 1.5],
+        draw.ellipse([x + cx - cr - 2, y + cy - cr - 2, x + cx + cr + 3, y + cy + cr + 3],
                      fill=look.OUTLINE_RGB + (255,))
     for cx, cy, cr in clumps:
         draw.ellipse([x + cx - cr, y + cy - cr, x + cx + cr, y + cy + cr], fill=dark + (255,))
@@ -325,7 +334,7 @@ GROUNDS = {
     "meadow": {"tones": ("grass_dark", "grass", "grass_light"), "leaf": look.rgb("grass"),
                "flowers": ((240, 240, 230), (250, 210, 60), (230, 120, 160))},
     # Autumn: rust and ochre grass under orange crowns, its own palette.
-    "autumn": {"tones": ((120, 74, 40), (172, 106, 52), (204, 146, 70)), "leaf": (204, 110, 40),
+    "autumn": {"tones": ((146, 66, 32), (204, 104, 46), (230, 148, 66)), "leaf": (232, 172, 52),
                "flowers": ((250, 230, 150), (190, 60, 40), (240, 190, 60))},
 }
 
@@ -350,6 +359,8 @@ def level_picture(desc, number=1):
     half = 30.0
     edge = dist + wobble * 6
     road = 1 - _smoothstep(half - 2.5, half + 1.5, edge)
+    # Where roads meet, the inner corner is rounded off as feet and carts wear it.
+    road = np.maximum(road, _smoothstep(0.3, 0.5, _blur(road, 12)))
     # A worn verge: the grass thins and pales towards the road, with no dark halo.
     verge = (1 - _smoothstep(half, half + 14, edge)) * (1 - road)
     dirt_noise = paint.value_noise(W, H, 24, seed + 9, octaves=3)
@@ -357,7 +368,7 @@ def level_picture(desc, number=1):
     # Two worn ruts along each road where feet and wheels pass, and a
     # darker lip where the road is cut into the ground.
     ruts = np.exp(-((dist - 11) ** 2) / 18.0) * 0.1
-    lip = np.exp(-((edge - half + 2.5) ** 2) / 4.0) * 0.28 * road
+    lip = road * (1 - _smoothstep(0.5, 0.95, _blur(road, 3))) * 0.45
     dirt = dirt * (1 - ruts[..., None]) * (1 - lip[..., None])
     worn = col * 0.5 + _tone("dirt_light") * 0.5
     col = col + (worn - col) * (0.55 * verge * (0.6 + 0.4 * dirt_noise))[..., None]
@@ -366,7 +377,7 @@ def level_picture(desc, number=1):
     shade = _relief(height, 0.6)
     col = np.clip(col * shade[..., None], 0, 1)
     img = Image.fromarray((col * 255 + 0.5).astype(np.uint8), "RGB").convert("RGBA")
-    _blades(img, rng, tones, 9000, dist < half + 4)
+    _blades(img, rng, tones, 9000, (dist < half + 4) | (road > 0.1))
     slots = [(x, H - 1 - y) for x, y, _ in desc["slots"]]
     for (x, y, _), (px, py) in zip(desc["slots"], slots):
         if not (0 <= px < W and 0 <= py < H) or dist[int(py), int(px)] < SLOT_CLEARANCE:
