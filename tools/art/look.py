@@ -68,7 +68,7 @@ PALETTE = {
     "copper": "#c0703a", "ice": "#bfe6f5", "ice_deep": "#6fb8dc", "glow_blue": "#7fd8ff",
     # factions
     "enemy_red": "#b8322a", "enemy_red_dark": "#7c1f1b", "enemy_cloth": "#d9c9a3",
-    "medic_white": "#e8e6df", "medic_cross": "#c8242a", "flyer_green": "#6e8a3a", "hero_green": "#3f8a4a",
+    "medic_white": "#e8e6df", "medic_cross": "#c8242a",
     "hero_blue": "#2f5fa8", "hero_gold": "#d9a62e", "hero_teal": "#21848c", "hero_teal_dark": "#17606a",
     "ally_blue": "#3a68b0", "ally_blue_dark": "#26426e", "ally_khaki": "#c9b48a",
     "hero_purple": "#6b3f9a", "skin": "#e0ad84", "leather": "#6b4428", "dark": "#2a2624",
