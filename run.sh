@@ -10,5 +10,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARFRONT_TESTS=OFF -DGEARFRONT_BENCH=OFF >/dev/null
-cmake --build "$build" --target gearfront
+# The build's output is no output of the game: it goes to standard error,
+# and a build with nothing to do says nothing.
+cmake --build "$build" --target gearfront | sed '/^ninja: no work to do\.$/d' >&2
 exec "$build/app/gearfront" "$@"

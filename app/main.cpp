@@ -1,36 +1,38 @@
-// Program entry of gearfront: reads the command line, installs the program's
-// delegate and runs the engine's main loop in a window or headless.
+// Program entry of gearfront: reads the command line, chooses a window or an
+// offscreen view and runs the game's application until it ends.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 
-#include "Classes/support/SaveFileBindings.h"
-#include "engine/2d/Scene.h"
+#include "Classes/AppDelegate.h"
+#include "Classes/plugins/AppController.h"
+#include "Classes/plugins/DeploymentSettings.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GL.h"
 #include "engine/platform/linux/FileUtilsLinux.h"
 #include "engine/platform/linux/GLViewImpl.h"
 
 namespace {
 
-constexpr int kDesignWidth = 1136;
-constexpr int kDesignHeight = 640;
+constexpr int kWindowWidth = 1136;
+constexpr int kWindowHeight = 640;
 constexpr int kHeadlessFrames = 120;
 constexpr const char* kHeadlessScreenshot = "gearfront-last-frame.png";
 constexpr int kMaxSide = engine::GLViewImpl::kMaxFrameSide;
 
 struct Options {
     std::string resourceRoot;
-    int width = kDesignWidth;
-    int height = kDesignHeight;
+    std::string deploymentPath;
+    int width = kWindowWidth;
+    int height = kWindowHeight;
     bool headless = false;
     bool tablet = false;
     engine::Application::RunOptions run;
@@ -41,6 +43,8 @@ void printHelp() {
         "usage: gearfront [options]\n"
         "  --resources DIR     resource root (default: $GEARFRONT_ASSETS, else assets/ beside the program, "
         "else the source tree's)\n"
+        "  --deployment FILE   the deployment's ad ids and page addresses (default: "
+        "$XDG_CONFIG_HOME/gearfront/deployment.ini, if it exists)\n"
         "  --size WxH          window size in pixels (default %dx%d, at most %dx%d)\n"
         "  --tablet            report the tablet idiom whatever the window's aspect\n"
         "  --headless          draw offscreen; no display is needed\n"
@@ -51,7 +55,7 @@ void printHelp() {
         "Relative paths are taken from the current directory.\n"
         "Without a display the program runs headless: %d frames on the virtual clock,\n"
         "then the last frame goes to %s (or to the --screenshot FILE).\n",
-        kDesignWidth, kDesignHeight, kMaxSide, kMaxSide, std::numeric_limits<int>::max(), kHeadlessFrames,
+        kWindowWidth, kWindowHeight, kMaxSide, kMaxSide, std::numeric_limits<int>::max(), kHeadlessFrames,
         kHeadlessScreenshot);
 }
 
@@ -73,8 +77,14 @@ std::string fromHere(const std::string& path) {
 
 // Returns 0 to go on, 1 on a bad command line, 2 after --help.
 int parse(int argc, char** argv, Options& options) {
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // The second of two would silently win over the first.
+        if (arg.rfind("--", 0) == 0 && !given.insert(arg).second) {
+            std::fprintf(stderr, "gearfront: %s is given twice (see --help)\n", arg.c_str());
+            return 1;
+        }
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 2;
@@ -84,7 +94,8 @@ int parse(int argc, char** argv, Options& options) {
             options.tablet = true;
         } else if (arg == "--virtual-clock") {
             options.run.virtualClock = true;
-        } else if (arg == "--resources" || arg == "--frames" || arg == "--screenshot" || arg == "--size") {
+        } else if (arg == "--resources" || arg == "--deployment" || arg == "--frames" ||
+                   arg == "--screenshot" || arg == "--size") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "gearfront: %s needs a value (see --help)\n", arg.c_str());
                 return 1;
@@ -92,6 +103,8 @@ int parse(int argc, char** argv, Options& options) {
             const std::string value = argv[++i];
             if (arg == "--resources") {
                 options.resourceRoot = fromHere(value);
+            } else if (arg == "--deployment") {
+                options.deploymentPath = fromHere(value);
             } else if (arg == "--screenshot") {
                 options.run.screenshotPath = fromHere(value);
             } else if (arg == "--frames") {
@@ -124,43 +137,29 @@ int parse(int argc, char** argv, Options& options) {
     return 0;
 }
 
-class ProgramDelegate final : public engine::Application {
+// The platform's side of the application: the game's launch, then what the
+// platform starts once the game runs.
+class Program final : public AppDelegate {
 public:
-    explicit ProgramDelegate(const Options& options) : _options(options) {}
-
-    void initGLContextAttrs() override { engine::GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
+    explicit Program(const Options& options) : _options(options) {}
 
     bool applicationDidFinishLaunching() override {
-        // Before any service reads a saved setting.
-        engine::bindSaveFileToServices();
-        engine::Director* director = engine::Director::getInstance();
-        director->setDisplayStats(false);
-        if (!director->getOpenGLView()) {
-            engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
-            engine::GLViewImpl* view = engine::GLViewImpl::create("gearfront");
-            if (!view) {
-                // The reason is the platform's line just above.
-                engine::log(_options.headless
-                                ? "gearfront: no OpenGL ES 2.0 surface, even offscreen"
-                                : "gearfront: no OpenGL ES 2.0 surface; --headless needs no display");
-                return false;
-            }
-            director->setGLView(view);
+        engine::GLViewImpl::setDefaultFrameSize(_options.width, _options.height);
+        if (!AppDelegate::applicationDidFinishLaunching()) {
+            // The reason is the platform's line just above.
+            engine::logError(_options.headless
+                                 ? "gearfront: no OpenGL ES 2.0 surface, even offscreen"
+                                 : "gearfront: no OpenGL ES 2.0 surface; --headless needs no display");
+            return false;
         }
-        director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                           engine::ResolutionPolicy::Fit);
-        // The renderer clears with whatever colour the context holds.
-        glClearColor(0.11f, 0.24f, 0.16f, 1.0f);
-        // An empty scene until the game's screens exist.
-        director->runWithScene(engine::Scene::create());
+        // The platform starts the ads once the game runs, before its first frame.
+        _controller.startAds(DeploymentSettings::current());
         return true;
     }
 
-    void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
-
 private:
     const Options& _options;
+    AppController _controller;
 };
 
 bool hasDisplay() {
@@ -199,7 +198,10 @@ int main(int argc, char** argv) {
         if (options.run.frameLimit == 0) options.run.frameLimit = kHeadlessFrames;
         if (options.run.screenshotPath.empty()) options.run.screenshotPath = kHeadlessScreenshot;
         options.run.virtualClock = true;
-        engine::log("gearfront: no display; running headless for %d frames", options.run.frameLimit);
+        engine::log("gearfront: no display; running headless for %d frame%s", options.run.frameLimit,
+                    options.run.frameLimit == 1 ? "" : "s");
+    } else if (options.headless && options.run.frameLimit == 0) {
+        engine::log("gearfront: headless without --frames: running until interrupted (Ctrl+C)");
     }
     if (!options.run.screenshotPath.empty() && options.run.frameLimit == 0) {
         std::fprintf(stderr, "gearfront: --screenshot needs --frames N (the last of N frames is written)\n");
@@ -211,22 +213,29 @@ int main(int argc, char** argv) {
     if (!resourceRootExists(options, files->getResourceRoot())) return 1;
     engine::log("gearfront: resources in %s", files->getResourceRoot().c_str());
     engine::Device::setTabletIdiom(options.tablet);
+    const DeploymentSettings::FileState deployment = DeploymentSettings::loadCurrent(options.deploymentPath);
+    if (!options.deploymentPath.empty() && deployment != DeploymentSettings::FileState::Loaded) {
+        std::fprintf(
+            stderr, "gearfront: --deployment %s %s\n", options.deploymentPath.c_str(),
+            deployment == DeploymentSettings::FileState::Missing ? "does not exist" : "cannot be read");
+        return 1;
+    }
 
     int status = 0;
     {
-        ProgramDelegate delegate(options);
+        Program delegate(options);
         delegate.setRunOptions(options.run);
         status = delegate.run();
         if (!delegate.ranMainLoop()) {
-            engine::log("gearfront: the game did not start");
+            engine::logError("gearfront: the game did not start");
             status = 1;
         } else if (!options.run.screenshotPath.empty()) {
             if (delegate.wroteScreenshot()) {
                 engine::log("gearfront: last frame written to %s",
                             fromHere(options.run.screenshotPath).c_str());
             } else {
-                engine::log("gearfront: the last frame could not be written to %s",
-                            options.run.screenshotPath.c_str());
+                engine::logError("gearfront: the last frame could not be written to %s",
+                                 options.run.screenshotPath.c_str());
                 status = 1;
             }
         }

@@ -97,4 +97,12 @@ void AudioEngine::resumeAllEffects() {
     _facade->resumeAllEffects();
 }
 
+void AudioEngine::pauseMusic() {
+    _facade->pauseBackgroundMusic();
+}
+
+void AudioEngine::resumeMusic() {
+    _facade->resumeBackgroundMusic();
+}
+
 }  // namespace engine

@@ -44,6 +44,9 @@ public:
     void stopEffect(int soundId);
     void pauseAllEffects();
     void resumeAllEffects();
+    // The track playing now, held where it is and going on from there.
+    void pauseMusic();
+    void resumeMusic();
 
     // Hands every later request to another facade (a recording one, where
     // nothing may sound); not null.

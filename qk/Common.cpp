@@ -17,6 +17,7 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
+#include "qk/DataFault.h"
 #include "qk/NodeExt.h"
 
 namespace {
@@ -165,7 +166,7 @@ engine::Rect strToRect(const std::string& value) {
 }
 
 engine::Color3B strToColor3B(const std::string& value) {
-    ENGINE_ASSERT(value.empty() || value.size() == 6);
+    DATA_ASSERT(value.empty() || value.size() == 6, engine::currentDataPlace(value));
     if (value.empty()) return engine::Color3B::WHITE;
     auto channel = [&value](std::size_t at) {
         return static_cast<std::uint8_t>(std::strtoul(value.substr(at, 2).c_str(), nullptr, 16));

@@ -4,6 +4,7 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "qk/DataFault.h"
 #include "qk/NodeExt.h"
 
 namespace engine {
@@ -15,6 +16,11 @@ std::string nameOf(NodeExt* context) {
     return node ? node->getName() : std::string();
 }
 
+void logMissingTarget(const EventBase& event, NodeExt* context) {
+    log("%s: EventAction::execute: cannot find target. context: [%s], path: [%s]",
+        event.getSourceFile().c_str(), nameOf(context).c_str(), event.getTargetPath().c_str());
+}
+
 }  // namespace
 
 void EventAction::execute(NodeExt* context) {
@@ -22,8 +28,7 @@ void EventAction::execute(NodeExt* context) {
     const IntrusivePtr<Action> action = context->getAction(_actionName);
     Node* target = resolveTarget(context);
     if (!target) {
-        log("EventAction::execute: cannot find target. context: [%s], path: [%s]", nameOf(context).c_str(),
-            _targetPath.c_str());
+        logMissingTarget(*this, context);
         return;
     }
     if (!action) {
@@ -48,7 +53,7 @@ void EventAction::setParam(const std::string& name, const std::string& value) {
         _actionName = value;
     } else if (name == "state") {
         _state = value;
-        ENGINE_ASSERT(_state == "run" || _state == "stop");
+        DATA_ASSERT(_state == "run" || _state == "stop", currentDataPlace(value));
     } else {
         EventBase::setParam(name, value);
     }
@@ -59,8 +64,12 @@ std::string EventAction::getParam(const std::string& name) {
 }
 
 void EventStopAllAction::execute(NodeExt* context) {
+    ENGINE_ASSERT(context);
     Node* target = resolveTarget(context);
-    ENGINE_ASSERT(target);
+    if (!target) {
+        logMissingTarget(*this, context);
+        return;
+    }
     target->stopAllActions();
 }
 

@@ -19,7 +19,8 @@ public:
     QK_CREATE_FUNC(EventAction)
     bool init() { return true; }
 
-    // A target or action that cannot be found is logged and skipped; an
+    // A target or action that cannot be found is logged (with the file the
+    // command came from) and skipped; an
     // "action" element without a state stops the program.
     void execute(NodeExt* context) override;
     // "action" and "state" ("run" or "stop"; anything else stops the
@@ -64,7 +65,8 @@ public:
     QK_CREATE_FUNC(EventStopAllAction)
     bool init() { return true; }
 
-    // No target stops the program.
+    // A target that cannot be found is logged with the file the command
+    // came from and skipped.
     void execute(NodeExt* context) override;
 
 protected:

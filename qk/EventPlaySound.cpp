@@ -6,6 +6,7 @@
 #include "engine/base/Scheduler.h"
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 #include "qk/loadxml/Macros.h"
 
 namespace engine {
@@ -68,7 +69,7 @@ void EventPlaySound::setParam(const std::string& name, const std::string& text) 
     } else if (name == "panoram") {
         _panoram = strToFloat(value);
     }
-    ENGINE_ASSERT(_panoram >= -1 && _panoram <= 1);
+    DATA_ASSERT(_panoram >= -1 && _panoram <= 1, currentDataPlace(text));
 }
 
 std::string EventPlaySound::getParam(const std::string& name) {

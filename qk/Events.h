@@ -33,12 +33,16 @@ public:
     virtual void setTargetTags(const std::list<int>& tags) { _targetTags = tags; }
     virtual const std::string& getTargetPath() const { return _targetPath; }
     virtual void setTargetPath(const std::string& path) { _targetPath = path; }
+    // The data file the command was read from, for the lines it logs.
+    const std::string& getSourceFile() const { return _sourceFile; }
+    void setSourceFile(const std::string& file) { _sourceFile = file; }
 
 protected:
     EventBase() = default;
 
     std::list<int> _targetTags;
     std::string _targetPath;
+    std::string _sourceFile;
 };
 
 // The commands of one event name, in the order they were loaded.

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/base/Log.h"
+#include "qk/DataFault.h"
+
 namespace FiniteState {
 
 // Event ------------------------------------------------------------------------
@@ -45,6 +48,11 @@ void State::add_transition(int event, int target) {
 
 void State::add_parent(int state) {
     _parents.push_back(state);
+}
+
+int State::get_own_transition(const Event* event) const {
+    const auto own = _transitions.find(event);
+    return own != _transitions.end() ? own->second : -1;
 }
 
 int State::get_transition(const Event* event) const {
@@ -212,16 +220,35 @@ void Machine::process_events() {
 
 namespace engine {
 
+void MachineExt::loadRow(const pugi::xml_node& row) {
+    const std::string file = currentDataFile();
+    const pugi::xml_attribute first = row.first_attribute();
+    DATA_ASSERT(is_exist_state(row.name()),
+                dataPlace(file, row.path('/'), first.name(),
+                          std::string("a row of no state \"") + row.name() + "\""));
+    DATA_ASSERT(is_exist_event(first.name()), dataPlace(file, row, first.name()));
+    DATA_ASSERT(is_exist_state(first.value()), dataPlace(file, row, first.name()));
+    FiniteState::State& from = state(row.name());
+    const FiniteState::Event& on = event(first.name());
+    const int target = state(first.value()).get_name();
+    const int kept = from.get_own_transition(&on);
+    if (kept != -1) {
+        // A copied row edited in one place only: the first one is what the
+        // file meant before the copy.
+        log("%s: state \"%s\" has a second transition on \"%s\"; the one to \"%s\" is kept, the one to "
+            "\"%s\" ignored",
+            file.c_str(), row.name(), first.name(), state(kept).get_string_name().c_str(), first.value());
+        return;
+    }
+    from.add_transition(on.get_name(), target);
+}
+
 void MachineExt::load(const pugi::xml_node& element) {
     for (const pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
         if (std::strcmp(child.name(), "transitions") == 0) {
             for (const pugi::xml_node row : child.children()) {
-                if (row.type() != pugi::node_element) continue;
-                const pugi::xml_attribute first = row.first_attribute();
-                const int eventId = event(first.name()).get_name();
-                const int targetId = state(first.value()).get_name();
-                state(row.name()).add_transition(eventId, targetId);
+                if (row.type() == pugi::node_element) loadRow(row);
             }
         } else if (std::strcmp(child.name(), "params") == 0) {
             loadParams(child);
@@ -230,7 +257,9 @@ void MachineExt::load(const pugi::xml_node& element) {
         }
     }
     const std::string start = element.attribute("start_state").as_string();
-    if (!start.empty()) set_state(state(start).get_name());
+    if (start.empty()) return;
+    DATA_ASSERT(is_exist_state(start), dataPlace(currentDataFile(), element, "start_state"));
+    set_state(state(start).get_name());
 }
 
 }  // namespace engine

@@ -61,6 +61,8 @@ public:
     virtual void add_transition(int event, int target);
     // The id is checked at the first lookup through the parent.
     virtual void add_parent(int state);
+    // The target of `event` in this state's own table; -1 for none.
+    int get_own_transition(const Event* event) const;
     // The target of `event` from this state's own table, else from its
     // parents in the order added, each searched depth first; -1 for none.
     virtual int get_transition(const Event* event) const;
@@ -191,6 +193,12 @@ public:
     virtual void loadParams(const pugi::xml_node& params) = 0;
     // Receives every child other than "transitions" and "params".
     virtual void loadChild(const pugi::xml_node& child) = 0;
+
+private:
+    // A row naming a state or event the machine does not have stops the
+    // program naming the data file, the row and the value; a second row for
+    // the same state and event is logged and the first one kept.
+    void loadRow(const pugi::xml_node& row);
 };
 
 }  // namespace engine

@@ -37,6 +37,10 @@ TextureCache* textureCache() {
 
 }  // namespace
 
+void ImageManager::onCreate() {
+    Director::addPurgeHook([] { ImageManager::shared()->unloadAllAtlases(); });
+}
+
 ImageManager::~ImageManager() {
     for (auto& [key, frame] : _frames)
         frame->release();

@@ -7,7 +7,7 @@
 // they were loaded with, as screens and levels need them.
 //
 // The manager lives for the process, but the frames it keeps hold GL
-// textures: whoever ends the Director unloads every atlas first.
+// textures: every atlas is unloaded first thing in the Director's purge.
 #pragma once
 
 #include <map>
@@ -25,7 +25,8 @@ class SpriteFrame;
 
 class ImageManager : public Singlton<ImageManager> {
 public:
-    void onCreate() override {}
+    // Books the unloading of every atlas at the Director's purge.
+    void onCreate() override;
 
     // Registers every frame of the sheet under "name::frame" (the sheet path
     // stands for an empty name). Keys already registered keep their frame; a

@@ -4,6 +4,7 @@
 
 #include "engine/base/Assert.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 #include "qk/loadxml/XmlLoader.h"
 
 namespace engine {
@@ -57,6 +58,7 @@ void NodeExt::load(const std::string& dir, const std::string& file) {
 
 void NodeExt::load(const std::string& path) {
     if (path.empty()) return;
+    const DataFileScope reading(path);
     pugi::xml_document document;
     loadXmlDocument(document, path.c_str());
     const pugi::xml_node root = document.document_element();
@@ -106,7 +108,7 @@ void NodeExt::loadActions(const pugi::xml_node& section) {
     for (const pugi::xml_node& element : section.children()) {
         if (element.type() != pugi::node_element) continue;
         const IntrusivePtr<Action> action = xmlLoader::load_action(element);
-        ENGINE_ASSERT(action);
+        DATA_ASSERT(action, dataPlace(currentDataFile(), element, "value"));
         _actions[element.attribute("name").as_string()] = action;
     }
 }
@@ -118,7 +120,8 @@ void NodeExt::loadEvents(const pugi::xml_node& section) {
         for (const pugi::xml_node& element : list.children()) {
             if (element.type() != pugi::node_element) continue;
             IntrusivePtr<EventBase> event = xmlLoader::load_event(element);
-            ENGINE_ASSERT(event);
+            DATA_ASSERT(event, dataPlace(currentDataFile(), element.path('/'), "(tag)",
+                                         std::string("\"") + element.name() + "\""));
             commands.push_back(event);
         }
     }

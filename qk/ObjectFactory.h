@@ -56,6 +56,8 @@ public:
         m_objects.emplace(key, adopt(new ObjectPointer<T>()));
     }
 
+    bool isBooked(const std::string& key) const { return m_objects.find(key) != m_objects.end(); }
+
     // A new object of the key's class; empty when it failed to initialise or
     // is no T. A key nobody booked is logged and stops the program.
     template <class T>

@@ -28,6 +28,8 @@ public:
 
     ~SmartScene() override;
 
+    // The scene's own set-up stays in view beside this one.
+    using Scene::init;
     // Always true.
     bool init(IntrusivePtr<Layer> mainLayer);
 

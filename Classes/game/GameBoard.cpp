@@ -10,6 +10,7 @@
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/plugins/Analytics.h"
+#include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/support/BattleGeometry.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/ScoreCounter.h"
@@ -18,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "qk/Common.h"
 #include "qk/Constants.h"
+#include "qk/DataFault.h"
 #include "qk/loadxml/XmlLoader.h"
 
 namespace engine {
@@ -101,10 +103,14 @@ void GameBoard::grantBonusItemDefaults() {
 }
 
 void GameBoard::clear() {
-    // Units aiming at each other would keep each other alive off the board.
-    for (const IntrusivePtr<Unit>& unit : m_units)
-        unit->dropUnitReferences();
+    // Units aiming at each other, and the kill book, would keep each other
+    // alive off the board; so would the dying, the removed and the hero, for
+    // every level played on the same board.
+    releaseUnits();
     m_units.clear();
+    m_dyingUnits.clear();
+    m_removedUnits.clear();
+    m_hero = IntrusivePtr<Unit>();
     // A restarted level must not see the last one's paratroopers expire.
     m_timedUnits.clear();
     m_routes.clear();
@@ -122,8 +128,10 @@ void GameBoard::loadLevel(int levelIndex, int gameMode) {
     m_levelIndex = levelIndex;
     LevelHost& host = LevelHost::running();
 
+    const std::string file = std::string(kMapFilePrefix) + toStr(levelIndex) + ".xml";
+    const DataFileScope reading(file);
     pugi::xml_document document;
-    loadXmlDocument(document, (std::string(kMapFilePrefix) + toStr(levelIndex) + ".xml").c_str());
+    loadXmlDocument(document, file.c_str());
     const pugi::xml_node root = document.document_element();
     if (!root) log("cannot parce file");
 

@@ -60,8 +60,10 @@ public:
     GameBoard(const GameBoard&) = delete;
     GameBoard& operator=(const GameBoard&) = delete;
 
-    // Forgets the level: units, routes, waves, result, flags, star
-    // thresholds. What only a later level fills stays as it is.
+    // Forgets the level: every unit it held (alive, dying, removed, the hero
+    // and the kill book, their references to each other dropped), routes,
+    // waves, result, flags, star thresholds. What only a later level fills
+    // stays as it is.
     void clear();
     // Reads "ini/maps/map<levelIndex>.xml" in the mode (1 normal, 2 hard)
     // and sets the level up through the host. A missing or damaged file is

@@ -1,6 +1,7 @@
 // The board's side of the waves: announcing and starting them, and the
 // creeps they send onto the routes.
 #include <cstdlib>
+#include <string>
 
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
@@ -12,6 +13,8 @@
 #include "engine/platform/FileUtils.h"
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
+#include "qk/Constants.h"
+#include "qk/DataFault.h"
 
 namespace engine {
 
@@ -96,7 +99,10 @@ std::vector<Vec2> GameBoard::getRandomRoute(UnitLayer layer, unsigned routeIndex
             if (route.type == layer) routes.push_back(&route);
         }
     }
-    ENGINE_ASSERT_MSG(!routes.empty(), "the level has no route of the creep's layer");
+    const auto levelFile = [this] { return std::string(kMapFilePrefix) + toStr(m_levelIndex) + ".xml"; };
+    DATA_ASSERT(!routes.empty(),
+                dataPlace(levelFile(), "/routes", "type",
+                          "none of the creep's layer (route index " + std::to_string(routeIndex) + ")"));
     const TripleRoute& route = *routes[routeIndex % routes.size()];
     if (lane == RouteSubType::random) lane = static_cast<RouteSubType>(std::rand() % 3);
     const std::vector<Vec2>* points = nullptr;
@@ -119,7 +125,8 @@ std::vector<Vec2> GameBoard::getRandomRoute(UnitLayer layer, unsigned routeIndex
         logOnce("route %u has no lane %d; its creeps take the main lane", routeIndex, static_cast<int>(lane));
         points = &route.main;
     }
-    ENGINE_ASSERT_MSG(!points->empty(), "a creep's route has points on its main lane");
+    DATA_ASSERT(!points->empty(), dataPlace(levelFile(), "/routes/route/main", "p",
+                                            "none (route index " + std::to_string(routeIndex) + ")"));
     return *points;
 }
 

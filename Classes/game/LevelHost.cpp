@@ -1,11 +1,16 @@
 #include "Classes/game/LevelHost.h"
 
+#include "Classes/scenes/gamegs/TowerPlace.h"
 #include "engine/base/Assert.h"
 
 namespace engine {
 
 namespace {
 LevelHost* g_current = nullptr;
+}
+
+IntrusivePtr<TowerPlace> LevelHost::addTowerPlace(const TowerPlaseDef& /*place*/) {
+    return {};
 }
 
 LevelHost* LevelHost::current() {

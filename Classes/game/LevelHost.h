@@ -16,6 +16,7 @@
 #include "Classes/game/TripleRoute.h"
 #include "Classes/game/UnitTypes.h"
 #include "engine/math/Vec2.h"
+#include "qk/IntrusivePtr.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ public:
 
     // The board of the level in play, which the host owns; null for a host
     // without one.
-    virtual GameBoard* getGameBoard() { return nullptr; }
+    virtual GameBoard* gameBoard() { return nullptr; }
 
     // Level loading. `loadLevelView` builds the map view from the level
     // file's root element and ends by calling the board's `startGame`, which
@@ -47,8 +48,9 @@ public:
     virtual void startGame() {}
     // Locks the tower in the build menu.
     virtual void excludeTower(const std::string& /*tower*/) {}
-    // Makes the build slot; a slot already standing at that point is not made twice.
-    virtual void addTowerPlace(const TowerPlaseDef& /*place*/) {}
+    // Makes the build slot; a slot already standing at that point is not
+    // made twice (empty then).
+    virtual IntrusivePtr<TowerPlace> addTowerPlace(const TowerPlaseDef& place);
     // The map decorations of that name, in the order they were added.
     virtual std::vector<Node*> getDecorations(const std::string& /*name*/) { return {}; }
 

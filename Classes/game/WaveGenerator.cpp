@@ -2,6 +2,7 @@
 #include "Classes/game/WaveGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Classes/game/GameBoard.h"
@@ -9,6 +10,7 @@
 #include "Classes/game/unit/Unit.h"
 #include "Classes/support/Truncate.h"
 #include "engine/base/Log.h"
+#include "qk/DataFault.h"
 
 namespace engine {
 
@@ -27,12 +29,22 @@ unsigned routeIndex(int value, int wave) {
     return 0;
 }
 
+// A count wave's creeps are all made of its defaults, so a default that is
+// missing (read as 0) or not a number would make every one of them wrong.
+bool usable(float value) {
+    return value != 0 && std::isfinite(value);
+}
+
+// Far beyond a wave anyone can play; a typo in a count must not hold every
+// creep of it in memory before the level even starts.
+constexpr int kMaxCount = 10000;
+
 }  // namespace
 
 WaveGenerator::WaveGenerator() : m_currentWave(m_waves.end()) {}
 
 GameBoard& WaveGenerator::board() {
-    GameBoard* board = LevelHost::running().getGameBoard();
+    GameBoard* board = LevelHost::running().gameBoard();
     ENGINE_ASSERT_MSG(board, "the level host has no board");
     return *board;
 }
@@ -41,8 +53,16 @@ void WaveGenerator::load(const pugi::xml_node& waves) {
     m_defaultWaveDelay = waves.attribute("defaultdelayonewave").as_float(0.0f);
     m_waveDelay = m_defaultWaveDelay;
     int index = 0;
-    for (const pugi::xml_node& element : waves.children("wave"))
-        m_waves.push_back(loadWave(element, index++));
+    for (const pugi::xml_node& element : waves.children("wave")) {
+        WaveInfo wave = loadWave(element, index++);
+        // Started, it would have no first creep to wait for; announced, it
+        // would show the player a wave that never comes.
+        if (!wave.valid()) {
+            log("%s: wave [%d] has no creeps; skipped", currentDataFile().c_str(), wave.index);
+            continue;
+        }
+        m_waves.push_back(std::move(wave));
+    }
     m_currentWave = m_waves.end();
 }
 
@@ -57,12 +77,18 @@ WaveInfo WaveGenerator::loadWave(const pugi::xml_node& element, int index) {
     const RouteSubType dlane = strToRouteSubType(element.attribute("defaultroutesubtype").as_string());
     const unsigned dindex = routeIndex(element.attribute("defaultrouteindex").as_int(0), index);
 
-    const int count = element.attribute("count").as_int(0);
+    int count = element.attribute("count").as_int(0);
+    if (count > kMaxCount) {
+        log("%s: wave [%d] sends %d creeps; only the first %d are sent", currentDataFile().c_str(), index,
+            count, kMaxCount);
+        count = kMaxCount;
+    }
     if (count != 0) {
-        ENGINE_ASSERT(dname.empty() == false);
-        ENGINE_ASSERT(dhealthRate != 0);
-        ENGINE_ASSERT(dscore != 0);
-        ENGINE_ASSERT(ddelay != 0);
+        const std::string file = currentDataFile();
+        DATA_ASSERT(dname.empty() == false, dataPlace(file, element, "defaultname"));
+        DATA_ASSERT(usable(dhealthRate), dataPlace(file, element, "defaulthealthrate"));
+        DATA_ASSERT(usable(dscore), dataPlace(file, element, "defaultscore"));
+        DATA_ASSERT(usable(ddelay), dataPlace(file, element, "defaultdelay"));
         for (int i = 0; i < count; ++i)
             wave.push(dname, ddelay, wholeScore(dscore), dlane, dindex, dhealthRate);
         return wave;

@@ -30,8 +30,11 @@ public:
 
     // Appends the "wave" elements of the list (call `clear` first) and takes
     // its "defaultdelayonewave". A wave with "count" needs every default it
-    // spawns from (stops the program otherwise); a route index below 0 is
-    // logged and read as 0.
+    // spawns from, each a number other than 0 (stops the program, naming the
+    // level file, the wave and the value, otherwise) and sends at most 10,000
+    // creeps; a wave without creeps is logged and skipped; a route index
+    // below 0 is logged and read as 0. Messages name the innermost data file
+    // being read.
     void load(const pugi::xml_node& waves);
     // Forgets the waves; whether the generator runs is kept.
     void clear();

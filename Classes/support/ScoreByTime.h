@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "engine/base/Ref.h"
 #include "qk/Singlton.h"
@@ -50,6 +51,9 @@ public:
     void onTimerChanged(int value);
     // The one-second step.
     void updateTimer(float dt);
+
+    // Where the wall-clock time comes from from now on (a test's clock).
+    void setClock(Clock clock) { _clock = std::move(clock); }
 
     // The fuel cap, shown by the score strip.
     int getMaxFuel() const { return _max; }

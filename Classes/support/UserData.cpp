@@ -95,6 +95,38 @@ bool readWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
+// The format is one level of keys under "root", each with its value: an
+// element below a key is nothing the game wrote, and a file of them is
+// damaged. Checked without recursion, whatever the file's depth.
+bool withinFormat(const pugi::xml_document& document) {
+    for (const pugi::xml_node top : document.children()) {
+        for (const pugi::xml_node key : top.children()) {
+            if (key.find_child([](const pugi::xml_node node) { return node.type() == pugi::node_element; }))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool parseSave(pugi::xml_document& document, const std::string& text) {
+    return document.load_buffer(text.data(), text.size()) && withinFormat(document);
+}
+
+// The text of the save: "root" and its keys with their values, one line
+// each, and nothing else, so no document can make a write larger than its
+// keys and values. A file in that form reads back to the same bytes.
+std::string saveText(const pugi::xml_document& document) {
+    pugi::xml_document flat;
+    pugi::xml_node root = flat.append_child("root");
+    for (const pugi::xml_node key : document.child("root").children()) {
+        if (key.type() != pugi::node_element) continue;
+        pugi::xml_node copy = root.append_child(key.name());
+        if (const pugi::xml_attribute value = key.attribute("value"))
+            copy.append_attribute("value").set_value(value.value());
+    }
+    return xmlDocumentText(flat);
+}
+
 void logRefusedKey(const std::string& key) {
     log("UserData: refused the key [%s]: not a valid element name", key.c_str());
 }
@@ -147,8 +179,11 @@ bool UserData::load(pugi::xml_document& document, bool logMissing) {
         damage = "is not a regular file";
     } else {
         const pugi::xml_parse_result result = loadXmlDocument(document, _path.c_str());
-        if (result) return true;
-        damage = result.status == pugi::status_file_not_found ? "cannot be read" : result.description();
+        if (result && withinFormat(document)) return true;
+        document.reset();
+        damage = result                                         ? "holds elements below its keys"
+                 : result.status == pugi::status_file_not_found ? "cannot be read"
+                                                                : result.description();
     }
     return keepAside(damage.c_str()) && loadXmlDocument(document, _path.c_str());
 }
@@ -164,14 +199,14 @@ bool UserData::keepAside(const char* reason) {
     std::string text;
     pugi::xml_document backup;
     const std::string bak = backupPath();
-    const bool restored = readWholeFile(bak, text) && backup.load_buffer(text.data(), text.size());
+    const bool restored = readWholeFile(bak, text) && parseSave(backup, text);
     if (!restored) {
         backup.reset();
         backup.append_child("root");
     }
     log("UserData: the save file '%s' %s; kept as '%s', going on from %s", _path.c_str(), reason,
         aside.c_str(), restored ? ("the checkpoint '" + bak + "'").c_str() : "defaults");
-    if (!writeFileAtomically(_path, xmlDocumentText(backup))) {
+    if (!writeFileAtomically(_path, saveText(backup))) {
         _blocked = true;
         return false;
     }
@@ -195,7 +230,7 @@ void UserData::write(const std::string& key, const std::string& value) {
     pugi::xml_attribute attribute = node.attribute("value");
     if (!attribute) attribute = node.append_attribute("value");
     attribute.set_value(encodeValue(value).c_str());
-    if (writeFileAtomically(_path, xmlDocumentText(document), FileSync::Deferred)) _unsynced = true;
+    if (writeFileAtomically(_path, saveText(document), FileSync::Deferred)) _unsynced = true;
 }
 
 void UserData::write(const std::string& key, int value) {
@@ -243,7 +278,7 @@ void UserData::checkpoint() {
     std::string text;
     pugi::xml_document document;
     // A file damaged behind the game's back must not replace a good copy.
-    if (!readWholeFile(_path, text) || !document.load_buffer(text.data(), text.size())) {
+    if (!readWholeFile(_path, text) || !parseSave(document, text)) {
         log("UserData: checkpoint skipped: the save file '%s' does not parse", _path.c_str());
         return;
     }

@@ -1,6 +1,7 @@
 #include "engine/base/Director.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/2d/ActionManager.h"
 #include "engine/2d/AnimationCache.h"
@@ -44,6 +45,11 @@ RealClock machineClock;
 // How many scenes the stack holds before it grows.
 constexpr std::size_t kSceneStackReserve = 15;
 
+std::vector<std::function<void()>>& purgeHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
 }  // namespace
 
 Director* Director::getInstance() {
@@ -56,6 +62,10 @@ Director* Director::getInstance() {
 
 Director* Director::findInstance() {
     return sharedDirector;
+}
+
+void Director::addPurgeHook(std::function<void()> hook) {
+    if (hook) purgeHooks().push_back(std::move(hook));
 }
 
 Director::Director() : _clock(&machineClock) {}
@@ -359,6 +369,11 @@ void Director::setNextScene() {
 }
 
 void Director::purgeDirector() {
+    // By index and by copy: a hook may add another, which runs in this purge too.
+    for (std::size_t i = 0; i < purgeHooks().size(); ++i) {
+        const std::function<void()> hook = purgeHooks()[i];
+        hook();
+    }
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();

@@ -8,6 +8,7 @@
 // through getInstance; the only concrete kind is DisplayLinkDirector.
 #pragma once
 
+#include <functional>
 #include <stack>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     static Director* getInstance();
     // The Director if one is alive, without making one.
     static Director* findInstance();
+    // Called first thing in every purge, in the order they were added, while
+    // the scenes, the texture cache and the GL view are still there: services
+    // that live for the process let go of engine objects here, so none
+    // outlives the engine. A hook stays for every later Director.
+    static void addPurgeHook(std::function<void()> hook);
 
     ~Director() override;
     virtual bool init();

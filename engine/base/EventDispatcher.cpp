@@ -266,13 +266,14 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         if (found) break;
     }
 
-    if (!found) {
-        auto pos = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
-        if (pos != _toAddedListeners.end()) {
-            _toAddedListeners.erase(pos);
-            listener->setRegistered(false);
-            listener->release();
-        }
+    // Also when a stale entry was found above: a listener removed, added
+    // again and removed again within one dispatch waits in the additions,
+    // and would otherwise come back once the dispatch ends.
+    auto pos = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
+    if (pos != _toAddedListeners.end()) {
+        _toAddedListeners.erase(pos);
+        listener->setRegistered(false);
+        listener->release();
     }
     listener->release();
 }

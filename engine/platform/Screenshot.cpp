@@ -15,7 +15,7 @@ namespace {
 bool writePNG(const std::string& path, int width, int height, const std::vector<png_byte>& rgba) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        log("screenshot: cannot open \"%s\" for writing", path.c_str());
+        logError("screenshot: cannot open \"%s\" for writing", path.c_str());
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -37,7 +37,7 @@ bool writePNG(const std::string& path, int width, int height, const std::vector<
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (std::fclose(file) != 0) ok = false;
-    if (!ok) log("screenshot: cannot write PNG \"%s\"", path.c_str());
+    if (!ok) logError("screenshot: cannot write PNG \"%s\"", path.c_str());
     return ok;
 }
 
@@ -45,7 +45,7 @@ bool writePNG(const std::string& path, int width, int height, const std::vector<
 
 bool writeFramebufferPNG(const std::string& path, int width, int height) {
     if (width <= 0 || height <= 0 || width > 65536 || height > 65536) {
-        log("screenshot: invalid size %dx%d", width, height);
+        logError("screenshot: invalid size %dx%d", width, height);
         return false;
     }
     std::vector<png_byte> rgba(static_cast<std::size_t>(width) * height * 4);
@@ -55,7 +55,7 @@ bool writeFramebufferPNG(const std::string& path, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        log("screenshot: reading the framebuffer failed (GL error 0x%04x)", error);
+        logError("screenshot: reading the framebuffer failed (GL error 0x%04x)", error);
         return false;
     }
     return writePNG(path, width, height, rgba);

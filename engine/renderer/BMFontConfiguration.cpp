@@ -1,8 +1,7 @@
 // Both file forms are read from a bounded view of the whole file: a text
-// line is cut at 511 characters and a binary block that claims more bytes
-// than remain ends the parse, so a damaged file parses partially and never
-// reads past its data. A line that lacks a key of its kind (or names them
-// out of order) is skipped with one log line.
+// line is cut at 511 characters (and its CR and trailing blanks dropped) and a binary block that claims more
+// bytes than remain ends the parse, so a damaged file parses partially and never reads past its data. A line
+// that lacks a key of its kind (or names them out of order) is skipped with one log line.
 #include "engine/renderer/BMFontConfiguration.h"
 
 #include <charconv>
@@ -17,6 +16,8 @@ namespace {
 
 constexpr std::size_t kMaxLineLength = 511;
 constexpr std::size_t kMaxPageNameLength = 254;
+// Page ids are written in one byte by the binary form.
+constexpr int kMaxPageId = 255;
 
 std::map<std::string, BMFontConfiguration*>* s_configurations = nullptr;
 
@@ -33,8 +34,35 @@ bool readNumber(std::string_view line, std::size_t& pos, std::string_view key, T
     return true;
 }
 
-bool startsWith(std::string_view line, std::string_view prefix) {
-    return line.substr(0, prefix.size()) == prefix;
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The line's first word: what kind of line it is.
+std::string_view keyword(std::string_view line) {
+    std::size_t end = 0;
+    while (end < line.size() && !isBlank(line[end]))
+        ++end;
+    return line.substr(0, end);
+}
+
+// The value of `file=`: quoted as most tools write it, or up to the next
+// blank as others do. False when there is none or a quote is never closed.
+bool readFileName(std::string_view line, std::string_view& out) {
+    const std::size_t at = line.find("file=");
+    if (at == std::string_view::npos) return false;
+    std::string_view rest = line.substr(at + 5);
+    if (!rest.empty() && rest[0] == '"') {
+        const std::size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos) return false;
+        out = rest.substr(1, close - 1);
+        return true;
+    }
+    std::size_t end = 0;
+    while (end < rest.size() && !isBlank(rest[end]))
+        ++end;
+    out = rest.substr(0, end);
+    return !out.empty();
 }
 
 std::uint16_t readU16(const unsigned char* p) {
@@ -102,6 +130,11 @@ void BMFontConfiguration::addKerning(std::uint32_t first, std::uint32_t second, 
     _kernings[kerningKey(first, second)] = amount;
 }
 
+void BMFontConfiguration::addPage(int id, const std::string& name, const std::string& fntFile) {
+    _pages[id] =
+        FileUtils::getInstance()->fullPathFromRelativeFile(name.substr(0, kMaxPageNameLength), fntFile);
+}
+
 bool BMFontConfiguration::parse(const std::string& fntFile) {
     const Data data = FileUtils::getInstance()->getDataFromFile(fntFile);
     if (data.isNull()) return false;
@@ -125,10 +158,13 @@ bool BMFontConfiguration::parseText(const std::string& fntFile, const unsigned c
         start = end + 1;
         ++lineNumber;
         if (line.size() > kMaxLineLength) line = line.substr(0, kMaxLineLength);
+        while (!line.empty() && isBlank(line.back()))
+            line.remove_suffix(1);
 
         std::size_t pos = 0;
         bool complete = true;
-        if (startsWith(line, "info face")) {
+        const std::string_view kind = keyword(line);
+        if (kind == "info") {
             const std::size_t at = line.find("padding=");
             if (at == std::string_view::npos) continue;
             pos = at;
@@ -137,21 +173,17 @@ bool BMFontConfiguration::parseText(const std::string& fntFile, const unsigned c
                 complete = readNumber(line, pos, i == 0 ? "padding=" : ",", values[i]);
             }
             if (complete) _padding = {values[3], values[0], values[1], values[2]};
-        } else if (startsWith(line, "common lineHeight")) {
+        } else if (kind == "common") {
             int height = 0;
             complete = readNumber(line, pos, "lineHeight=", height);
             if (complete) _commonHeight = height;
-        } else if (startsWith(line, "page id")) {
-            const std::size_t open = line.find('"');
-            const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
-            complete = close != std::string_view::npos;
-            if (complete) {
-                const std::string name(line.substr(open + 1, std::min(close - open - 1, kMaxPageNameLength)));
-                _atlasName = FileUtils::getInstance()->fullPathFromRelativeFile(name, fntFile);
-            }
-        } else if (startsWith(line, "chars c")) {
-            continue;
-        } else if (startsWith(line, "char")) {
+        } else if (kind == "page") {
+            int id = 0;
+            std::string_view name;
+            complete =
+                readNumber(line, pos, "id=", id) && id >= 0 && id <= kMaxPageId && readFileName(line, name);
+            if (complete) addPage(id, std::string(name), fntFile);
+        } else if (kind == "char") {
             BMFontDef def;
             float x = 0, y = 0, w = 0, h = 0;
             int xOffset = 0, yOffset = 0, xAdvance = 0;
@@ -160,14 +192,19 @@ bool BMFontConfiguration::parseText(const std::string& fntFile, const unsigned c
                        readNumber(line, pos, "height=", h) && readNumber(line, pos, "xoffset=", xOffset) &&
                        readNumber(line, pos, "yoffset=", yOffset) &&
                        readNumber(line, pos, "xadvance=", xAdvance);
+            // Written by every tool, but optional here: one page is page 0.
+            int page = 0;
+            if (complete && readNumber(line, pos, "page=", page) && (page < 0 || page > kMaxPageId))
+                complete = false;
             if (complete) {
+                def.page = static_cast<std::uint8_t>(page);
                 def.rect = Rect(x, y, w, h);
                 def.xOffset = static_cast<std::int16_t>(xOffset);
                 def.yOffset = static_cast<std::int16_t>(yOffset);
                 def.xAdvance = static_cast<std::int16_t>(xAdvance);
                 addCharacter(def);
             }
-        } else if (startsWith(line, "kerning first")) {
+        } else if (kind == "kerning") {
             int first = 0, second = 0, amount = 0;
             complete = readNumber(line, pos, "first=", first) && readNumber(line, pos, "second=", second) &&
                        readNumber(line, pos, "amount=", amount);
@@ -204,12 +241,15 @@ void BMFontConfiguration::parseBinary(const std::string& fntFile, const unsigned
             case 2:  // common
                 if (blockSize >= 2) _commonHeight = readU16(block);
                 break;
-            case 3: {  // pages: the first name; one page is supported
-                std::size_t length = 0;
-                while (length < blockSize && block[length] != 0)
-                    ++length;
-                const std::string name(reinterpret_cast<const char*>(block), length);
-                _atlasName = FileUtils::getInstance()->fullPathFromRelativeFile(name, fntFile);
+            case 3: {  // pages: their names, each ended by a zero byte, ids from 0
+                int id = 0;
+                for (std::size_t start = 0; start < blockSize && id <= kMaxPageId; ++id) {
+                    std::size_t length = 0;
+                    while (start + length < blockSize && block[start + length] != 0)
+                        ++length;
+                    addPage(id, std::string(reinterpret_cast<const char*>(block + start), length), fntFile);
+                    start += length + 1;
+                }
                 break;
             }
             case 4:  // chars, 20 bytes each
@@ -221,6 +261,7 @@ void BMFontConfiguration::parseBinary(const std::string& fntFile, const unsigned
                     def.xOffset = readS16(r + 12);
                     def.yOffset = readS16(r + 14);
                     def.xAdvance = readS16(r + 16);
+                    def.page = r[18];
                     addCharacter(def);
                 }
                 break;

@@ -1,11 +1,12 @@
 // The parsed contents of one bitmap-font description (".fnt", in the text or
-// the binary BMFont form): character rectangles and metrics, kerning pairs,
-// the line height and the page image's full path. Configurations are cached
+// the binary BMFont form): character rectangles, metrics and pages, kerning
+// pairs, the line height and each page image's full path by its id. Configurations are cached
 // per path as the caller gave it, so a file is parsed once per process (until
 // the Director's purge calls purgeCachedData).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,8 @@ struct BMFontDef {
     std::int16_t xOffset = 0;
     std::int16_t yOffset = 0;
     std::int16_t xAdvance = 0;
+    // The page image the rectangle is in.
+    std::uint8_t page = 0;
 };
 
 struct BMFontPadding {
@@ -47,7 +50,10 @@ public:
         return ((first & 0xFFFFu) << 16) | (second & 0xFFFFu);
     }
 
-    const std::string& getAtlasName() const { return _atlasName; }
+    // Each page's image by its id (0 to 255); a later line of an id wins.
+    const std::map<int, std::string>& getPages() const { return _pages; }
+    // The image of the lowest page id; empty without pages.
+    std::string getAtlasName() const { return _pages.empty() ? std::string() : _pages.begin()->second; }
     int getCommonHeight() const { return _commonHeight; }
     const BMFontPadding& getPadding() const { return _padding; }
     // Every definition in file order; a later one of the same id wins.
@@ -65,12 +71,13 @@ private:
     void parseBinary(const std::string& fntFile, const unsigned char* data, std::size_t size);
     void addCharacter(const BMFontDef& def);
     void addKerning(std::uint32_t first, std::uint32_t second, int amount);
+    void addPage(int id, const std::string& name, const std::string& fntFile);
 
     std::vector<BMFontDef> _characters;
     std::unordered_map<std::uint32_t, std::size_t> _characterIndex;
     int _commonHeight = 0;
     BMFontPadding _padding;
-    std::string _atlasName;
+    std::map<int, std::string> _pages;
     std::unordered_map<std::uint32_t, int> _kernings;
     std::set<std::uint32_t> _characterSet;
 };

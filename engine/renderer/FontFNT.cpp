@@ -23,11 +23,21 @@ Texture2D* pageTexture(const std::string& atlasName) {
     return cache && !atlasName.empty() ? cache->addImage(atlasName) : nullptr;
 }
 
+// A font draws only when it has pages and every one of them loads: a letter
+// must never be drawn from another page's image.
+bool everyPageLoads(const BMFontConfiguration& configuration) {
+    if (configuration.getPages().empty()) return false;
+    for (const auto& [id, name] : configuration.getPages()) {
+        if (!pageTexture(name)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset) {
     BMFontConfiguration* configuration = BMFontConfiguration::getOrLoad(fntFilePath);
-    if (!configuration || !pageTexture(configuration->getAtlasName())) return nullptr;
+    if (!configuration || !everyPageLoads(*configuration)) return nullptr;
     const float scale = contentScaleFactor();
     auto* font = new FontFNT(configuration, Vec2(imageOffset.x / scale, imageOffset.y / scale));
     font->autorelease();
@@ -70,14 +80,17 @@ FontAtlas* FontFNT::createFontAtlas() {
         letter.offsetX = def.xOffset;
         letter.offsetY = def.yOffset;
         letter.xAdvance = def.xAdvance;
+        letter.textureID = def.page;
         atlas->addLetterDefinition(letter);
     }
-    Texture2D* texture = pageTexture(_configuration->getAtlasName());
-    if (!texture) {
-        atlas->release();
-        return nullptr;
+    for (const auto& [id, name] : _configuration->getPages()) {
+        Texture2D* texture = pageTexture(name);
+        if (!texture) {
+            atlas->release();
+            return nullptr;
+        }
+        atlas->addTexture(texture, id);
     }
-    atlas->addTexture(texture, 0);
     return atlas;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/renderer/GLVertexArrays.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/platform/GLExtensions.h"
 
 namespace engine::GL {
@@ -24,12 +27,13 @@ void probe() {
     probed = true;
     constexpr const char* kVAO = "GL_OES_vertex_array_object";
     constexpr const char* kMap = "GL_OES_mapbuffer";
-    const bool found = lookUp(functions.genVertexArrays, kVAO, "glGenVertexArraysOES") &
-                       lookUp(functions.bindVertexArray, kVAO, "glBindVertexArrayOES") &
-                       lookUp(functions.deleteVertexArrays, kVAO, "glDeleteVertexArraysOES") &
-                       lookUp(functions.mapBuffer, kMap, "glMapBufferOES") &
-                       lookUp(functions.unmapBuffer, kMap, "glUnmapBufferOES");
-    available = found;
+    // Every function is looked up, so none is left holding a stale pointer.
+    const bool found[] = {lookUp(functions.genVertexArrays, kVAO, "glGenVertexArraysOES"),
+                          lookUp(functions.bindVertexArray, kVAO, "glBindVertexArrayOES"),
+                          lookUp(functions.deleteVertexArrays, kVAO, "glDeleteVertexArraysOES"),
+                          lookUp(functions.mapBuffer, kMap, "glMapBufferOES"),
+                          lookUp(functions.unmapBuffer, kMap, "glUnmapBufferOES")};
+    available = std::all_of(std::begin(found), std::end(found), [](bool each) { return each; });
 }
 
 }  // namespace

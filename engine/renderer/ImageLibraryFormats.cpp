@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/base/Log.h"
 #include "engine/renderer/Image.h"
 
 namespace engine {
@@ -37,6 +38,13 @@ void pngRead(png_structp png, png_bytep out, png_size_t count) {
 }
 
 void pngIgnoreWarning(png_structp, png_const_charp) {}
+
+// libpng's own handler writes to standard error; the engine's log is where
+// a damaged picture is told.
+[[noreturn]] void pngFail(png_structp png, png_const_charp message) {
+    log("png: %s", message);
+    png_longjmp(png, 1);
+}
 
 // ---- JPEG
 
@@ -113,7 +121,7 @@ void tiffUnmap(thandle_t, tdata_t, toff_t) {}
 
 bool Image::initWithPngData(const unsigned char* data, std::size_t length) {
     if (length < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngIgnoreWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngIgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(png ? &png : nullptr, nullptr, nullptr);

@@ -12,8 +12,8 @@
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInstant.h"
 #include "engine/2d/ActionTransform.h"
-#include "engine/base/Assert.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 #include "qk/ImageManager.h"
 #include "qk/loadxml/Macros.h"
 #include "qk/loadxml/internal/ActionArguments.h"
@@ -290,7 +290,7 @@ IntrusivePtr<Action> load_action(const std::string& description, int depth) {
     if (!understood) {
         logOnce("%s",
                 ("undefinited action type [" + parsed.keyword + "] \naction string: \n" + text).c_str());
-        ENGINE_ASSERT(0);
+        DATA_ASSERT(understood, currentDataPlace(text));
     }
     return action;
 }
@@ -302,6 +302,7 @@ IntrusivePtr<Action> load_action(const std::string& description) {
 }
 
 IntrusivePtr<Action> load_action(const pugi::xml_node& element) {
+    const DataAttributeScope reading(element, "value");
     return load_action(std::string(element.attribute("value").as_string()));
 }
 

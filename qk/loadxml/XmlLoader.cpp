@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 #include "qk/NodeExt.h"
 #include "qk/ObjectFactory.h"
 #include "qk/ScrollMenu.h"
@@ -125,6 +126,14 @@ bool isSelfOrAncestor(const Node* node, const Node* of) {
     return false;
 }
 
+// The factory's node of the element's "type": a type nobody booked (a typo,
+// or no type at all) stops the program naming where it was written.
+IntrusivePtr<Node> buildNode(const pugi::xml_node& element) {
+    const std::string type = element.attribute("type").as_string();
+    DATA_ASSERT(Factory::shared()->isBooked(type), dataPlace(currentDataFile(), element, "type"));
+    return Factory::shared()->build<Node>(type);
+}
+
 enum class Template { Apply, AlreadyTried };
 
 void load(Node* node, const pugi::xml_node& element, Template use);
@@ -149,7 +158,7 @@ Resolved resolve_child(Node* parent, const pugi::xml_node& element) {
     if (resolved.node && !type.empty()) {
         log("Warning! type redifinited name[%s] type[%s]", name.c_str(), type.c_str());
     }
-    if (!resolved.node) resolved.node = Factory::shared()->build<Node>(type);
+    if (!resolved.node) resolved.node = buildNode(element);
     return resolved;
 }
 
@@ -180,7 +189,7 @@ void load_children(Node* parent, const pugi::xml_node& section) {
     for (const pugi::xml_node& element : section.children("node")) {
         Node* child = load_child(parent, element,
                                  [parent](Node* added) { parent->addChild(added, added->getLocalZOrder()); });
-        ENGINE_ASSERT(child);
+        DATA_ASSERT(child, dataPlace(currentDataFile(), element, "type"));
     }
 }
 
@@ -190,7 +199,7 @@ void load_nonscissor_children(ScrollMenu* menu, const pugi::xml_node& section) {
     for (const pugi::xml_node& element : section.children("node")) {
         Node* child = load_child(
             menu, element, [menu](Node* added) { menu->addNonScissorChild(added, added->getLocalZOrder()); });
-        ENGINE_ASSERT(child);
+        DATA_ASSERT(child, dataPlace(currentDataFile(), element, "type"));
     }
 }
 
@@ -224,8 +233,10 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
         const std::string templatePath = element.attribute("template").as_string();
         if (!templatePath.empty()) xmlLoader::load(node, templatePath);
     }
-    for (const pugi::xml_attribute& attribute : element.attributes())
+    for (const pugi::xml_attribute& attribute : element.attributes()) {
+        const DataAttributeScope reading(element, attribute.name());
         setProperty(node, attribute.name(), attribute.value());
+    }
 
     auto* extension = dynamic_cast<NodeExt*>(node);
     for (const pugi::xml_node& child : element.children()) {
@@ -235,7 +246,7 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
         } else if (tag == "items" || tag == "children_nonscissor") {
             auto* menu = dynamic_cast<ScrollMenu*>(node);
             const bool scrollmenu = menu != nullptr;
-            ENGINE_ASSERT(scrollmenu);
+            DATA_ASSERT(scrollmenu, dataPlace(currentDataFile(), element, "type"));
             if (tag == "items") {
                 load_items(menu, child);
             } else {
@@ -243,11 +254,11 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
             }
         } else if (tag == "actions") {
             const bool nodeext = extension != nullptr;
-            ENGINE_ASSERT(nodeext);
+            DATA_ASSERT(nodeext, dataPlace(currentDataFile(), element, "type"));
             extension->loadActions(child);
         } else if (tag == "events") {
             const bool nodeext = extension != nullptr;
-            ENGINE_ASSERT(nodeext);
+            DATA_ASSERT(nodeext, dataPlace(currentDataFile(), element, "type"));
             extension->loadEvents(child);
         } else if (!extension || !extension->loadXmlEntity(tag, child)) {
             logOnce("xml node will not reading. path=[%s]", child.path('/').c_str());
@@ -260,6 +271,7 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
 IntrusivePtr<Node> load_node(const std::string& path) {
     const FileScope file(path);
     if (!file.open()) return {};
+    const DataFileScope reading(path);
     pugi::xml_document document;
     loadXmlDocument(document, path.c_str());
     return load_node(document.document_element());
@@ -273,7 +285,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     // when the template gave nothing (skipped as a cycle or too deep), which
     // is then not tried again.
     if (!templatePath.empty()) node = load_node(templatePath);
-    if (!node) node = Factory::shared()->build<Node>(type);
+    if (!node) node = buildNode(element);
     if (node) load(node.ptr(), element, templatePath.empty() ? Template::Apply : Template::AlreadyTried);
     return node;
 }
@@ -285,6 +297,7 @@ void load(Node* node, const pugi::xml_node& element) {
 void load(Node* node, const std::string& path) {
     const FileScope file(path);
     if (!file.open()) return;
+    const DataFileScope reading(path);
     pugi::xml_document document;
     loadXmlDocument(document, path.c_str());
     const pugi::xml_node root = document.document_element();
@@ -302,10 +315,16 @@ void load(ParamCollection* params, const std::string& path) {
 }
 
 IntrusivePtr<EventBase> load_event(const pugi::xml_node& element) {
+    DATA_ASSERT(
+        Factory::shared()->isBooked(element.name()),
+        dataPlace(currentDataFile(), element.path('/'), "(tag)", std::string("\"") + element.name() + "\""));
     IntrusivePtr<EventBase> event = Factory::shared()->build<EventBase>(element.name());
     if (!event) return {};
-    for (const pugi::xml_attribute& attribute : element.attributes())
+    event->setSourceFile(currentDataFile());
+    for (const pugi::xml_attribute& attribute : element.attributes()) {
+        const DataAttributeScope reading(element, attribute.name());
         event->setParam(attribute.name(), apply_macros(attribute.value()));
+    }
     return event;
 }
 

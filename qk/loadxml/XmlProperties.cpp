@@ -13,6 +13,7 @@
 #include "engine/base/Director.h"
 #include "engine/renderer/TextureCache.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 #include "qk/ImageManager.h"
 #include "qk/Language.h"
 #include "qk/MenuItemImageWithText.h"
@@ -138,7 +139,7 @@ void strech(Node* node, const std::string& value) {
     const std::size_t colon = value.rfind(':');
     const std::string mode = colon == std::string::npos ? std::string() : value.substr(colon + 1);
     const bool knownMode = mode == "x" || mode == "y" || mode == "xy" || mode == "max" || mode == "min";
-    ENGINE_ASSERT(knownMode);
+    DATA_ASSERT(knownMode, currentDataPlace(value));
     const Vec2 target = strToPoint(value.substr(0, colon));
     const bool hasX = !isZero(size.width);
     const bool hasY = !isZero(size.height);
@@ -159,25 +160,25 @@ void strech(Node* node, const std::string& value) {
 
 ProgressTimer* progressTimer(Node* node) {
     auto* progress = dynamic_cast<ProgressTimer*>(node);
-    ENGINE_ASSERT(progress);
+    DATA_ASSERT(progress, currentDataPlace(node->getName()));
     return progress;
 }
 
 Label* label(Node* node) {
     auto* label = dynamic_cast<Label*>(node);
-    ENGINE_ASSERT(label);
+    DATA_ASSERT(label, currentDataPlace(node->getName()));
     return label;
 }
 
 MenuItemImageWithText* menuItem(Node* node) {
     auto* menuitem = dynamic_cast<MenuItemImageWithText*>(node);
-    ENGINE_ASSERT(menuitem);
+    DATA_ASSERT(menuitem, currentDataPlace(node->getName()));
     return menuitem;
 }
 
 ScrollMenu* scrollMenu(Node* node) {
     auto* scrollmenu = dynamic_cast<ScrollMenu*>(node);
-    ENGINE_ASSERT(scrollmenu);
+    DATA_ASSERT(scrollmenu, currentDataPlace(node->getName()));
     return scrollmenu;
 }
 
@@ -190,7 +191,7 @@ struct TextNode {
 TextNode textNode(Node* node) {
     auto* label = dynamic_cast<Label*>(node);
     auto* menuitem = label ? nullptr : dynamic_cast<MenuItemImageWithText*>(node);
-    ENGINE_ASSERT(menuitem || label);
+    DATA_ASSERT(menuitem || label, currentDataPlace(node->getName()));
     return {label, menuitem};
 }
 
@@ -294,7 +295,7 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
             return true;
         case kBlending: {
             auto* sprite = dynamic_cast<Sprite*>(node);
-            ENGINE_ASSERT(sprite);
+            DATA_ASSERT(sprite, currentDataPlace(value));
             sprite->setBlendFunc(strToBlendFunc(value));
             return true;
         }

@@ -34,7 +34,7 @@ const char* const kLayout = R"(
     <list name="twice"><action action="move" state="run" target="a"/><action action="move" state="run" target="a"/></list>
     <list name="stop_a"><action action="move" state="stop" target="a"/></list>
     <list name="stop_all"><stopallaction targettags="2"/></list>
-    <list name="misses"><runaction action="move" target="nobody"/><runaction action="none"/><record say="after"/></list>
+    <list name="misses"><runaction action="move" target="nobody"/><runaction action="none"/><stopallaction target="nobody"/><record say="after"/></list>
   </events>
 </node>)";
 
@@ -98,15 +98,17 @@ TEST_F(EventActionTest, TwoRunsOnOneTargetShareATagAndOneStopHaltsTheFirst) {
     EXPECT_EQ(at("a")->getPositionX(), 150.0f);
 }
 
-TEST_F(EventActionTest, AMissingTargetOrActionIsLoggedAndTheListGoesOn) {
+TEST_F(EventActionTest, AMissingTargetOrActionIsLoggedWithItsFileAndTheListGoesOn) {
     testing::internal::CaptureStdout();
     context->runEvent("misses");
     context->runEvent("misses");
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string target = "EventAction::execute: cannot find target. context: [ctx], path: [nobody]\n";
+    const std::string target =
+        "ctx.xml: EventAction::execute: cannot find target. context: [ctx], path: [nobody]\n";
     const std::string action =
         "EventAction::execute: cannot find action. context: [ctx], action name: [none]\n";
-    EXPECT_EQ(out, target + action + target + action) << "logged every time";
+    EXPECT_EQ(out, target + action + target + target + action + target)
+        << "logged every time, by stopallaction as by runaction, naming the layout";
     EXPECT_EQ(layouts::records(), (std::vector<std::string>{"ctx>ctx:after", "ctx>ctx:after"}));
 }
 
@@ -127,10 +129,6 @@ TEST_F(EventActionTest, ABadStateStopsAtLoadAndNoStateAtRun) {
         <events><list name="go"><action action="m"/></list></events></node>)");
     const IntrusivePtr<NodeExt_> node = engine::xmlLoader::load_node<NodeExt_>("nostate.xml");
     EXPECT_DEATH(node->runEvent("go"), "0, function execute, file .*qk/EventAction.cpp");
-
-    const IntrusivePtr<engine::EventStopAllAction> all = engine::EventStopAllAction::create();
-    all->setParam("target", "nobody");
-    EXPECT_DEATH(all->execute(context.ptr()), "target, function execute, file .*qk/EventAction.cpp");
 }
 
 }  // namespace

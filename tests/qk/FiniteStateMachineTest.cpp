@@ -1,5 +1,7 @@
 #include "qk/FiniteStateMachine.h"
 
+#include "qk/DataFault.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -426,19 +428,22 @@ TEST(MachineExt, WithoutAStartStateTheMachineHasNoCurrentState) {
     }
 }
 
-TEST(MachineExtDeathTest, UnknownNamesAndDuplicateRowsStop) {
+TEST(MachineExtDeathTest, UnknownNamesStopNamingTheFileTheRowAndTheValue) {
     const std::pair<const char*, const char*> cases[] = {
-        {"<m><transitions><run go='walk'/></transitions></m>", "0, function state, .*no state named \"run\""},
-        {"<m><transitions><idle go='run'/></transitions></m>", "0, function state, .*no state named \"run\""},
-        {"<m><transitions><idle Go='walk'/></transitions></m>", "0, function event, .*no event named \"Go\""},
-        {"<m><transitions><idle/></transitions></m>", "0, function event, .*no event named \"\""},
-        {"<m start_state='walk '/>", "0, function state, .*no state named \"walk \""},
-        {"<m><transitions><idle go='walk'/><idle go='fire'/></transitions></m>",
-         "insertRes.second == true, function add_transition"},
+        {"<m><transitions><run go='walk'/></transitions></m>",
+         R"(units/x.xml: /m/transitions/run, attribute "go" = a row of no state "run")"},
+        {"<m><transitions><idle go='run'/></transitions></m>",
+         R"(is_exist_state\(first.value\(\)\).*units/x.xml: /m/transitions/idle, attribute "go" = "run")"},
+        {"<m><transitions><idle Go='walk'/></transitions></m>",
+         R"(is_exist_event.*units/x.xml: /m/transitions/idle, attribute "Go" = "walk")"},
+        {"<m><transitions><idle/></transitions></m>",
+         R"(is_exist_event.*units/x.xml: /m/transitions/idle, attribute "" = \(none\))"},
+        {"<m start_state='walk '/>", R"(units/x.xml: /m, attribute "start_state" = "walk ")"},
     };
     for (const auto& [text, report] : cases) {
         EXPECT_DEATH(
             {
+                const engine::DataFileScope reading("units/x.xml");
                 pugi::xml_document document;
                 Loaded machine;
                 machine.load(parse(document, text));
@@ -446,6 +451,19 @@ TEST(MachineExtDeathTest, UnknownNamesAndDuplicateRowsStop) {
             report)
             << text;
     }
+}
+
+TEST(MachineExt, ATransitionWrittenTwiceKeepsTheFirstAndSaysSo) {
+    const engine::DataFileScope reading("units/x.xml");
+    pugi::xml_document document;
+    Loaded machine;
+    testing::internal::CaptureStdout();
+    machine.load(parse(document, "<m><transitions><idle go='walk'/><idle go='fire'/></transitions></m>"));
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "units/x.xml: state \"idle\" has a second transition on \"go\"; the one to \"walk\" is kept, the "
+        "one to \"fire\" ignored\n");
+    EXPECT_EQ(machine.target(Idle, "go"), Walk);
 }
 
 }  // namespace

@@ -47,12 +47,6 @@ protected:
         glClearColor(0, 0, 0, 1);
     }
 
-    void TearDown() override {
-        // The frames hold textures of this test's GL context.
-        images->unloadAllAtlases();
-        GLContextTest::TearDown();
-    }
-
     // The colour the sprite shows at its centre, drawn alone in one frame.
     Color4B drawnColour(Sprite* sprite) {
         sprite->setPosition(kSize / 2.0f, kSize / 2.0f);
@@ -174,6 +168,17 @@ TEST_F(ImageManagerTest, UnloadingMarkedAtlasesDropsTexturesNobodyUses) {
     EXPECT_EQ(images->spriteFrame("buttons::ok.png"), nullptr) << "marks stay after unloading";
     heldFrame->release();
     heldFile->release();
+}
+
+TEST_F(ImageManagerTest, TheDirectorsPurgeUnloadsEveryAtlas) {
+    images->loadAtlas("ui/buttons.plist", "buttons");
+    images->loadAtlas("ui/other.plist", "");
+    director->end();
+    director->mainLoop();
+    ASSERT_EQ(Director::findInstance(), nullptr);
+    EXPECT_EQ(images->spriteFrame("buttons::ok.png"), nullptr)
+        << "no frame keeps a texture past its GL context";
+    EXPECT_EQ(images->spriteFrame("ui/other.plist::a.png"), nullptr);
 }
 
 // The frame names of an animation: the registered key when the frame is

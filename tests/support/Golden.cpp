@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace testsupport {
 
@@ -11,6 +12,14 @@ namespace {
 std::string goldenPath(const std::string& name) {
     const char* root = std::getenv("GEARFRONT_SOURCE_DIR");
     return std::string(root ? root : ".") + "/tests/golden/" + name + ".png";
+}
+
+// Beside the test binary: the tests run in the source folder, which they
+// never write.
+std::string actualPath(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / (name + ".actual.png");
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ testing::AssertionResult matchesGolden(const std::string& name, const Image& ima
     Image expected;
     if (!readPNG(golden, expected)) return testing::AssertionFailure() << "no golden image " << golden;
 
-    const std::string actual = name + ".actual.png";
+    const std::string actual = actualPath(name);
     if (expected.width != image.width || expected.height != image.height) {
         writePNG(actual, image);
         return testing::AssertionFailure() << "size " << image.width << "x" << image.height << ", golden "

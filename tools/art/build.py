@@ -2,8 +2,8 @@
 
 Steps: Blender renders each unit of the catalogue (one single-threaded
 process per unit, several at once), `compose.py` joins the passes, `pack.py`
-writes the unit sheets, then the effects, the interface kit and the maps are
-painted. With `--check` everything is built twice into scratch folders and
+writes the unit sheets, then the effects, the interface kit, the maps and the
+front end's screens are painted. With `--check` everything is built twice into scratch folders and
 any file whose pixels differ fails the run.
 
 Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR] [--reuse-renders]
@@ -11,7 +11,7 @@ Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR] [--reuse-renders]
 
 `--only` builds some parts and leaves the rest of the output alone: sheets
 of the catalogue by path (images/units/creeps) and the painters "effects",
-"interface" and "maps". With `--check` it checks just those, which is quick.
+"interface", "maps", "tutorial" and "frontend". With `--check` it checks just those, which is quick.
 
 `--reuse-renders` skips Blender and composes the frames already rendered in
 the work folder: quick when only compositing, packing or painting changed.
@@ -38,7 +38,8 @@ OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/game
                  "images/maps", "images/ui", "images/heroroom", "images/maings")
 
 
-PAINTERS = ("effects", "interface", "maps")
+# The front end cuts figures from the unit and tower sheets: it paints last.
+PAINTERS = ("effects", "interface", "maps", "tutorial", "frontend")
 
 
 class BuildError(Exception):
@@ -75,6 +76,10 @@ def render_unit(unit, work):
 
 
 def render_all(work, jobs, units):
+    # Only the units and towers are rendered: painting maps or the interface
+    # needs no Blender.
+    if units and shutil.which("blender") is None:
+        raise BuildError("blender is missing; run tools/install-deps.sh --art")
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(render_unit, u, work) for u in units]
         for fut in concurrent.futures.as_completed(futures):
@@ -114,9 +119,12 @@ def compose_and_pack(work, out, sheets):
 
 def paint(out, painters):
     import effects
+    import frontend
     import maps
+    import tutorial
     import ui
-    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build}
+    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build,
+               "tutorial": tutorial.build, "frontend": frontend.build}
     for name in painters:
         painter[name](out)
         print("art: painted the %s" % name, flush=True)

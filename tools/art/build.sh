@@ -4,9 +4,8 @@
 # that differs. Needs the optional art packages: tools/install-deps.sh --art.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-for tool in blender /usr/bin/python3; do
-  command -v "$tool" >/dev/null || { echo "art: $tool is missing; run tools/install-deps.sh --art" >&2; exit 1; }
-done
+# Blender is checked by build.py, and only when units or towers are rendered.
+command -v /usr/bin/python3 >/dev/null || { echo "art: /usr/bin/python3 is missing; run tools/install-deps.sh --art" >&2; exit 1; }
 /usr/bin/python3 -c 'import numpy, PIL, cairo' 2>/dev/null \
   || { echo "art: python3-numpy, python3-pil or python3-cairo is missing; run tools/install-deps.sh --art" >&2; exit 1; }
 # Blender's own Python finds the system modules through the usual path.

@@ -82,7 +82,8 @@ def named_files():
     """Plain pictures the game's code loads by file name."""
     g = "images/gamescene/"
     out = ["images/square.png", "images/effects/ice_block.png", "images/map/point.png",
-           "images/maings/progbar1.png", "images/maings/progbar2.png", "images/map/worldmap.jpg"]
+           "images/maings/progbar1.png", "images/maings/progbar2.png", "images/map/worldmap.jpg",
+           "images/maings/background.jpg", "images/maings/title.png", "images/maings/loading.jpg"]
     out += ["images/effects/ice%d.png" % i for i in (1, 2, 3)]
     out += ["images/maps/map%d.jpg" % i for i in (1, 2, 3)]
     out += ["images/map/flag_%s.png" % s for s in ("0", "1", "2", "3", "hard")]
@@ -97,4 +98,8 @@ def named_files():
         out += [g + "button_%s_%d.png" % (skill, i) for i in (1, 2, 3)]
     for hero in HEROES:
         out += [g + "%s_%d.png" % (hero, i) for i in (1, 2, 3)]
+    m = g + "menucreatetower/"
+    out += [m + "icon_%s%s.png" % (tower, twin) for tower in TOWERS for twin in ("", "_un")]
+    out += [m + n + ".png" for n in ("confirm", "confirm_un", "cost", "panel")]
+    out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
     return out

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python3 -B
 """Writes the routes and build slots of a level file from the level's
 description, the one `maps.py` paints the level's picture from, so creeps
 walk where the roads are drawn.
@@ -156,6 +156,13 @@ def main():
     ap.add_argument("--check", action="store_true", help="change nothing; fail on a file out of date")
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
     args = ap.parse_args()
+    described = sorted(int(m.group(1)) for m in
+                       (re.fullmatch(r"level(\d+)\.json", n) for n in os.listdir(os.path.join(HERE, "levels")))
+                       if m)
+    unknown = [n for n in args.levels if n not in described]
+    if unknown:
+        ap.error("no level %s is described; the levels are %s"
+                 % (", ".join(map(str, unknown)), ", ".join(map(str, described))))
     stale = []
     for number in args.levels:
         path = os.path.join(args.assets, "ini", "maps", "map%d.xml" % (number - 1))

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python3 -B
 """Writes the unit file of every level of every tower the art pipeline draws,
 so each file names exactly the frames its sheet holds.
 

@@ -5,11 +5,15 @@ flags and dots.
 Everything is drawn with cairo in one style: a dark rim, a gold bevel, a
 glossy face lit from above and bold outlined shapes, so a button reads on
 any map. Pictures the game loads by file name are written under exactly
-those names; the hero portraits are painted in `portraits.py`.
+those names; the hero portraits are painted in `portraits.py`, and the
+build menu's tower icons are cut from the towers' own sheets (those of this
+build, else the committed ones, so the painter can be checked on its own).
+The map props (a flag, smoke) are frame sequences drawn here too.
 """
 
 import math
 import os
+import plistlib
 
 import cairo
 from PIL import Image, ImageEnhance
@@ -20,6 +24,14 @@ import paint
 import portraits
 
 RIM = look.OUTLINE_RGB
+ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
+
+
+def _sheet(out, path):
+    """A unit sheet's path (without extension): this build's, else the
+    committed one."""
+    built = os.path.join(out, path)
+    return built if os.path.exists(built + ".plist") else os.path.join(ASSETS, path)
 
 
 def _c(name):
@@ -142,6 +154,15 @@ def star_path(ctx, r_out, r_in, cx=0.0, cy=0.0):
         a = -math.pi / 2 + i * math.pi / 5
         r = r_out if i % 2 == 0 else r_in
         (ctx.move_to if i == 0 else ctx.line_to)(cx + r * math.cos(a), cy + r * math.sin(a))
+    ctx.close_path()
+
+
+def gear_path(ctx, r_out, r_in, teeth):
+    """The game's cog emblem (not money: gold is always the star coin)."""
+    for i in range(teeth * 4):
+        a = 2 * math.pi * i / (teeth * 4)
+        r = r_out if (i % 4) in (1, 2) else r_in
+        (ctx.move_to if i == 0 else ctx.line_to)(r * math.cos(a), r * math.sin(a))
     ctx.close_path()
 
 
@@ -671,6 +692,11 @@ def _bust(ctx, hero):
     ctx.restore()
 
 
+def _rect(text):
+    nums = [int(float(v)) for v in text.replace("{", "").replace("}", "").split(",")]
+    return (nums[0], nums[1]), (nums[2], nums[3])
+
+
 def _hero_tone(hero):
     return _lighter(_c(portraits.HEROES[hero][1]), 0.35)
 
@@ -694,6 +720,186 @@ def selected(d, colour, draw_icon):
     return out
 
 
+def _untrimmed(sheet, name):
+    """A frame of a sheet at its untrimmed size, where the packer cut it from."""
+    with open(sheet + ".plist", "rb") as f:
+        frame = plistlib.load(f)["frames"][name]
+    (x, y), (w, h) = _rect(frame["frame"])
+    sw, sh = (int(float(v)) for v in frame["sourceSize"].strip("{}").split(","))
+    ox, oy = (float(v) for v in frame["offset"].strip("{}").split(","))
+    texture = Image.open(sheet + ".png").convert("RGBA")
+    picture = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
+    picture.alpha_composite(texture.crop((x, y, x + w, y + h)),
+                            (int(round(sw / 2 + ox - w / 2)), int(round(sh / 2 - oy - h / 2))))
+    return picture
+
+
+def tower_icon(out, tower, d):
+    """The build menu's item of a tower: its level-1 turret on its base,
+    facing the viewer, on a blue badge."""
+    sheet = _sheet(out, "images/towers/" + tower)
+    figure = Image.alpha_composite(_untrimmed(sheet, "%s1_base_still_0001.png" % tower),
+                                   _untrimmed(sheet, "%s1_idle_90_0001.png" % tower))
+    # Without the cast shadow, which would only shift the figure off centre.
+    box = figure.getchannel("A").point(lambda a: 255 if a > 200 else 0).getbbox()
+    figure = figure.crop(box)
+    k = d * 0.7 / max(figure.size)
+    figure = figure.resize((max(1, int(figure.size[0] * k)), max(1, int(figure.size[1] * k))), Image.LANCZOS)
+    badge = medallion(d, _c("ui_blue"), lambda ctx: None)
+    badge.alpha_composite(figure, ((d - figure.size[0]) // 2, (d - figure.size[1]) // 2))
+    return badge
+
+
+def unaffordable(img):
+    """The greyed twin of an item the gear does not cover."""
+    return ImageEnhance.Brightness(ImageEnhance.Color(img).enhance(0.0)).enhance(0.75)
+
+
+def icon_check(ctx):
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    for width, colour in ((22, paint.rgbf(RIM)), (12, (1, 1, 1))):
+        ctx.move_to(-26, 2)
+        ctx.line_to(-8, 22)
+        ctx.line_to(28, -22)
+        ctx.set_source_rgb(*colour)
+        ctx.set_line_width(width)
+        ctx.stroke()
+
+
+def cost_tag(w, h):
+    """The dark tag under a tower item that its price is written on."""
+    s, ctx = paint.surface(w, h)
+    paint.rounded_rect(ctx, 1, 1, w - 2, h - 2, h / 2 - 1)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    paint.rounded_rect(ctx, 3, 3, w - 6, h - 6, h / 2 - 3)
+    _gold(ctx, 3, h - 3)
+    ctx.fill()
+    paint.rounded_rect(ctx, 5, 5, w - 10, h - 10, h / 2 - 5)
+    ctx.set_source_rgb(0.2, 0.16, 0.13)
+    ctx.fill()
+    return paint.to_image(s)
+
+
+def _stat_icon(ctx, kind):
+    """Small signs of the info panel's rows: damage, range, speed."""
+    if kind == "dmg":
+        ctx.move_to(-4, 12)
+        ctx.line_to(-4, -6)
+        ctx.line_to(0, -13)
+        ctx.line_to(4, -6)
+        ctx.line_to(4, 12)
+        ctx.close_path()
+        _fill_stroke(ctx, _c("brass"), 2)
+    elif kind == "rng":
+        for r in (12, 6):
+            ctx.arc(0, 0, r, 0, 2 * math.pi)
+            ctx.set_source_rgb(*paint.rgbf(RIM))
+            ctx.set_line_width(4)
+            ctx.stroke_preserve()
+            ctx.set_source_rgb(*_c("ui_red"))
+            ctx.set_line_width(2)
+            ctx.stroke()
+        ctx.arc(0, 0, 2, 0, 2 * math.pi)
+        ctx.set_source_rgb(*_c("ui_red"))
+        ctx.fill()
+    else:
+        ctx.arc(0, 0, 12, 0, 2 * math.pi)
+        _fill_stroke(ctx, (1, 1, 1), 2.5)
+        ctx.move_to(0, 0)
+        ctx.line_to(0, -8)
+        ctx.move_to(0, 0)
+        ctx.line_to(6, 3)
+        ctx.set_source_rgb(*paint.rgbf(RIM))
+        ctx.set_line_width(2.5)
+        ctx.stroke()
+
+
+def info_panel(w, h):
+    """The build menu's tower panel: parchment for the name and description,
+    and three rows below with the signs of damage, range and speed."""
+    img = panel(w, h)
+    s, ctx = paint.surface(w, h)
+    for i, kind in enumerate(("dmg", "rng", "spd")):
+        ctx.save()
+        ctx.translate(28 + i * 78, h - 34)
+        _stat_icon(ctx, kind)
+        ctx.restore()
+    return Image.alpha_composite(img, paint.to_image(s))
+
+
+def flag_frame(t):
+    """A banner on a pole beside the base, its cloth waving with phase t."""
+    w, h = 72, 96
+    s, ctx = paint.surface(w, h)
+    ctx.save()
+    ctx.translate(16, 90)
+    ctx.scale(1, 0.45)
+    ctx.arc(0, 0, 12, 0, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source_rgba(0, 0, 0, 0.35)
+    ctx.fill()
+    paint.rounded_rect(ctx, 13, 6, 6, 84, 2)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("wood")), 2.5)
+
+    def wave(x, phase):
+        return 5 * math.sin(2 * math.pi * (t - x / 50.0) + phase)
+
+    top = [(19 + x, 10 + wave(x, 0)) for x in range(0, 50, 5)]
+    bottom = [(19 + x, 40 + wave(x, 0.4)) for x in range(45, -5, -5)]
+    ctx.move_to(*top[0])
+    for p in top[1:] + bottom:
+        ctx.line_to(*p)
+    ctx.close_path()
+    _glossy(ctx, _c("hero_blue"), 6, 46)
+    ctx.arc(16, 6, 4.5, 0, 2 * math.pi)
+    _fill_stroke(ctx, _c("ui_gold"), 2)
+    return paint.to_image(s)
+
+
+def smoke_frame(t):
+    """Smoke rising from a chimney or a camp fire: puffs that grow, drift
+    right and thin out as they rise; t in [0, 1) loops."""
+    w, h = 64, 112
+    s, ctx = paint.surface(w, h)
+    for k in range(4):
+        age = (t + k / 4.0) % 1.0
+        r = 9 + 15 * age
+        x = 24 + 14 * age + 3 * math.sin(2 * math.pi * (age + k * 0.3))
+        y = h - 12 - 86 * age
+        grad = cairo.RadialGradient(x - r * 0.3, y - r * 0.3, 0, x, y, r)
+        alpha = 0.95 * (1 - age) ** 1.1
+        grad.add_color_stop_rgba(0, 0.86, 0.85, 0.82, alpha)
+        grad.add_color_stop_rgba(0.75, 0.62, 0.61, 0.6, alpha * 0.9)
+        grad.add_color_stop_rgba(1, 0.5, 0.5, 0.5, 0)
+        ctx.arc(x, y, r, 0, 2 * math.pi)
+        ctx.set_source(grad)
+        ctx.fill()
+    return paint.to_image(s)
+
+
+PROP_FRAMES = 8
+
+
+def build_menu(out, put):
+    m = "images/gamescene/menucreatetower/"
+    for tower in ("minigun", "cannon", "frost", "tesla"):
+        icon = tower_icon(out, tower, 80)
+        put(m + "icon_%s.png" % tower, icon)
+        put(m + "icon_%s_un.png" % tower, unaffordable(icon))
+    put(m + "confirm.png", medallion(80, _c("ui_green"), icon_check))
+    put(m + "confirm_un.png", medallion(80, _c("ui_green"), icon_check, "disabled"))
+    put(m + "cost.png", cost_tag(56, 24))
+    put(m + "panel.png", info_panel(250, 150))
+
+
+def build_props(put):
+    for i in range(PROP_FRAMES):
+        put("images/maps/props/flag_%d.png" % (i + 1), flag_frame(i / float(PROP_FRAMES)))
+        put("images/maps/props/smoke_%d.png" % (i + 1), smoke_frame(i / float(PROP_FRAMES)))
+
+
 def build(out):
     def put(name, img):
         paint.save(img, os.path.join(out, name))
@@ -709,6 +915,8 @@ def build(out):
     put(g + "empty_touch.png", empty_touch())
     put(g + "circle.png", range_circle())
     put(g + "menucreatetower/menu_lock2.png", medallion(80, (0.4, 0.36, 0.32), icon_lock))
+    build_menu(out, put)
+    build_props(put)
     put(g + "wave_direction0.png", medallion(64, _c("ui_blue"), icon_plane))
     put(g + "wave_direction1.png", medallion(64, _c("ui_red"), icon_skull))
     put(g + "wave_direction2.png", alone(40, icon_arrow))

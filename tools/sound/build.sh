@@ -16,13 +16,16 @@
 #                   swelling and fading, 0.35 s each, then soil falling
 #   player_damage.m4a  a creep got through: a low hit and a tone falling
 #                   from 440 Hz to 220 Hz over half a second
+#   game_start.m4a  a level opens: a snare roll swelling for 0.6 s, then a
+#                   brass C major chord dying away over a second
+#   Click_2.m4a     a build slot tapped: a short wooden tick, a 1.8 kHz ping
+#                   over a burst of bright noise, gone in 80 ms
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
 
 source "$(dirname "$0")/ffmpeg.sh"
 require_ffmpeg sound/build
-aac() { echo -ac 1 -c:a aac -b:a 48k "${exact[@]}"; }
 
 ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \
    -f lavfi -i "sine=frequency=55:sample_rate=44100:duration=1" \
@@ -52,5 +55,24 @@ ff -f lavfi -i "anoisesrc=color=white:seed=47:sample_rate=44100:duration=1.1" \
 tone='0.35*exp(-3*t)*sin(2*PI*(220*t+55*(1-exp(-4*t))))'
 ff -f lavfi -i "aevalsrc='$tone+0.6*exp(-25*t)*sin(2*PI*70*t)':s=44100:d=0.6" \
    $(aac) "$out/player_damage.m4a"
+
+# The roll: noise gated 24 times a second, louder as it goes; the chord
+# starts as the roll ends, each note brass from three harmonics.
+roll='lt(t,0.6)*(0.2+t)*(0.5+0.5*sin(2*PI*24*t))'
+chord='gte(t,0.6)*min(1,(t-0.6)*60)*exp(-2*(t-0.6))'
+horn=''
+for f in 261.63 329.63 392; do horn="$horn+sin(2*PI*$f*t)+0.4*sin(4*PI*$f*t)+0.2*sin(6*PI*$f*t)"; done
+ff -f lavfi -i "anoisesrc=color=white:seed=53:sample_rate=44100:duration=1.7" \
+   -f lavfi -i "aevalsrc='0.9*($roll)':s=44100:d=1.7" \
+   -f lavfi -i "aevalsrc='0.12*($chord)*(0$horn)':s=44100:d=1.7" \
+   -filter_complex "[0]highpass=f=1500[n];[n][1]amultiply[snare];[snare][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/game_start.m4a"
+
+# The tick: noise and the ping share one fast decay.
+ff -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=44100:duration=0.08" \
+   -f lavfi -i "aevalsrc='0.5*exp(-70*t)':s=44100:d=0.08" \
+   -f lavfi -i "aevalsrc='0.35*exp(-60*t)*sin(2*PI*1800*t)':s=44100:d=0.08" \
+   -filter_complex "[0]highpass=f=2500[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/Click_2.m4a"
 
 ls -l "$out"

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "Classes/support/UserData.h"
-#include "engine/base/Assert.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 #include "qk/Language.h"
 #include "qk/loadxml/XmlLoader.h"
 
@@ -74,8 +74,9 @@ qkTowersInfo::qkTowersInfo() {
 void qkTowersInfo::loadLevels(const std::string& name, towerInfo& info) {
     int maxLevel = 1;
     for (int level = 1; level <= maxLevel; ++level) {
+        const std::string file = "ini/units/" + name + toStr(level) + ".xml";
         pugi::xml_document document;
-        loadXmlDocument(document, ("ini/units/" + name + toStr(level) + ".xml").c_str());
+        loadXmlDocument(document, file.c_str());
         const pugi::xml_node root = document.document_element();
         if (level == 1) maxLevel = root.attribute("maxlevel").as_int(1);
         const pugi::xml_node effects = root.child("effects").child("positive");
@@ -93,9 +94,14 @@ void qkTowersInfo::loadLevels(const std::string& name, towerInfo& info) {
             effects.attribute("electroRate").as_float(0.0f) * effects.attribute("electroTime").as_float(0.0f);
         const float damage = hit * static_cast<float>(volume) * speed;
         const float radius = root.attribute("radius").as_float(0.0f);
-        ENGINE_ASSERT(speed > 0);
-        ENGINE_ASSERT(damage > 0);
-        ENGINE_ASSERT(radius > 0);
+        // The report names the value that made the rating what it is: the
+        // charge time unless it is sound, the volley size unless it is sound.
+        const bool charges = duration > 0;
+        DATA_ASSERT(speed > 0, charges ? dataPlace(file, params, "state_readyfire", "delay")
+                                       : dataPlace(file, params, "state_charging", "duration"));
+        DATA_ASSERT(damage > 0, volume > 0 ? dataPlace(file, root, "effects/positive", "damage")
+                                           : dataPlace(file, params, "state_readyfire", "charge_volume"));
+        DATA_ASSERT(radius > 0, dataPlace(file, root, "radius"));
         info.dmg.push_back(damage);
         info.rng.push_back(radius);
         info.spd.push_back(speed);

@@ -74,6 +74,9 @@ public:
     QK_CREATE_FUNC(Unit)
     ~Unit() override;
 
+    // The bases' own set-up stays in view beside the file-reading forms.
+    using Node::init;
+    using NodeExt::init;
     // Reads `dir` + "/" + `file`. A file that cannot be read leaves the
     // defaults (the loader logs it); only the framework's own set-up can fail.
     bool init(const std::string& dir, const std::string& file);

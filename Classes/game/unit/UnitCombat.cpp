@@ -17,7 +17,7 @@ namespace {
 // The board of the level in play; null outside a level.
 GameBoard* boardInPlay() {
     LevelHost* host = LevelHost::current();
-    return host ? host->getGameBoard() : nullptr;
+    return host ? host->gameBoard() : nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ class TowerPlace : public Sprite {
 public:
     QK_CREATE_FUNC(TowerPlace)
 
+    // The sprite's own set-up stays in view beside the slot's.
+    using Sprite::init;
     // Stands at the slot's x and y, showing the view of its active flag. A
     // missing blink frame is fatal; a missing still picture is logged and
     // leaves the place without one.

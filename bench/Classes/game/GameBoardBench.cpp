@@ -147,7 +147,7 @@ public:
 
     const std::vector<engine::TripleRoute>& getRoutes() const override { return _board->getRoutes(); }
     void removeUnit(Unit* unit) override { _board->removeUnit(unit); }
-    GameBoard* getGameBoard() override { return _board.get(); }
+    GameBoard* gameBoard() override { return _board.get(); }
     void onUnitKilled(Unit*) override { ++kills; }
     void loadLevelView(int, const pugi::xml_node&) override { _board->startGame(); }
 

@@ -177,7 +177,7 @@ int Application::run() {
     Director* director = Director::findInstance();
     auto* view = director ? dynamic_cast<GLViewImpl*>(director->getOpenGLView()) : nullptr;
     if (!view) {
-        log("application: the launch installed no GL view; nothing to run");
+        logError("application: the launch installed no GL view; nothing to run");
         return 0;
     }
     _ranMainLoop = true;

@@ -26,8 +26,8 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
 
 GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, int height) {
     if (width > kMaxFrameSide || height > kMaxFrameSide) {
-        log("GL view: %dx%d is beyond what the GL surface allows (at most %dx%d)", width, height,
-            kMaxFrameSide, kMaxFrameSide);
+        logError("GL view: %dx%d is beyond what the GL surface allows (at most %dx%d)", width, height,
+                 kMaxFrameSide, kMaxFrameSide);
         return nullptr;
     }
     using Surface = platform::PlatformWindow::Surface;

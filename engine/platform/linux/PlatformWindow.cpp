@@ -1,6 +1,8 @@
 #include "engine/platform/linux/PlatformWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,23 @@ void chooseVideoDrivers(PlatformWindow::Surface surface) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, kOnScreenDrivers, SDL_HINT_OVERRIDE);
 }
 
+// Mesa's driver, once a context has loaded it, stays until the process ends:
+// unloading it at exit only costs time, and takes the driver's global state
+// out from under leak checkers, which then report it as lost.
+void keepGLDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            const std::size_t length = name ? std::strlen(name) : 0;
+            constexpr char kDriverSuffix[] = "_dri.so";
+            constexpr std::size_t kSuffixLength = sizeof(kDriverSuffix) - 1;
+            if (length > kSuffixLength && std::strcmp(name + length - kSuffixLength, kDriverSuffix) == 0)
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 bool isHeadlessVideoDriver() {
@@ -51,17 +70,17 @@ bool isHeadlessVideoDriver() {
 std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title, int width, int height,
                                                        const GLContextAttrs& attrs, Surface surface) {
     if (width <= 0 || height <= 0) {
-        log("window: invalid size %dx%d", width, height);
+        logError("window: invalid size %dx%d", width, height);
         return nullptr;
     }
     chooseVideoDrivers(surface);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (surface == Surface::Offscreen) {
-            log("window: the offscreen video driver cannot start: %s", SDL_GetError());
+            logError("window: the offscreen video driver cannot start: %s", SDL_GetError());
         } else {
             const char* drivers = userVideoDriver() ? userVideoDriver() : kOnScreenDrivers;
-            log("window: no display could be reached (%s; tried %s): %s", displaysNamed().c_str(), drivers,
-                SDL_GetError());
+            logError("window: no display could be reached (%s; tried %s): %s", displaysNamed().c_str(),
+                     drivers, SDL_GetError());
         }
         return nullptr;
     }
@@ -82,15 +101,16 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title,
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window->_window) {
-        log("window: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        logError("window: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     window->_context = SDL_GL_CreateContext(window->_window);
     if (!window->_context) {
-        log("window: cannot make an OpenGL ES 2.0 context: %s", SDL_GetError());
+        logError("window: cannot make an OpenGL ES 2.0 context: %s", SDL_GetError());
         return nullptr;
     }
+    keepGLDriverLoaded();
     window->_headless = isHeadlessVideoDriver();
     // Vsync paces a windowed run where the driver allows it; the display link
     // sleeps to the next refresh anyway, so a refusal is harmless.

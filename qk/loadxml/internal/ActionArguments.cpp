@@ -8,8 +8,8 @@
 #include <random>
 #include <string_view>
 
-#include "engine/base/Assert.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 
 namespace engine::xmlLoader::internal {
 
@@ -107,7 +107,7 @@ float readFloat(const std::string& text) {
     if (dots == std::string::npos) return strToFloat(text);
     const float l = strToFloat(text.substr(0, dots));
     const float r = strToFloat(text.substr(dots + 2));
-    ENGINE_ASSERT(l <= r);
+    DATA_ASSERT(l <= r, currentDataPlace(text));
     const float v = l + (r - l) * drawFraction(nextDraw());
     ENGINE_ASSERT(v >= l && v <= r);
     return v;
@@ -118,7 +118,7 @@ int readInt(const std::string& text) {
     if (dots == std::string::npos) return strToInt(text);
     const int l = truncated(strToFloat(text.substr(0, dots)));
     const int r = truncated(strToFloat(text.substr(dots + 2)));
-    ENGINE_ASSERT(l <= r);
+    DATA_ASSERT(l <= r, currentDataPlace(text));
     // The offset in single precision as the format defines it, added to the
     // bound in double: the sum stays exact for bounds near the int limits,
     // and the check before the cast keeps a value that rounded out of range
@@ -150,10 +150,10 @@ bool frameNames(const std::string& groupText, std::vector<std::string>& names) {
         if (found.size() > kMaxFrames) return false;
     } else if (group.find("indexes:") != std::string::npos) {
         const std::vector<std::string> list = piecesAfter(group, "indexes:");
-        ENGINE_ASSERT(list.size() >= 2);
+        DATA_ASSERT(list.size() >= 2, currentDataPlace(groupText));
         if (!indexedNames(list, found)) return false;
     } else {
-        ENGINE_ASSERT(0);
+        DATA_ASSERT(0, currentDataPlace(groupText));
     }
     for (const std::string& name : found)
         names.push_back(folder + name);

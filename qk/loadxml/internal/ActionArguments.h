@@ -22,7 +22,7 @@ std::uint32_t nextDraw();
 void seedDraws(std::uint32_t seed);
 
 // strToFloat of the text, or for "l..r" a uniform draw from l to r. A range
-// with l > r stops the program.
+// with l > r stops the program, naming where it was written.
 float readFloat(const std::string& text);
 // strToInt of the text, or for "l..r" the bounds truncated toward zero and a
 // draw between them truncated the same way; l > r stops the program.

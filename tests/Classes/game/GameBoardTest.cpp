@@ -347,8 +347,9 @@ TEST_F(GameBoardTest, ACreepsLaneIsOnItsRouteOrOnARouteOfItsLayer) {
     EXPECT_EQ(lanes, (std::set<float>{0, 1, 2})) << "a random lane is any of the three";
 
     board->setRoutes(numberedRoutes({UnitLayer::earth}));
-    EXPECT_DEATH(board->getRandomRoute(UnitLayer::sea, 0, RouteSubType::main),
-                 "no route of the creep's layer");
+    EXPECT_DEATH(
+        board->getRandomRoute(UnitLayer::sea, 0, RouteSubType::main),
+        R"(ini/maps/map-1.xml: /routes, attribute "type" = none of the creep's layer \(route index 0\))");
     EXPECT_DEATH(board->getRandomRoute(UnitLayer::earth, 0, static_cast<RouteSubType>(3)), "a lane is");
 
     // A creep on an empty lane would stand at its start for ever and the
@@ -360,7 +361,8 @@ TEST_F(GameBoardTest, ACreepsLaneIsOnItsRouteOrOnARouteOfItsLayer) {
     EXPECT_EQ(board->getRandomRoute(UnitLayer::earth, 0, RouteSubType::left), mainOnly.main);
     testing::internal::GetCapturedStdout();
     board->setRoutes({engine::TripleRoute{}});
-    EXPECT_DEATH(board->getRandomRoute(UnitLayer::earth, 0, RouteSubType::right), "points on its main lane");
+    EXPECT_DEATH(board->getRandomRoute(UnitLayer::earth, 0, RouteSubType::right),
+                 R"(/routes/route/main, attribute "p" = none \(route index 0\))");
     EXPECT_DEATH(board->createCreepOnRoute("nobody", RouteSubType::main, 0),
                  "no creep file ini/units/nobody.xml");
 }

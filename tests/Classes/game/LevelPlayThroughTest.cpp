@@ -91,8 +91,8 @@ protected:
         writeLevel(0, level + "</waves></level>");
     }
 
-    // The level from `seed` until it ends; the state it ends in.
-    std::uint64_t playToTheEnd(unsigned seed, bool plainScan) {
+    // A new board whose host keeps every unit made.
+    void makeKeepingBoard() {
         // The old host first: it clears the current host as it goes.
         host.reset();
         board = std::make_unique<engine::GameBoard>();
@@ -100,6 +100,11 @@ protected:
         auto keeping = std::make_unique<KeepingHost>(*board);
         keeper = keeping.get();
         host = std::move(keeping);
+    }
+
+    // The level from `seed` until it ends; the state it ends in.
+    std::uint64_t playToTheEnd(unsigned seed, bool plainScan) {
+        makeKeepingBoard();
         board->setPlainTargetScan(plainScan);
         std::srand(seed);
         testing::internal::CaptureStdout();
@@ -152,6 +157,55 @@ TEST_F(LevelPlayThroughTest, EveryUnitGoesWithTheBoard) {
     board.reset();
     for (const IntrusivePtr<Unit>& unit : made)
         EXPECT_EQ(unit->getReferenceCount(), 1u) << unit->getName() << ": only this test holds it";
+}
+
+// A few hundred short levels, won and lost by turns, on one board: after
+// each clear nothing of the level before is held, whether it was alive,
+// dying, off the map or in the kill book.
+TEST_F(LevelPlayThroughTest, ABoardClearedBetweenLevelsHoldsNoUnitOfTheLevelsBefore) {
+    const auto shortLevel = [this](int lives) {
+        const auto lane = [](int y) {
+            return R"(<p x="0" y=")" + std::to_string(y) + R"("/><p x="240" y=")" + std::to_string(y) +
+                   R"("/>)";
+        };
+        writeLevel(
+            0, R"(<level><normal startscore="50" healths=")" + std::to_string(lives) +
+                   R"("/><routes><route name="0"><main>)" + lane(300) + "</main><left>" + lane(290) +
+                   "</left><right>" + lane(310) +
+                   R"(</right></route></routes><waves defaultdelayonewave="1">)"
+                   R"(<wave defaultname="creep" defaulthealthrate="1" defaultscore="3" defaultdelay="0.3" )"
+                   R"(count="3"/></waves></level>)");
+    };
+    makeKeepingBoard();
+    testing::internal::CaptureStdout();
+    int won = 0, lost = 0, killed = 0;
+    for (int level = 0; level < 300; ++level) {
+        // Lost without a tower, won with one beside the road.
+        const bool defended = level % 2 == 0;
+        shortLevel(defended ? 20 : 1);
+        board->clear();
+        for (const IntrusivePtr<Unit>& unit : keeper->made)
+            ASSERT_EQ(unit->getReferenceCount(), 1u) << "level " << level << ", " << unit->getName();
+        keeper->made.clear();
+        board->loadLevel(0, engine::GameBoard::kNormalMode);
+        if (defended) {
+            const IntrusivePtr<Unit> tower = board->buildTower("tower", 2, nullptr);
+            tower->setPosition(Vec2(120, 325));
+            board->addUnit(tower);
+            keeper->made.push_back(tower);
+        }
+        for (int steps = 0; steps < 60 * 30 && !board->isFinished(); ++steps) {
+            board->update(1.0f / 60);
+            if (!host->icons.empty()) host->pressWaveIcons();
+        }
+        ASSERT_TRUE(board->isFinished()) << "level " << level;
+        (board->getFinishParams().livesLeft > 0 ? won : lost) += 1;
+        killed += static_cast<int>(board->getKills().size());
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(killed, 0) << "the kill book was filled on the way";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ public:
         calls.push_back("removeUnit " + unit->getName());
         _board.removeUnit(unit);
     }
-    engine::GameBoard* getGameBoard() override { return &_board; }
+    engine::GameBoard* gameBoard() override { return &_board; }
 
     void loadLevelView(int levelIndex, const pugi::xml_node& root) override {
         calls.push_back("loadLevelView " + toStr(levelIndex) + " " + root.name() + " with " +
@@ -59,9 +59,10 @@ public:
     }
     void startGame() override { calls.push_back("startGame"); }
     void excludeTower(const std::string& tower) override { calls.push_back("excludeTower " + tower); }
-    void addTowerPlace(const engine::TowerPlaseDef& place) override {
+    IntrusivePtr<engine::TowerPlace> addTowerPlace(const engine::TowerPlaseDef& place) override {
         calls.push_back("addTowerPlace");
         places.push_back(place);
+        return {};
     }
     std::vector<engine::Node*> getDecorations(const std::string& name) override {
         calls.push_back("getDecorations " + name);

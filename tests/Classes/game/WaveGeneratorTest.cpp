@@ -113,22 +113,64 @@ TEST_F(WaveGeneratorTest, BothWaveFormsFillEachCreepFromTheWavesDefaults) {
     EXPECT_NE(log.find("wave [2]: route index -1 is below 0; read as 0"), std::string::npos) << log;
 }
 
-TEST_F(WaveGeneratorTest, ACountedWaveWithoutADefaultStopsTheProgram) {
+TEST_F(WaveGeneratorTest, ACountedWaveWithoutAUsableDefaultStopsNamingTheLevelFileAndTheValue) {
     const struct {
         const char* attributes;
-        const char* assertion;
+        const char* line;
     } cases[] = {
-        {"defaulthealthrate=\"1\" defaultscore=\"1\" defaultdelay=\"1\"", "dname.empty\\(\\) == false"},
-        {"defaultname=\"wave_walker\" defaultscore=\"1\" defaultdelay=\"1\"", "dhealthRate != 0"},
-        {"defaultname=\"wave_walker\" defaulthealthrate=\"1\" defaultdelay=\"1\"", "dscore != 0"},
-        {"defaultname=\"wave_walker\" defaulthealthrate=\"1\" defaultscore=\"1\"", "ddelay != 0"},
+        {R"(defaulthealthrate="1" defaultscore="1" defaultdelay="1")",
+         R"(dname.empty\(\) == false.*ini/maps/map0.xml: /level/waves/wave, attribute "defaultname" = \(none\))"},
+        {R"(defaultname="wave_walker" defaultscore="1" defaultdelay="1")",
+         R"(ini/maps/map0.xml: .*attribute "defaulthealthrate" = \(none\))"},
+        {R"(defaultname="wave_walker" defaulthealthrate="nan" defaultscore="1" defaultdelay="1")",
+         R"(ini/maps/map0.xml: .*attribute "defaulthealthrate" = "nan")"},
+        {R"(defaultname="wave_walker" defaulthealthrate="1" defaultdelay="1")",
+         R"(ini/maps/map0.xml: .*attribute "defaultscore" = \(none\))"},
+        {R"(defaultname="wave_walker" defaulthealthrate="1" defaultscore="x1" defaultdelay="1")",
+         R"(ini/maps/map0.xml: .*attribute "defaultscore" = "x1")"},
+        {R"(defaultname="wave_walker" defaulthealthrate="1" defaultscore="1")",
+         R"(ini/maps/map0.xml: .*attribute "defaultdelay" = \(none\))"},
+        {R"(defaultname="wave_walker" defaulthealthrate="1" defaultscore="1" defaultdelay="inf")",
+         R"(ini/maps/map0.xml: .*attribute "defaultdelay" = "inf")"},
     };
     for (const auto& c : cases) {
-        pugi::xml_document document;
-        document.load_string(
-            (std::string("<waves><wave count=\"2\" ") + c.attributes + "/></waves>").c_str());
-        EXPECT_DEATH(waves().load(document.first_child()), c.assertion) << c.attributes;
+        EXPECT_DEATH(loadWaves(std::string("<waves><wave count=\"2\" ") + c.attributes + "/></waves>"),
+                     c.line)
+            << c.attributes;
     }
+}
+
+TEST_F(WaveGeneratorTest, AWaveWithoutCreepsIsLoggedAndSkippedSoAnEmptyLevelIsOverAtOnce) {
+    testing::internal::CaptureStdout();
+    loadWaves(
+        "<waves><wave/><wave count=\"0\"/>"
+        "<wave defaultname=\"wave_walker\" defaulthealthrate=\"1\" defaultscore=\"1\" defaultdelay=\"1\" "
+        "count=\"-4\"/></waves>");
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_NE(log.find("ini/maps/map0.xml: wave [" + std::to_string(index) + "] has no creeps; skipped"),
+                  std::string::npos)
+            << log;
+    }
+    EXPECT_TRUE(waves().getWaves().empty());
+    EXPECT_TRUE(board->isAllWavesFinished()) << "so the board's next step ends the level in victory";
+    for (int i = 0; i < 4; ++i)
+        step(1);
+    EXPECT_TRUE(host->callsStartingWith("createWaveIcon").empty()) << "nothing is announced";
+    EXPECT_TRUE(createdCreeps().empty());
+}
+
+TEST_F(WaveGeneratorTest, AHugeCountIsClampedAtLoadAndSendsTenThousandCreeps) {
+    testing::internal::CaptureStdout();
+    loadWaves(
+        "<waves><wave defaultname=\"wave_walker\" defaulthealthrate=\"1\" defaultscore=\"1\" "
+        "defaultdelay=\"0.001\" count=\"999999999999\"/></waves>");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("ini/maps/map0.xml: wave [0] sends 2147483647 creeps; only the first 10000 are sent"),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(waves().getWaves().size(), 1u);
+    EXPECT_EQ(waveAt(0).creeps.size(), 10000u) << "one entry per creep really sent";
 }
 
 TEST_F(WaveGeneratorTest, EachWaveIsAnnouncedThenWaitsForItsIconsThenStartsOnTheNextStep) {

@@ -40,8 +40,10 @@ struct Damage {
 };
 
 const char kJunk[] = "\x00\xff\xfe<\x01root\x80\x7f";
+const char kBelowAKey[] = "<root><level_passed value=\"9\"><level value=\"1\"/></level_passed></root>";
 const Damage kDamages[] = {
     {"TruncatedXml", "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"4\" />\n\t<hero_cur", 63},
+    {"AnElementBelowAKey", kBelowAKey, sizeof kBelowAKey - 1},
     {"ZeroBytes", "", 0},
     {"BinaryJunk", kJunk, sizeof kJunk - 1},
     {"DirectoryAtThePath", nullptr, 0},
@@ -96,6 +98,41 @@ TEST_F(UserDataDurabilityTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnFromTheChe
             EXPECT_EQ(TempDirectory::read(aside(2)), "<root><again");
         }
     }
+}
+
+TEST_F(UserDataDurabilityTest, NestingBeyondTheKeysNeverGrowsTheFile) {
+    save().write("level_passed", 4);
+    save().checkpoint();
+    std::string deep = "<root><hero_current value=\"1\"/>";
+    for (int level = 0; level < 20000; ++level)
+        deep += "<a>";
+    for (int level = 0; level < 20000; ++level)
+        deep += "</a>";
+    files.write("xmlfile_pugi.xml", deep + "</root>");
+    save().open(savePath());
+    testing::internal::CaptureStdout();
+    save().write("gamewincounter", 1);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("holds elements below its keys"), std::string::npos) << logged;
+    EXPECT_EQ(
+        TempDirectory::read(savePath()),
+        "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"4\" />\n\t<gamewincounter value=\"1\" "
+        "/>\n</root>\n")
+        << "the checkpoint's keys and the one written: one line each, whatever was read";
+    EXPECT_EQ(TempDirectory::read(aside(1)), deep + "</root>");
+}
+
+TEST_F(UserDataDurabilityTest, ASaveInTheWritersFormRoundTripsByteForByte) {
+    const std::string shipped =
+        "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"3\" />\n\t<hero_current value=\"1\" />\n"
+        "\t<score_timer value=\"2026-12-14 &amp; &lt;later> &quot;x&quot;\" />\n\t<usetutorial "
+        "/>\n</root>\n";
+    files.write("xmlfile_pugi.xml", shipped);
+    save().open(savePath());
+    save().write("level_passed", 3);
+    EXPECT_EQ(TempDirectory::read(savePath()), shipped);
+    save().checkpoint();
+    EXPECT_EQ(TempDirectory::read(savePath() + ".bak"), shipped);
 }
 
 TEST_F(UserDataDurabilityTest, ASaveThatCannotBeMovedAsideRefusesWrites) {
@@ -192,12 +229,16 @@ TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLosesNoWriteThatReturned) {
             writeForever(save(), pipeFds[1]);
         }
         ::close(pipeFds[1]);
+        // The kill lands at a random instant of the writing, not of the
+        // child's start: a forked sanitized process can take longer than the
+        // whole window before its first write returns.
+        int step = 0;
+        if (::read(pipeFds[0], &step, sizeof step) == sizeof step) reported = step;
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ran until killed";
-        int step = 0;
         while (::read(pipeFds[0], &step, sizeof step) == sizeof step)
             reported = step;
         ::close(pipeFds[0]);

@@ -10,6 +10,7 @@
 #include "tests/engine/2d/BattleScene.h"
 #include "tests/engine/renderer/FontFixtures.h"
 #include "tests/engine/renderer/GLContextTest.h"
+#include "tests/engine/renderer/TextureFiles.h"
 #include "tests/support/TempDirectory.h"
 
 using namespace engine;
@@ -34,6 +35,13 @@ protected:
         renderer->setDrawnBatches(0);
         label->visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
+    }
+    // The label's bottom-left corner at (10, 10), its text yellow.
+    void drawYellowFrom10x10(Label* label) {
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(Vec2(10, 10));
+        label->setColor(Color3B(255, 255, 0));
+        drawLabel(label);
     }
     static TTFConfig dejaVu(int size) {
         TTFConfig config;
@@ -161,6 +169,7 @@ TEST_F(LabelTest, BitmapFontKerningMovesOnlyTheSecondLetter) {
     const std::vector<LetterInfo>& kerned = label->getLayout().letters;
     EXPECT_EQ(kerned[0].position.x, 0);
     EXPECT_EQ(kerned[1].position.x, 9) << "A's advance 11, V's offset 1, the pair -3";
+    EXPECT_EQ(label->getContentSize().width, 19) << "the advances 11 and 11 and the pair's -3";
     label->setString("VA");
     label->getContentSize();
     EXPECT_EQ(label->getLayout().letters[0].position.x, 1) << "V's own offset";
@@ -170,16 +179,37 @@ TEST_F(LabelTest, BitmapFontKerningMovesOnlyTheSecondLetter) {
 TEST_F(LabelTest, BitmapFontLettersAreDrawnFromTheirPage) {
     Label* label = Label::createWithBMFont(testsupport::fontFixture("known.fnt"), "AV");
     ASSERT_NE(label, nullptr);
-    label->setAnchorPoint(Vec2(0, 0));
-    label->setPosition(Vec2(10, 10));
-    label->setColor(Color3B(255, 255, 0));
-    drawLabel(label);
+    drawYellowFrom10x10(label);
     // The line is 20 high; both glyphs hang 2 below its top and are 16 high.
     EXPECT_EQ(pixel(12, 20), Color4B(255, 255, 0, 255)) << "A over x 10 to 20";
     EXPECT_EQ(pixel(27, 20), Color4B(255, 255, 0, 255)) << "V over x 19 to 29";
     EXPECT_EQ(pixel(31, 20), Color4B(0, 0, 0, 255));
     EXPECT_EQ(pixel(12, 29), Color4B(0, 0, 0, 255)) << "above the glyphs";
     EXPECT_EQ(pixel(12, 11), Color4B(0, 0, 0, 255)) << "below them";
+}
+
+// As common tools write a font: two pages, one name unquoted, CR LF line
+// ends, tabs between fields and a blank line. The letter lives on page 1;
+// page 0 is clear, so a letter drawn from the wrong page leaves no trace.
+TEST_F(LabelTest, EachLetterOfATwoPageFontIsDrawnFromItsOwnPage) {
+    testsupport::TempDirectory dir;
+    dir.write("font_00.png", texturefiles::solidPNG(32, 32, Color4B(0, 0, 0, 0)));
+    dir.write("font_01.png", texturefiles::solidPNG(32, 32, Color4B(255, 255, 255, 255)));
+    const std::string fnt = dir.write(
+        "two.fnt",
+        "info face=\"Two\" size=16 padding=0,0,0,0\r\n"
+        "common lineHeight=20 base=16 scaleW=32 scaleH=32 pages=2\r\n"
+        "page id=0 file=font_00.png\r\n"
+        "page\tid=1\tfile=\"font_01.png\"\r\n"
+        "\r\n"
+        "chars count=1\r\n"
+        "char id=65\tx=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=11 page=1 chnl=15\r\n");
+    Label* label = Label::createWithBMFont(fnt, "AA");
+    ASSERT_NE(label, nullptr);
+    drawYellowFrom10x10(label);
+    EXPECT_EQ(pixel(12, 20), Color4B(255, 255, 0, 255)) << "the first A, over x 10 to 20";
+    EXPECT_EQ(pixel(25, 20), Color4B(255, 255, 0, 255)) << "the second, over x 21 to 31";
+    EXPECT_EQ(pixel(12, 29), Color4B(0, 0, 0, 255)) << "above the letters";
 }
 
 TEST_F(LabelTest, UnloadableBitmapFontsGiveNoLabel) {

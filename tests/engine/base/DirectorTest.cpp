@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/ActionInstant.h"
@@ -411,6 +412,48 @@ TEST_F(DirectorTest, ThePurgeFreesCoveredScenesThatStillHaveActions) {
     take();
     director->mainLoop();
     EXPECT_EQ(take(" freed"), (std::vector<std::string>{"A freed", "B freed"}));
+}
+
+// Hooks stay for the life of the process: they record only while a test
+// arms them.
+bool purgeHooksArmed = false;
+std::vector<std::string> purgeHookJournal;
+
+TEST_F(DirectorTest, PurgeHooksRunFirstInOrderWhileTheEngineIsWholeAndStayForTheNextDirector) {
+    purgeHooksArmed = true;
+    purgeHookJournal.clear();
+    // What a hook sees of the engine it runs in.
+    const auto seen = [](const char* name) {
+        if (!purgeHooksArmed) return;
+        Director* director = Director::findInstance();
+        const bool whole = director && director->getRunningScene() && director->getTextureCache();
+        purgeHookJournal.push_back(std::string(name) + (whole ? " whole" : " too late"));
+    };
+    Director::addPurgeHook([seen] {
+        seen("first");
+        // Added during a purge: runs after the others, in this purge too.
+        static bool addedOnce = false;
+        if (!std::exchange(addedOnce, true)) Director::addPurgeHook([seen] { seen("added"); });
+    });
+    Director::addPurgeHook([seen] { seen("second"); });
+    Director::addPurgeHook(nullptr);
+
+    director->runWithScene(scene("A"));
+    director->mainLoop();
+    director->end();
+    director->mainLoop();
+    ASSERT_EQ(Director::findInstance(), nullptr);
+    EXPECT_EQ(purgeHookJournal, (std::vector<std::string>{"first whole", "second whole", "added whole"}));
+
+    purgeHookJournal.clear();
+    director = Director::getInstance();
+    director->runWithScene(scene("B"));
+    director->mainLoop();
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(purgeHookJournal, (std::vector<std::string>{"first whole", "second whole", "added whole"}))
+        << "the hooks run again for the next Director, once each";
+    purgeHooksArmed = false;
 }
 
 }  // namespace

@@ -353,3 +353,27 @@ TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainHearsOnce) {
     EXPECT_EQ(heard, (Heard{"self", "self", "self"}));
     self->release();
 }
+
+TEST_F(EventDispatcherTest, ListenerRemovedAddedAndRemovedAgainInOneDispatchStaysOut) {
+    // A screen switching modes twice in one tap: off, on, off again.
+    Node* node = makeNode();
+    _root->addChild(node);
+    run(_root);
+    auto* mode = customListener("mode");
+    mode->retain();
+    _dispatcher->addEventListenerWithSceneGraphPriority(mode, node);
+    auto* tap = customListener("tap", "tap");
+    tap->onCustomEvent = [&](EventCustom*) {
+        _dispatcher->removeEventListener(mode);
+        _dispatcher->addEventListenerWithSceneGraphPriority(mode, node);
+        _dispatcher->removeEventListener(mode);
+    };
+    _dispatcher->addEventListenerWithFixedPriority(tap, 1);
+    _dispatcher->dispatchCustomEvent("tap");
+    _dispatcher->dispatchCustomEvent("ping");
+    EXPECT_TRUE(heard.empty()) << "the last removal holds";
+    EXPECT_FALSE(mode->isRegistered());
+    _root->removeChild(node);
+    _dispatcher->dispatchCustomEvent("ping");
+    mode->release();
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,12 @@ std::string block(int type, const std::string& data) {
            littleEndian(static_cast<std::uint32_t>(data.size()), 4) + data;
 }
 
-std::string charRecord(std::uint32_t id, int x, int y, int w, int h, int xoff, int yoff, int xadv) {
+std::string charRecord(std::uint32_t id, int x, int y, int w, int h, int xoff, int yoff, int xadv,
+                       int page = 0) {
     return littleEndian(id, 4) + littleEndian(x, 2) + littleEndian(y, 2) + littleEndian(w, 2) +
            littleEndian(h, 2) + littleEndian(static_cast<std::uint16_t>(xoff), 2) +
            littleEndian(static_cast<std::uint16_t>(yoff), 2) +
-           littleEndian(static_cast<std::uint16_t>(xadv), 2) + std::string(2, '\0');
+           littleEndian(static_cast<std::uint16_t>(xadv), 2) + static_cast<char>(page) + '\0';
 }
 
 const std::string kBinaryHead = std::string("BMF") + '\3';
@@ -59,7 +61,7 @@ TEST_F(BMFontConfigurationTest, TheGameFontsParseWithTheirCharactersAndPage) {
     }
 }
 
-TEST_F(BMFontConfigurationTest, TextFormKeepsMetricsKerningAndTheLastPage) {
+TEST_F(BMFontConfigurationTest, TextFormKeepsMetricsKerningAndTheLastLineOfAPage) {
     BMFontConfiguration* config = BMFontConfiguration::create(testsupport::fontFixture("known.fnt"));
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(config->getCommonHeight(), 20);
@@ -102,7 +104,7 @@ TEST_F(BMFontConfigurationTest, BinaryFormReadsItsBlocks) {
     const std::string data =
         kBinaryHead + block(1, info) + block(2, littleEndian(24, 2) + std::string(13, '\0')) +
         block(3, std::string("bin.png") + '\0' + "other.png" + '\0') +
-        block(4, charRecord('A', 1, 2, 10, 16, -1, 3, 12) + charRecord('B', 13, 2, 9, 16, 0, 3, 11)) +
+        block(4, charRecord('A', 1, 2, 10, 16, -1, 3, 12) + charRecord('B', 13, 2, 9, 16, 0, 3, 11, 1)) +
         block(9, "skipped") +
         block(5,
               littleEndian('A', 4) + littleEndian('B', 4) + littleEndian(static_cast<std::uint16_t>(-2), 2));
@@ -110,7 +112,7 @@ TEST_F(BMFontConfigurationTest, BinaryFormReadsItsBlocks) {
     BMFontConfiguration* config = BMFontConfiguration::create(path);
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(config->getCommonHeight(), 24);
-    EXPECT_EQ(config->getAtlasName(), dir / "bin.png");
+    EXPECT_EQ(config->getPages(), (std::map<int, std::string>{{0, dir / "bin.png"}, {1, dir / "other.png"}}));
     const BMFontPadding& padding = config->getPadding();
     EXPECT_EQ((std::vector<int>{padding.left, padding.top, padding.right, padding.bottom}),
               (std::vector<int>{4, 1, 2, 3}));
@@ -119,7 +121,8 @@ TEST_F(BMFontConfigurationTest, BinaryFormReadsItsBlocks) {
     EXPECT_EQ(a->rect, Rect(1, 2, 10, 16));
     EXPECT_EQ(a->xOffset, -1);
     EXPECT_EQ(a->xAdvance, 12);
-    EXPECT_NE(config->findCharacter('B'), nullptr);
+    ASSERT_NE(config->findCharacter('B'), nullptr);
+    EXPECT_EQ(config->findCharacter('B')->page, 1);
     EXPECT_EQ(config->getKerning('A', 'B'), -2);
 }
 
@@ -184,6 +187,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "BinaryHugeBlockSize", kBinaryHead + "\x04\xFF\xFF\xFF\xFF" + std::string(40, 'x'), true, {}}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST_F(BMFontConfigurationTest, PageLinesAsToolsWriteThemKeepEveryPageByItsId) {
+    TempDirectory dir;
+    const std::string path =
+        dir.write("pages.fnt",
+                  "common lineHeight=20 pages=3\r\n"
+                  "page id=0 file=\"quoted.png\"\r\n"
+                  "page id=1 file=font_01.png\r\n"
+                  "\r\n"
+                  "page\tid=2\tfile=font_02.png\t\r\n"
+                  "page id=256 file=beyond.png\r\n"
+                  "char id=65 x=1 y=2 width=4 height=4 xoffset=0 yoffset=0 xadvance=5 page=2\r\n"
+                  "char id=66 x=1 y=2 width=4 height=4 xoffset=0 yoffset=0 xadvance=5\r\n");
+    testing::internal::CaptureStdout();
+    BMFontConfiguration* config = BMFontConfiguration::create(path);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->getPages(),
+              (std::map<int, std::string>{
+                  {0, dir / "quoted.png"}, {1, dir / "font_01.png"}, {2, dir / "font_02.png"}}));
+    EXPECT_NE(logged.find("line 6 lacks a key of its kind"), std::string::npos)
+        << "a page id beyond one byte: " << logged;
+    EXPECT_EQ(config->getAtlasName(), dir / "quoted.png") << "the lowest id";
+    ASSERT_NE(config->findCharacter('A'), nullptr);
+    EXPECT_EQ(config->findCharacter('A')->page, 2);
+    EXPECT_EQ(config->findCharacter('B')->page, 0) << "without a page, the first";
+}
 
 TEST_F(BMFontConfigurationTest, APageNameOver254CharactersIsCut) {
     TempDirectory dir;

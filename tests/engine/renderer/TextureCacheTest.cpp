@@ -63,9 +63,15 @@ TEST_F(TextureCacheTest, FilesThatDoNotBecomeTexturesGiveNullAndCacheNothing) {
     const std::string corrupt = dir.write("corrupt.png", "\x89PNG\r\n\x1a\n not really");
     const std::string truncated =
         dir.write("truncated.png", texturefiles::solidPNG(8, 8, Color4B::WHITE).substr(0, 60));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const std::string& path : {std::string(), dir / "missing.png", corrupt, truncated}) {
         EXPECT_EQ(cache->addImage(path), nullptr) << path;
     }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(errors, "") << "the decoder says nothing past the engine's log";
+    EXPECT_NE(logged.find("png: "), std::string::npos) << logged;
     EXPECT_EQ(cache->getTextureCount(), 0u);
     EXPECT_EQ(cache->addImage(nullptr, "/nothing"), nullptr);
     EXPECT_EQ(cache->getTextureCount(), 0u);

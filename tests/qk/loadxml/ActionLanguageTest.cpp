@@ -230,8 +230,10 @@ void loadWithLogOnStderr(const std::string& text) {
 }
 
 TEST(ActionLanguageDeathTest, DescriptionsOutsideTheLanguageAreLoggedAndStop) {
+    // A text given without its element names itself.
     const std::string stop =
-        "Assertion failed: 0, function load_action, file .*qk/loadxml/ActionLanguage.cpp";
+        "Assertion failed: understood, function load_action, file .*qk/loadxml/ActionLanguage.cpp: "
+        "\\(no file\\): \\(no element\\), attribute \"\\(none\\)\" = \"";
     const struct {
         const char* name;
         std::string text;
@@ -259,7 +261,7 @@ TEST(ActionLanguageDeathTest, DescriptionsOutsideTheLanguageAreLoggedAndStop) {
     for (const auto& c : cases)
         EXPECT_DEATH(loadWithLogOnStderr(c.text), c.expected + ".*" + stop) << c.name;
 
-    EXPECT_DEATH(load_action("DelayTime[2..1]"), "l <= r, function readFloat");
+    EXPECT_DEATH(load_action("DelayTime[2..1]"), "l <= r, function readFloat.*\"2..1\"");
     EXPECT_DEATH(load_action("FadeTo[1,255..0]"), "l <= r, function readInt");
     EXPECT_DEATH(load_action("Animate[1,[run_01.png]]"), "0, function frameNames");
     EXPECT_DEATH(load_action("Animate[1,[indexes:run_.png]]"), "list.size\\(\\) >= 2, function frameNames");

@@ -242,12 +242,14 @@ protected:
 };
 
 TEST_F(BadInputs, EndInALogLineOrTheLoadersAssertion) {
-    const std::string parseFailure =
-        "cannot load xmlfile by path \\[bad/%s\\]: [^\n]+ at offset [0-9]+\n"
-        "Class with key \\[\\] not registred\n.*Assertion failed: isreg";
+    // Nothing parsed is no type at all, which no one booked.
+    const std::string noType = "Assertion failed: Factory::shared\\(\\)->isBooked\\(type\\)[^\n]*: ";
+    const std::string parseFailure = "cannot load xmlfile by path \\[bad/%s\\]: [^\n]+ at offset [0-9]+\n.*" +
+                                     noType + "bad/%s: \\(no element\\), attribute \"type\" = \\(none\\)";
     const auto failsToParse = [&](const char* file) {
         std::string pattern = parseFailure;
-        pattern.replace(pattern.find("%s"), 2, file);
+        for (std::size_t at; (at = pattern.find("%s")) != std::string::npos;)
+            pattern.replace(at, 2, file);
         return pattern;
     };
     std::string deepTree;
@@ -264,7 +266,8 @@ TEST_F(BadInputs, EndInALogLineOrTheLoadersAssertion) {
         {"missing file",
          "bad/nowhere.xml",
          {},
-         "cannot load xmlfile by path \\[bad/nowhere.xml\\]\nClass with key \\[\\] not registred\n.*isreg",
+         "cannot load xmlfile by path \\[bad/nowhere.xml\\]\n.*" + noType +
+             "bad/nowhere.xml: \\(no element\\), attribute \"type\" = \\(none\\)",
          true,
          ""},
         {"bad entity: kept as written", "bad/entity.xml", {}, "", false, "node &bogus; 0x0 z0\n"},
@@ -290,7 +293,20 @@ TEST_F(BadInputs, EndInALogLineOrTheLoadersAssertion) {
         {"unknown type",
          "bad/unknown_type.xml",
          {},
-         "Class with key \\[nosuchtype\\] not registred\n.*isreg",
+         noType + "bad/unknown_type.xml: /node, attribute \"type\" = \"nosuchtype\"",
+         true,
+         ""},
+        {"an action text that does not parse",
+         "bad/action_text.xml",
+         {},
+         "Assertion failed: understood, function load_action[^\n]*: "
+         "bad/action_text.xml: /node/actions/action, attribute \"value\" = \"0x10\"",
+         true,
+         ""},
+        {"a child's type misspelt",
+         "bad/misspelt_type.xml",
+         {},
+         noType + "bad/misspelt_type.xml: /node/children/node, attribute \"type\" = \"sprit\"",
          true,
          ""},
         {"unknown property",

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,49 @@ TEST_F(TowersInfoTest, ATowerLevelThatCannotShootStopsTheProgram) {
     writeCatalogue();
     level("tesla1", 5, 0);
     EXPECT_DEATH(TestTowersInfo(), "radius > 0");
+}
+
+// Each row is one line of a shipped file changed; the line before the stop
+// names the file, the element, the attribute and what was read there.
+TEST_F(TowersInfoTest, ASlipInAShippedTowerFileIsNamedInTheStoppingLine) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no charging state", "ini/units/cannon1.xml", R"(<state_charging duration="2"/>)", "",
+         R"(speed > 0.*ini/units/cannon1.xml: /unit/machine_unit/params/state_charging \(no element\), )"
+         R"(attribute "duration" = \(none\))"},
+        {"a negative radius", "ini/units/minigun1.xml", R"(radius="110")", R"(radius="-1")",
+         R"(radius > 0.*ini/units/minigun1.xml: /unit, attribute "radius" = "-1")"},
+        {"damage not a number", "ini/units/minigun1.xml", R"(damage="8")", R"(damage="nan")",
+         R"(damage > 0.*minigun1.xml: /unit/effects/positive, attribute "damage" = "nan")"},
+        {"no shots in a volley", "ini/units/minigun1.xml", R"(charge_volume="3")", R"(charge_volume="0")",
+         R"(damage > 0.*minigun1.xml: /unit/machine_unit/params/state_readyfire, attribute "charge_volume" = "0")"},
+    };
+    const std::string source = std::string(std::getenv("GEARFRONT_SOURCE_DIR")) + "/assets/";
+    const auto shipped = [&source](const std::string& name) {
+        std::ifstream in(source + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.write("ini/towers.xml", shipped("ini/towers.xml"));
+        for (const char* tower : {"minigun", "cannon", "frost", "tesla"}) {
+            for (int level = 1; level <= 5; ++level) {
+                const std::string name = "ini/units/" + std::string(tower) + std::to_string(level) + ".xml";
+                files.write(name, shipped(name));
+            }
+        }
+        std::string changed = shipped(c.file);
+        const std::size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        files.write(c.file, changed.replace(at, std::strlen(c.from), c.to));
+        EXPECT_DEATH(TestTowersInfo(), c.line);
+    }
 }
 
 TEST_F(TowersInfoTest, TheShippedCatalogueRatesEveryLevel) {

@@ -369,17 +369,17 @@ TEST(MachineUnit, AReplacingTowerGoesOnWithTheOldStateTimerAndShots) {
     EXPECT_EQ(smaller->log.back(), "shoot 0");
 }
 
-TEST(MachineUnitDeathTest, BadTransitionsInTheUnitFileStopTheProgram) {
+// A row written twice keeps its first target (logged); names the machine
+// does not know stop, naming the row, the attribute and the value.
+TEST(MachineUnitDeathTest, UnknownNamesInTheUnitFileStopTheProgram) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"(<machine_unit><transitions><sleep move="move"/><sleep move="stop"/></transitions></machine_unit>)",
-         "insertRes.second == true"},
         {R"(<machine_unit><transitions><sleeping move="move"/></transitions></machine_unit>)",
-         "no state named \"sleeping\""},
+         R"(/machine_unit/transitions/sleeping, attribute "move" = a row of no state "sleeping")"},
         {R"(<machine_unit><transitions><sleep move="walk"/></transitions></machine_unit>)",
-         "no state named \"walk\""},
+         R"(/machine_unit/transitions/sleep, attribute "move" = "walk")"},
         {R"(<machine_unit><transitions><sleep walk="move"/></transitions></machine_unit>)",
-         "no event named \"walk\""},
-        {R"(<machine_unit start_state="firing"/>)", "no state named \"firing\""},
+         R"(/machine_unit/transitions/sleep, attribute "walk" = "move")"},
+        {R"(<machine_unit start_state="firing"/>)", R"(/machine_unit, attribute "start_state" = "firing")"},
     };
     for (const auto& [text, report] : cases)
         EXPECT_DEATH(machineFrom(text), report) << text;

@@ -60,7 +60,7 @@ public:
         removed.push_back(unit->getName());
         units.erase(IntrusivePtr<engine::Unit>(unit));
     }
-    engine::GameBoard* getGameBoard() override { return board.get(); }
+    engine::GameBoard* gameBoard() override { return board.get(); }
     // "shooter>target description".
     void createShootEffect(engine::Unit* shooter, engine::Unit* target,
                            const std::string& description) override {

@@ -18,11 +18,11 @@ TEST(PlatformWindowTest, AnUnreachableDisplayIsNamedAndOpensNothing) {
     ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
     ScopedEnv x11("DISPLAY", ":99");
     ScopedEnv wayland("WAYLAND_DISPLAY", "gearfront-no-such-socket");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     auto window = PlatformWindow::create("unreachable", 64, 48, GLContextAttrs{});
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(window, nullptr);
-    EXPECT_NE(said.find("DISPLAY=:99"), std::string::npos) << said;
+    EXPECT_NE(said.find("DISPLAY=:99"), std::string::npos) << "an error, on standard error: " << said;
     EXPECT_NE(said.find("WAYLAND_DISPLAY=gearfront-no-such-socket"), std::string::npos) << said;
 }
 

@@ -1,0 +1,136 @@
+// The window's layout properties and its two answer buttons.
+#include "Classes/scenes/Tutorial.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Classes/game/unit/HeroExp.h"
+#include "Classes/scenes/TutorialManager.h"
+#include "Classes/support/ScoreCounter.h"
+#include "Classes/support/UserData.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouch.h"
+#include "qk/Common.h"
+#include "qk/SmartScene.h"
+#include "qk/loadxml/XmlProperties.h"
+
+namespace engine {
+
+namespace {
+
+// The framework's own "pos"; a window takes it as an offset.
+const int kPos = xmlLoader::strToPropertyType("pos");
+
+constexpr int kHeroSkills = 5;
+
+Node* nodeOfRunningScene(const std::string& path) {
+    return getNodeByPath(Director::getInstance()->getRunningScene(), path);
+}
+
+std::string heroName(int index) {
+    return "hero" + toStr(index + 1);
+}
+
+}  // namespace
+
+Tutorial::~Tutorial() = default;
+
+bool Tutorial::init() {
+    return Layer::init() && NodeExt::init();
+}
+
+bool Tutorial::init(const std::string& path) {
+    // Its layout's properties are booked by the manager.
+    TutorialManager::shared();
+    if (!init()) return false;
+    NodeExt::load(path);
+    return true;
+}
+
+bool Tutorial::setProperty(int property, const std::string& value) {
+    if (property == kPos) {
+        setPosition(getPosition() + strToPoint(value));
+        return true;
+    }
+    switch (property) {
+        case kAutoPos:
+            if (Node* node = nodeOfRunningScene(value)) setPosition(getPosition() + node->getPosition());
+            return true;
+        case kParent: {
+            ENGINE_ASSERT(getParent() == nullptr);
+            if (Node* node = nodeOfRunningScene(value)) node->addChild(this);
+            return true;
+        }
+        case kAsBlockingLayer:
+            if (strToBool(value)) {
+                if (auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()))
+                    scene->pushLayer(this, true);
+            }
+            return true;
+        case kCloseByTap:
+            setCloseByTap(strToBool(value));
+            return true;
+        case kNextTutorial:
+            _next = value;
+            return true;
+        case kSetLevelsScore:
+            ScoreCounter::shared()->set(ScoreCounter::kGear, strToInt(value), false);
+            return true;
+        case kSelectHero:
+            UserData::shared()->hero_setCurrent(strToInt(value));
+            return true;
+        case kResetHeroSkills:
+            HeroExp::shared()->setSkills(heroName(strToInt(value)), std::vector<unsigned>(kHeroSkills, 0));
+            return true;
+        case kHeroMinLevel: {
+            UserData* save = UserData::shared();
+            const std::string hero = heroName(save->hero_getCurrent());
+            const auto level = static_cast<unsigned>(std::max(0, strToInt(value)));
+            const float least = HeroExp::shared()->getExpThreshold(level) + 1.0f;
+            if (save->hero_getEXP(hero) < least) save->hero_setEXP(hero, least);
+            return true;
+        }
+        default:
+            return NodeExt::setProperty(property, value);
+    }
+}
+
+void Tutorial::setCloseByTap(bool enabled) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!enabled) {
+        dispatcher->removeEventListenersForTarget(this);
+        return;
+    }
+    // A menu swallows its touches, and the dispatcher then keeps them from
+    // every multi-touch listener. One finger at a time, claimed but never
+    // swallowed, the window hears every tap before what lies under it, which
+    // still gets the tap.
+    EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    listener->onTouchEnded = [this](Touch*, Event*) { TutorialManager::shared()->close(this); };
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+NodeExt::Callback Tutorial::get_callback_by_description(const std::string& name) {
+    if (name == "confirm_tutorial_yes") return [this](Ref* sender) { confirm(sender, true); };
+    if (name == "confirm_tutorial_no") return [this](Ref* sender) { confirm(sender, false); };
+    return {};
+}
+
+void Tutorial::enter() {
+    runEvent("onenter");
+}
+
+void Tutorial::exit() {
+    runEvent("onexit");
+}
+
+void Tutorial::confirm(Ref* /*sender*/, bool use) {
+    UserData::shared()->write("usetutorial", use);
+    TutorialManager::shared()->close(this);
+}
+
+}  // namespace engine

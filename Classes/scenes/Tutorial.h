@@ -1,0 +1,70 @@
+// A tutorial window: a layer whose XML layout says how it is shown. The
+// layout's root attributes place it ("autopos", then "pos" as an offset),
+// attach it under a node of the running scene ("parent") or push it as a
+// modal layer ("asblockinglayer"), make any ended touch close it
+// ("closebytap"), chain the tutorial that follows it ("nexttutorial") and
+// set up the game for the lesson (gear, hero choice, hero skills and level).
+// A layout that attaches it nowhere leaves it unshown: the manager closes it
+// at the next event.
+//
+// The manager opens windows from its catalogue; other screens may create one
+// from a layout of their own and close it through the manager.
+#pragma once
+
+#include <string>
+
+#include "engine/2d/Layer.h"
+#include "qk/IntrusivePtr.h"
+#include "qk/NodeExt.h"
+
+namespace engine {
+
+class Tutorial : public Layer, public NodeExt {
+public:
+    // The layout properties of a window beyond the framework's own. The ids
+    // only need to stay clear of the framework's.
+    enum Property : int {
+        kAutoPos = 67,
+        kParent = 68,
+        kAsBlockingLayer = 69,
+        kCloseByTap = 70,
+        kNextTutorial = 71,
+        kSetLevelsScore = 73,
+        kSelectHero = 74,
+        kResetHeroSkills = 75,
+        kHeroMinLevel = 76,
+    };
+
+    QK_CREATE_FUNC(Tutorial)
+
+    ~Tutorial() override;
+
+    bool init() override;
+    // Loads the layout; a missing file is logged and leaves an empty window.
+    bool init(const std::string& path);
+
+    bool setProperty(int property, const std::string& value) override;
+    using NodeExt::setProperty;
+    // "confirm_tutorial_yes" and "confirm_tutorial_no" answer the question
+    // whether to show tutorials; no other name has a callback.
+    Callback get_callback_by_description(const std::string& name) override;
+
+    // The layout's "onenter" and "onexit" event lists.
+    void enter();
+    void exit();
+    // Saves the player's choice and closes the window.
+    void confirm(Ref* sender, bool use);
+
+    // The tutorial that opens when this one closes as the current one.
+    const std::string& getNext() const { return _next; }
+
+protected:
+    Tutorial() = default;
+
+private:
+    void setCloseByTap(bool enabled);
+
+    std::string _next;
+};
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+#include "Classes/scenes/gamegs/MenuCreateTower.h"
+
+#include <cmath>
+
+#include "Classes/game/tower/TowersInfo.h"
+#include "Classes/scenes/Tutorial.h"
+#include "Classes/scenes/TutorialManager.h"
+#include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/support/RangeCircle.h"
+#include "Classes/support/ScoreCounter.h"
+#include "Classes/support/UserData.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLView.h"
+#include "qk/Common.h"
+#include "qk/Language.h"
+#include "qk/MenuItemImageWithText.h"
+
+namespace engine {
+
+namespace {
+
+constexpr char kLockImage[] = "images/gamescene/menucreatetower/menu_lock2.png";
+constexpr char kUnaffordable[] = "_un";
+constexpr std::size_t kUnaffordableLength = 3;
+// Prices above this show as it: the item has room for three digits.
+constexpr unsigned kMaxShownCost = 999;
+
+// Through the button's own setter where there is one, which keeps its click
+// sound in front of the callback.
+void bind(MenuItem* item, const MenuItem::Callback& callback) {
+    if (auto* button = dynamic_cast<MenuItemImageWithText*>(item)) {
+        button->setCallback(callback);
+    } else {
+        item->setCallback(callback);
+    }
+}
+
+unsigned levelOneCost(const std::string& tower) {
+    return qkTowersInfo::shared()->cost(tower, 1);
+}
+
+void setLabel(const IntrusivePtr<Label>& label, const std::string& text) {
+    if (label) label->setString(text);
+}
+
+IntrusivePtr<Label> labelOf(Node* parent, const std::string& name) {
+    return IntrusivePtr<Label>(dynamic_cast<Label*>(parent->getChildByName(name)));
+}
+
+}  // namespace
+
+MenuCreateTower::~MenuCreateTower() {
+    ScoreCounter::shared()->observer(ScoreCounter::kGear).remove(static_cast<int>(getObjectId()));
+}
+
+bool MenuCreateTower::init() {
+    if (!ScrollMenu::init() || !NodeExt::init()) return false;
+    NodeExt::load("ini/gamescene", "menucreatetower.xml");
+    for (std::size_t i = 0; MenuItem* item = getItemByIndex(i); ++i) {
+        const std::string& name = item->getName();
+        if (name == "confirm") {
+            _confirm = item;
+            item->setVisible(false);
+            bind(item, [this](Ref* sender) { confirmSelect(sender, true); });
+        } else if (name == "confirm_un") {
+            _confirmUn = item;
+            item->setVisible(false);
+            bind(item, [this](Ref* sender) { confirmSelect(sender, false); });
+        } else {
+            const bool twin = name.find(kUnaffordable) != std::string::npos;
+            const std::string tower = twin ? name.substr(0, name.size() - kUnaffordableLength) : name;
+            (twin ? _towerItemsUn : _towerItems)[tower] = item;
+            bindTowerItem(item, !twin);
+            if (UserData::shared()->tower_upgradeLevel(tower) == 0) lockItem(item);
+        }
+    }
+    _desc = getChildByName("desc");
+    if (_desc) {
+        _name = labelOf(_desc.ptr(), "name");
+        _text = labelOf(_desc.ptr(), "text");
+        _dmg = labelOf(_desc.ptr(), "dmg");
+        _rng = labelOf(_desc.ptr(), "rng");
+        _spd = labelOf(_desc.ptr(), "spd");
+    }
+    setVisible(false);
+    return true;
+}
+
+void MenuCreateTower::bindTowerItem(MenuItem* item, bool affordable) {
+    bind(item, [this, affordable](Ref* sender) { onClickTower(sender, affordable); });
+}
+
+void MenuCreateTower::lockItem(MenuItem* item) {
+    bind(item, [this](Ref* sender) { onLockedItem(sender); });
+    if (auto* button = dynamic_cast<MenuItemImageWithText*>(item)) {
+        button->setImageNormal(kLockImage);
+        button->setImageSelected(kLockImage);
+    }
+}
+
+void MenuCreateTower::lockTower(const std::string& name) {
+    if (MenuItem* item = getItemByName(name)) lockItem(item);
+}
+
+void MenuCreateTower::appearance() {
+    setVisible(true);
+    hideConfirm();
+    runEvent("appearance");
+    _closed = false;
+    ScoreCounter* counters = ScoreCounter::shared();
+    counters->observer(ScoreCounter::kGear).add(static_cast<int>(getObjectId()), [this](int gear) {
+        onChangeMoney(gear);
+    });
+    refreshCosts();
+    onChangeMoney(counters->get(ScoreCounter::kGear));
+    scheduleUpdate();
+}
+
+void MenuCreateTower::disappearance() {
+    hideConfirm();
+    runEvent("disappearance");
+    _closed = true;
+    hideRangeCircle();
+    ScoreCounter::shared()->observer(ScoreCounter::kGear).remove(static_cast<int>(getObjectId()));
+    unscheduleUpdate();
+}
+
+void MenuCreateTower::setPlacePosition(const Vec2& position) {
+    _placePosition = position;
+    setPosition(position);
+}
+
+void MenuCreateTower::hideConfirm() {
+    _confirm->setVisible(false);
+    _confirmUn->setVisible(false);
+    if (_hidenButton) {
+        _hidenButton->setVisible(true);
+        _hidenButton = nullptr;
+    }
+}
+
+void MenuCreateTower::refreshCosts() {
+    for (const auto& [tower, item] : _towerItems) {
+        const unsigned cost = levelOneCost(tower);
+        const std::string shown = toStr(static_cast<int>(cost < 1000 ? cost : kMaxShownCost));
+        setLabel(labelOf(item.ptr(), "cost"), shown);
+        const auto twin = _towerItemsUn.find(tower);
+        if (twin != _towerItemsUn.end()) setLabel(labelOf(twin->second.ptr(), "cost"), shown);
+    }
+}
+
+void MenuCreateTower::onChangeMoney(int gear) {
+    for (const auto& [tower, item] : _towerItems) {
+        const auto twin = _towerItemsUn.find(tower);
+        MenuItem* but0 = item.ptr();
+        MenuItem* but1 = twin == _towerItemsUn.end() ? nullptr : twin->second.ptr();
+        ENGINE_ASSERT(but0 && but1);
+        const long long cost = levelOneCost(tower);
+        but0->setVisible(cost <= gear);
+        but1->setVisible(gear < cost);
+    }
+    if (_confirmUn->isVisible()) {
+        const long long cost = levelOneCost(_confirmUn->getName());
+        if (cost <= gear) {
+            _confirmUn->setVisible(false);
+            _confirm->setVisible(true);
+            _confirm->setPosition(_confirmUn->getPosition());
+        }
+    }
+}
+
+void MenuCreateTower::onClickTower(Ref* sender, bool affordable) {
+    if (_closed) return;
+    hideConfirm();
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    if (!item) return;
+    // Under the confirm button until another tower is picked or the menu
+    // closes.
+    _hidenButton = item;
+    item->setVisible(false);
+    std::string name = item->getName();
+    if (affordable) {
+        _confirm->setPosition(item->getPosition());
+        _confirm->setVisible(true);
+    } else {
+        name = name.substr(0, name.size() >= kUnaffordableLength ? name.size() - kUnaffordableLength : 0);
+        _confirmUn->setName(name);
+        _confirmUn->setPosition(item->getPosition());
+        _confirmUn->setVisible(true);
+    }
+    _selectedTower = name;
+    runEvent("onclick");
+    runEvent("onclickby_" + name);
+    showDesc();
+    showRangeCircle(_placePosition, qkTowersInfo::shared()->radius(name, 1));
+}
+
+void MenuCreateTower::showDesc() {
+    const qkTowersInfo* towers = qkTowersInfo::shared();
+    const std::string& tower = _selectedTower;
+    setLabel(_name, Language::shared()->string(tower + "_name"));
+    setLabel(_text, towers->desc(tower));
+    setLabel(_dmg, toStr(towers->dmg(tower, 1)));
+    setLabel(_rng, toStr(towers->rng(tower, 1)));
+    setLabel(_spd, toStr(towers->spd(tower, 1)));
+}
+
+void MenuCreateTower::confirmSelect(Ref*, bool affordable) {
+    if (_closed) return;
+    if (!affordable) {
+        // Short of gear: the tutorials may explain, else the button stays.
+        if (TutorialManager::shared()->dispatch("level_haventgear_build")) disappearance();
+        return;
+    }
+    ENGINE_ASSERT(_hidenButton);
+    std::string tower = _hidenButton->getName();
+    const std::size_t twin = tower.find(kUnaffordable);
+    if (twin != std::string::npos) tower.resize(twin);
+    // What follows may close the menu and end the selection it came from.
+    const IntrusivePtr<MenuCreateTower> self(this);
+    hideConfirm();
+    runEvent("onconfirm");
+    if (GameGS* game = GameGS::getInstance()) game->getGameBoard().placeTower(tower);
+    disappearance();
+}
+
+void MenuCreateTower::onLockedItem(Ref*) {
+    disappearance();
+}
+
+void MenuCreateTower::update(float) {
+    GameGS* game = GameGS::getInstance();
+    if (game && game->getMainLayer()) setPosition(game->getMainLayer()->convertToWorldSpace(_placePosition));
+    if (!_desc) return;
+    const float x = getPositionX();
+    const float width = Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width;
+    Vec2 position = _desc->getPosition();
+    position.x = std::fabs(position.x);
+    Vec2 anchor(0.0f, 0.5f);
+    if (x > width * 0.5f) {
+        position.x = -position.x;
+        anchor = Vec2(1.0f, 0.5f);
+    }
+    _desc->setAnchorPoint(anchor);
+    _desc->setPosition(position);
+}
+
+}  // namespace engine

@@ -1,0 +1,377 @@
+// The tutorials in the launched game: one catalogue of small windows decides
+// which window opens for which event, how often and in what order; windows
+// attach, block, close on a tap and chain. The shipped catalogue asks the
+// question and shows level 1's first hint.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Classes/game/GameBoard.h"
+#include "Classes/game/unit/HeroExp.h"
+#include "Classes/scenes/Tutorial.h"
+#include "Classes/scenes/TutorialManager.h"
+#include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/support/ScoreCounter.h"
+#include "engine/2d/Menu.h"
+#include "engine/base/Director.h"
+#include "qk/MenuItemImageWithText.h"
+#include "qk/SmartScene.h"
+#include "tests/Classes/SaveFileFixture.h"
+#include "tests/Classes/scenes/ScreenTest.h"
+
+namespace engine {
+namespace {
+
+TutorialManager& manager() {
+    return *TutorialManager::shared();
+}
+
+std::string currentName() {
+    Tutorial* current = manager().getCurrent();
+    return current ? current->getName() : "";
+}
+
+constexpr char kFolder[] = "ini/tutorial/test/";
+
+// Each entry shows one rule; the layouts are as small as the rule allows.
+constexpr char kCatalogue[] = R"(<tutorials>
+  <list>
+    <once filename="ini/tutorial/test/attached.xml"/>
+    <twice filename="ini/tutorial/test/attached.xml" count="2"/>
+    <forced filename="ini/tutorial/test/attached.xml" forced="yes"/>
+    <later filename="ini/tutorial/test/attached.xml" after="once"/>
+    <off filename="ini/tutorial/test/attached.xml" dispatch="##NOUSE_HEROROOM##"/>
+    <on filename="ini/tutorial/test/attached.xml" dispatch="##USE_HEROROOM##"/>
+    <replaced filename="ini/tutorial/test/attached.xml" count="0"/>
+    <replaced filename="ini/tutorial/test/attached.xml" count="3"/>
+    <loose filename="ini/tutorial/test/loose.xml"/>
+    <chain filename="ini/tutorial/test/chain.xml"/>
+    <chained filename="ini/tutorial/test/attached.xml"/>
+    <tap filename="ini/tutorial/test/tap.xml"/>
+    <tapoff filename="ini/tutorial/test/tapoff.xml"/>
+    <modal filename="ini/tutorial/test/modal.xml"/>
+    <placed filename="ini/tutorial/test/placed.xml"/>
+    <nowhere filename="ini/tutorial/test/nowhere.xml"/>
+    <settings filename="ini/tutorial/test/settings.xml"/>
+    <lvl0_hero filename="ini/tutorial/test/attached.xml" count="9"/>
+    <empty filename=""/>
+  </list>
+  <events>
+    <run>
+      <first value="off"/>
+      <first value="once"/>
+      <first value="twice"/>
+      <second value="twice"/>
+      <chain value="chain"/>
+      <loose value="loose"/>
+    </run>
+    <close>
+      <second value="twice"/>
+      <second value="once"/>
+      <second value="twice"/>
+      <chainclose value="chain"/>
+    </close>
+  </events>
+</tutorials>)";
+
+const std::map<std::string, std::string> kLayouts = {
+    {"attached.xml", R"(<t parent="gamelayer/interface"/>)"},
+    {"loose.xml", "<t/>"},
+    {"chain.xml", R"(<t parent="gamelayer/interface" nexttutorial="chained"/>)"},
+    {"tap.xml", R"(<t parent="gamelayer/interface" closebytap="yes"/>)"},
+    {"tapoff.xml", R"(<t template="ini/tutorial/test/tap.xml" closebytap="no"/>)"},
+    {"modal.xml", R"(<t asblockinglayer="yes"/>)"},
+    {"placed.xml", R"(<t autopos="gamelayer/mainlayer" pos="10x20" parent="gamelayer"/>)"},
+    {"nowhere.xml", R"(<t autopos="gamelayer/none" pos="10x20" parent="gamelayer/none"/>)"},
+    {"settings.xml",
+     R"(<t setlevelsscore="777" selecthero="1" resetheroskills="1" herominlevel="2" parent="gamelayer"/>)"},
+};
+
+class TutorialTest : public testsupport::ScreenTest {
+protected:
+    TutorialTest() { startInLevelOne = true; }
+
+    // The fixture's catalogue and layouts in place of the shipped ones. The
+    // manager lives as long as the process: each test reads its catalogue
+    // again once the game runs.
+    void useFixtureCatalogue() {
+        mirrorAssets();
+        replaceAsset(TutorialManager::kCatalogue, kCatalogue);
+        for (const auto& [name, layout] : kLayouts)
+            files.write(std::string("assets/") + kFolder + name, layout);
+    }
+
+    static void reload() { manager().load(); }
+
+    static GameGS& game() {
+        GameGS* game = GameGS::getInstance();
+        EXPECT_NE(game, nullptr);
+        return *game;
+    }
+
+    int counter(const std::string& name) { return save().get("tutorial" + name, 0); }
+};
+
+TEST_F(TutorialTest, CountersAndTheCataloguesRulesDecideHowOftenATutorialOpens) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::map<std::string, std::string> saved;
+        int showings;
+    };
+    const Case cases[] = {
+        {"count 1 shows once", "once", {}, 1},
+        {"left open when the program ended: once more", "once", {{"tutorialonce", "1"}}, 1},
+        {"closed once already", "once", {{"tutorialonce", "2"}}, 0},
+        {"count 2 shows twice", "twice", {}, 2},
+        {"the player declined", "once", {{"usetutorial", "no"}}, 0},
+        {"the player declined, but it is forced", "forced", {{"usetutorial", "no"}}, 1},
+        {"the player agreed again", "once", {{"usetutorial", "yes"}}, 1},
+        {"before the one it comes after", "later", {}, 0},
+        {"after the one it comes after was opened", "later", {{"tutorialonce", "1"}}, 1},
+        {"its condition expands to no", "off", {}, 0},
+        {"its condition expands to yes", "on", {}, 1},
+        {"a later entry of the same name holds", "replaced", {}, 3},
+        {"not in the catalogue", "unknown", {}, 0},
+    };
+    useFixtureCatalogue();
+    ASSERT_TRUE(
+        play(2, {{1, [&] {
+                      reload();
+                      for (const Case& c : cases) {
+                          for (const char* name : {"once", "twice", "forced", "later", "on", "replaced"})
+                              save().write(std::string("tutorial") + name, 0);
+                          save().write("usetutorial", true);
+                          for (const auto& [key, value] : c.saved)
+                              save().write(key, value);
+                          const int before = counter(c.name);
+                          int showings = 0;
+                          while (showings < 5 && manager().open(c.name)) {
+                              ++showings;
+                              EXPECT_EQ(currentName(), c.name) << c.what;
+                              EXPECT_FALSE(manager().close(manager().getCurrent())) << c.what;
+                              EXPECT_EQ(manager().getCurrent(), nullptr) << c.what;
+                          }
+                          EXPECT_EQ(showings, c.showings) << c.what;
+                          EXPECT_EQ(counter(c.name), before + 2 * showings)
+                              << c.what << ": opening and closing count one each";
+                      }
+                  }}}));
+}
+
+TEST_F(TutorialTest, EventsOpenCloseReofferAndChainByTheCatalogue) {
+    struct Step {
+        const char* event;
+        bool taken;
+        const char* current;
+        const char* why;
+    };
+    const Step steps[] = {
+        {"first", true, "once", "the entry whose condition is no is absent; the next one opens"},
+        {"first", false, "once", "an open tutorial is never replaced by a run entry"},
+        {"chainclose", false, "once", "a close entry for another tutorial does nothing"},
+        {"second", true, "twice", "the close entry closes it, and the event offered again opens the next"},
+        {"second", true, "twice", "closed and opened again: count 2"},
+        {"second", true, "", "closed; offered again, nothing may open any more"},
+        {"chain", true, "chain", ""},
+        {"chainclose", true, "chained", "closing opens the next tutorial it names"},
+        {"nothing", false, "chained", "a window in the running scene stays"},
+    };
+    useFixtureCatalogue();
+    ASSERT_TRUE(play(2, {{1, [&] {
+                              reload();
+                              for (const Step& step : steps) {
+                                  EXPECT_EQ(manager().dispatch(step.event), step.taken)
+                                      << step.event << ": " << step.why;
+                                  EXPECT_EQ(currentName(), step.current) << step.event << ": " << step.why;
+                              }
+                          }}}));
+    EXPECT_EQ(counter("once"), 2);
+    EXPECT_EQ(counter("twice"), 4);
+    EXPECT_EQ(counter("chain"), 2);
+    EXPECT_EQ(counter("chained"), 1) << "left open when the program ended";
+}
+
+TEST_F(TutorialTest, AWindowThatIsNotShownIsClosedByTheNextEvent) {
+    useFixtureCatalogue();
+    ASSERT_TRUE(play(2, {{1, [&] {
+                              reload();
+                              ASSERT_TRUE(manager().dispatch("loose"));
+                              ASSERT_NE(manager().getCurrent(), nullptr);
+                              EXPECT_FALSE(manager().getCurrent()->isRunning())
+                                  << "its layout attaches nothing";
+                              EXPECT_TRUE(manager().dispatch("nothing")) << "closing it takes the event";
+                              EXPECT_EQ(manager().getCurrent(), nullptr);
+                          }}}));
+    EXPECT_EQ(counter("loose"), 2) << "one complete showing";
+}
+
+TEST_F(TutorialTest, ATapClosesTheWindowAndStillReachesTheMenuUnderIt) {
+    int pressed = 0;
+    Node* button = nullptr;
+    auto openOverButton = [&](const char* name) {
+        Menu* menu = Menu::create();
+        menu->setPosition(Vec2(0, 0));
+        const IntrusivePtr<MenuItemImageWithText> item =
+            MenuItemImageWithText::create("images/ui/button_green_normal.png", [&](Ref*) { ++pressed; });
+        item->setPosition(Vec2(300, 300));
+        menu->addChild(item.ptr());
+        game().getInterfaceLayer()->addChild(menu);
+        button = item.ptr();
+        ASSERT_TRUE(manager().open(name));
+    };
+    useFixtureCatalogue();
+    ASSERT_TRUE(play(8, {{1,
+                          [&] {
+                              reload();
+                              openOverButton("tapoff");
+                          }},
+                         {2, [&] { tap(button); }},
+                         {4,
+                          [&] {
+                              EXPECT_EQ(pressed, 1);
+                              EXPECT_EQ(currentName(), "tapoff") << "its layout turned the tap off again";
+                              manager().close(manager().getCurrent());
+                              openOverButton("tap");
+                          }},
+                         {5, [&] { tap(button); }},
+                         {7, [&] {
+                              EXPECT_EQ(pressed, 2) << "the menu under the window still got the tap";
+                              EXPECT_EQ(manager().getCurrent(), nullptr);
+                          }}}));
+    EXPECT_EQ(counter("tap"), 2);
+}
+
+TEST_F(TutorialTest, ABlockingWindowIsPushedOverTheLevelWhichEntersAgainWhenItCloses) {
+    useFixtureCatalogue();
+    ASSERT_TRUE(play(3, {{1, [&] {
+                              reload();
+                              auto* scene =
+                                  dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+                              ASSERT_NE(scene, nullptr);
+                              ASSERT_TRUE(manager().open("modal"));
+                              Tutorial* window = manager().getCurrent();
+                              EXPECT_EQ(scene->getStack().back().ptr(), window);
+                              EXPECT_TRUE(window->isRunning());
+                              EXPECT_FALSE(game().isRunning()) << "the level waits under the window";
+                              EXPECT_FALSE(manager().dispatch("nothing")) << "a pushed window is shown";
+
+                              manager().close(window);
+                              EXPECT_EQ(scene->getStack().size(), 1u);
+                              EXPECT_TRUE(game().isRunning());
+                          }}}));
+}
+
+TEST_F(TutorialTest, LayoutsPlaceTheWindowAndSetUpTheGame) {
+    struct Case {
+        const char* name;
+        Vec2 position;
+        bool attached;
+    };
+    const Case cases[] = {
+        {"placed", Vec2(-20, -20), true},  // the node at (-30, -40), then 10 right and 20 up
+        {"nowhere", Vec2(10, 20), false},  // paths that find nothing
+    };
+    useFixtureCatalogue();
+    ASSERT_TRUE(play(
+        2, {{1, [&] {
+                 reload();
+                 game().getMainLayer()->setPosition(Vec2(-30, -40));
+                 for (const Case& c : cases) {
+                     ASSERT_TRUE(manager().open(c.name));
+                     Tutorial* window = manager().getCurrent();
+                     EXPECT_EQ(window->getPosition(), c.position) << c.name;
+                     EXPECT_EQ(window->getParent() == &game(), c.attached) << c.name;
+                     manager().close(window);
+                 }
+
+                 save().hero_setEXP("hero2", 0.0f);
+                 HeroExp::shared()->setSkills("hero2", {1, 1, 1, 0, 0});
+                 ASSERT_TRUE(manager().open("settings"));
+                 EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kGear), 777);
+                 EXPECT_EQ(save().hero_getCurrent(), 1);
+                 std::vector<unsigned> skills;
+                 HeroExp::shared()->getSkills("hero2", skills);
+                 EXPECT_EQ(skills, std::vector<unsigned>(5, 0)) << "index 1 is hero2";
+                 EXPECT_NEAR(save().hero_getEXP("hero2"), HeroExp::shared()->getExpThreshold(2) + 1.0f, 0.01f)
+                     << "the current hero, index 1, is hero2";
+             }}}));
+}
+
+TEST_F(TutorialTest, TheHeroLessonClosesAtOnceInTheLevelThatHasTheHero) {
+    useFixtureCatalogue();
+    // The level scene shows a level's map picture; level index 3 has none.
+    std::filesystem::copy_file(files / "assets/images/maps/map1.jpg", files / "assets/images/maps/map4.jpg");
+    ASSERT_TRUE(play(2, {{1, [&] {
+                              reload();
+                              ASSERT_TRUE(manager().open("lvl0_hero"));
+                              manager().close(manager().getCurrent());
+                              GameBoard& board = game().getGameBoard();
+                              board.clear();
+                              board.loadLevel(3, GameBoard::kNormalMode);
+                              EXPECT_FALSE(manager().open("lvl0_hero"));
+                              EXPECT_EQ(manager().getCurrent(), nullptr);
+                          }}}));
+    EXPECT_EQ(counter("lvl0_hero"), 4) << "opened and closed twice";
+}
+
+TEST_F(TutorialTest, MisusedWindowsStopTheProgram) {
+    useFixtureCatalogue();
+    EXPECT_DEATH(play(2, {{1,
+                           [] {
+                               reload();
+                               manager().open("empty");
+                           }}}),
+                 "Assertion failed: info.filename.empty\\(\\) == false");
+    EXPECT_DEATH(play(2, {{1,
+                           [] {
+                               reload();
+                               manager().open("once");
+                               manager().getCurrent()->setProperty(Tutorial::kParent, "gamelayer");
+                           }}}),
+                 "Assertion failed: getParent\\(\\) == nullptr");
+    EXPECT_DEATH(manager().close(nullptr), "Assertion failed: tutorial,");
+}
+
+// The shipped catalogue: level 1 asks first, and the answer decides whether
+// the first hint follows.
+TEST_F(TutorialTest, LevelOneAsksAndShowsItsFirstHintAfterAYes) {
+    struct Case {
+        const char* button;
+        const char* choice;
+        const char* current;
+    };
+    for (const Case& c : {Case{"yes", "yes", "level1_selectplace"}, Case{"no", "no", ""}}) {
+        for (const char* name : {"level1_ask", "level1_selectplace"})
+            save().write(std::string("tutorial") + name, 0);
+        save().write("usetutorial", true);
+        std::string opened;
+        std::string after;
+        // The level sends "level0_enter" as its camera flight starts, with
+        // the board's first step.
+        ASSERT_TRUE(play(40, {{2, [&] { opened = currentName(); }},
+                              {3, [&] { tap(nodeAt("level1_ask/menu/" + std::string(c.button))); }},
+                              {40, [&] { after = currentName(); }}}));
+        EXPECT_EQ(opened, "level1_ask") << c.button;
+        EXPECT_EQ(after, c.current) << c.button;
+        EXPECT_EQ(onDisk("usetutorial"), c.choice);
+        EXPECT_EQ(onDisk("tutoriallevel1_ask"), "2");
+        if (c.current[0]) {
+            EXPECT_TRUE(lastFrameMatches("level1_hint"));
+        }
+    }
+}
+
+class TutorialCatalogueTest : public testsupport::SaveFileFixture {};
+
+TEST_F(TutorialCatalogueTest, WithoutACatalogueNoEventIsTaken) {
+    manager().load();
+    for (const char* event : {"level0_enter", "first", ""})
+        EXPECT_FALSE(manager().dispatch(event)) << event;
+    EXPECT_EQ(manager().getCurrent(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,281 @@
+// Touches on level 1 once the opening flight has ended: taps against drags,
+// taps on build slots and towers, the hero's walk, the strike buttons, the
+// touch modes and the back key. Where a test needs exact distances it hands
+// fingers made by hand to the scene's handlers; the rest come through SDL.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/game/unit/Unit.h"
+#include "engine/2d/Menu.h"
+#include "qk/MenuItemCooldown.h"
+#include "qk/loadxml/XmlLoader.h"
+#include "tests/Classes/scenes/gamegs/LevelScreen.h"
+
+namespace engine {
+namespace {
+
+constexpr char kEmptyTouch[] = "images/gamescene/empty_touch.png";
+constexpr char kCross[] = "images/gamescene/icon_x.png";
+
+class GameGSTouchTest : public testsupport::LevelScreen {
+protected:
+    // Runs the level past its opening flight, then the step.
+    void afterFlight(const std::function<void()>& step) {
+        ASSERT_TRUE(play(kAfterFlight + 1, {{kAfterFlight, step}}));
+    }
+    static const TowerPlace* activePlace() {
+        for (const auto& place : game().getTowerPlaces()) {
+            if (place->getActive()) return place.ptr();
+        }
+        return nullptr;
+    }
+    // A tower standing at the map point, with an "ondeselect" list that
+    // marks it with tag 77.
+    static IntrusivePtr<Unit> towerAt(const Vec2& point, const char* showmenu = nullptr) {
+        IntrusivePtr<Unit> tower = Unit::create("ini/units", "minigun1.xml");
+        tower->setPosition(point);
+        pugi::xml_document events;
+        events.load_string(
+            R"(<events><list name="ondeselect"><setproperty property="tag" value="77"/></list></events>)");
+        tower->loadEvents(events.child("events"));
+        if (showmenu) tower->getParamCollection()["showmenu"] = showmenu;
+        game().addObject(tower.ptr());
+        return tower;
+    }
+};
+
+TEST_F(GameGSTouchTest, AMoveShorterThanFiftyMapPointsIsATapAndALongerOneScrolls) {
+    struct Case {
+        float mapPoints;
+        bool tap;
+    };
+    for (const Case c : {Case{49.9f, true}, Case{50.0f, false}}) {
+        SCOPED_TRACE(c.mapPoints);
+        afterFlight([&] {
+            GameGS& scene = game();
+            const Vec2 from = onScreen(activePlace());
+            const float scale = scene.getMainLayer()->getScale();
+            const float before = scene.getMainLayer()->getPositionY();
+            mapTouch(from, from + Vec2(0.0f, c.mapPoints * scale));
+            EXPECT_EQ(scene.getSelectedTowerPlace() != nullptr, c.tap);
+            EXPECT_EQ(scene.getBuildMenu()->isClosed(), !c.tap);
+            EXPECT_NE(scene.getMainLayer()->getPositionY(), before) << "the drag moved the map either way";
+        });
+    }
+}
+
+TEST_F(GameGSTouchTest, DragsStayWithinTheMapsEdges) {
+    afterFlight([&] {
+        GameGS& scene = game();
+        mapTouch(Vec2(500.0f, 300.0f), Vec2(700.0f, 900.0f));
+        EXPECT_EQ(scene.getMainLayer()->getPosition(), Vec2(0.0f, 0.0f));
+        mapTouch(Vec2(500.0f, 600.0f), Vec2(300.0f, -400.0f));
+        EXPECT_EQ(scene.getMainLayer()->getPosition(), Vec2(0.0f, -212.0f));
+    });
+}
+
+TEST_F(GameGSTouchTest, ATapBegunOnOneSlotAndEndedOnAnotherOpensOnlyTheOthersMenu) {
+    afterFlight([&] {
+        GameGS& scene = game();
+        const IntrusivePtr<TowerPlace> a = scene.addTowerPlace(TowerPlaseDef{300.0f, 120.0f, true});
+        // 30 points below: outside a's tap area, within a tap's reach; the
+        // view shows the map's top edge, so the finger moving down drags
+        // nothing and ends over b.
+        const IntrusivePtr<TowerPlace> b = scene.addTowerPlace(TowerPlaseDef{300.0f, 90.0f, true});
+        ASSERT_TRUE(a && b);
+        // Hero mode shows whether a slot's tap handler ran: it leaves it.
+        scene.setHeroTouchMode();
+        takePending();
+        mapTouch(onScreen(a.ptr()), onScreen(b.ptr()));
+        EXPECT_TRUE(scene.isHeroTouchModeOn()) << "neither slot's tap handler ran";
+        EXPECT_EQ(markersOf(kEmptyTouch), 1);
+        EXPECT_EQ(scene.getSelectedTowerPlace(), b.ptr());
+        EXPECT_FALSE(scene.getBuildMenu()->isClosed());
+        const std::vector<std::string> calls = takePending();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "towermenu.close");
+
+        mapTouch(onScreen(b.ptr()), onScreen(b.ptr()));
+        EXPECT_FALSE(scene.isHeroTouchModeOn()) << "a slot's tap leaves hero mode";
+        EXPECT_EQ(scene.getSelectedTowerPlace(), nullptr) << "the selected slot tapped again";
+        EXPECT_TRUE(scene.getBuildMenu()->isClosed());
+    });
+}
+
+TEST_F(GameGSTouchTest, AnInactiveSlotOpensTheDigMenu) {
+    afterFlight([&] {
+        GameGS& scene = game();
+        const IntrusivePtr<TowerPlace> place = scene.addTowerPlace(TowerPlaseDef{300.0f, 120.0f, false});
+        takePending();
+        mapTouch(onScreen(place.ptr()), onScreen(place.ptr()));
+        EXPECT_EQ(scene.getSelectedTowerPlace(), place.ptr());
+        EXPECT_TRUE(scene.getBuildMenu()->isClosed());
+        ASSERT_NE(lastPending("digmenu.open"), nullptr);
+        EXPECT_EQ(lastPending("digmenu.open")->node, place.ptr());
+    });
+}
+
+TEST_F(GameGSTouchTest, TowersOpenTheirMenuUnlessTheySayNo) {
+    afterFlight([&] {
+        GameGS& scene = game();
+        const IntrusivePtr<Unit> first = towerAt(Vec2(300.0f, 120.0f));
+        const IntrusivePtr<Unit> mute = towerAt(Vec2(600.0f, 120.0f), "no");
+        takePending();
+        mapTouch(onScreen(first.ptr()), onScreen(first.ptr()));
+        EXPECT_EQ(scene.getSelectedUnit(), first.ptr());
+        ASSERT_NE(lastPending("towermenu.open"), nullptr);
+        EXPECT_EQ(lastPending("towermenu.open")->node, first.ptr());
+
+        takePending();
+        mapTouch(onScreen(mute.ptr()), onScreen(mute.ptr()));
+        EXPECT_EQ(scene.getSelectedUnit(), nullptr);
+        EXPECT_EQ(first->getTag(), 77) << "the tower that had the menu hears ondeselect";
+        EXPECT_EQ(lastPending("towermenu.open"), nullptr);
+        EXPECT_NE(lastPending("towermenu.close"), nullptr);
+    });
+}
+
+TEST_F(GameGSTouchTest, OfTwoUnitsAtOneDistanceTheEarlierChildWins) {
+    afterFlight([&] {
+        const IntrusivePtr<Unit> left = towerAt(Vec2(270.0f, 120.0f));
+        const IntrusivePtr<Unit> right = towerAt(Vec2(330.0f, 120.0f));
+        EXPECT_EQ(game().findUnitNear(Vec2(300.0f, 120.0f)), left.ptr());
+        EXPECT_EQ(game().findUnitNear(Vec2(300.0f, 170.0f)), nullptr) << "50 points is out of reach";
+    });
+}
+
+TEST_F(GameGSTouchTest, InHeroModeShortTouchesSendTheHero) {
+    struct Case {
+        float drag;
+        bool sent;
+    };
+    afterFlight([&] {
+        GameGS& scene = game();
+        scene.menuHero(nullptr);
+        ASSERT_TRUE(scene.isHeroTouchModeOn());
+        const Vec2 from(200.0f, 500.0f);
+        for (const Case c : {Case{0.0f, true}, Case{100.0f, true}, Case{100.1f, false}}) {
+            takePending();
+            const IntrusivePtr<Touch> touch = finger(from, from);
+            EXPECT_TRUE(scene.onHeroTouchBegan(touch.ptr(), nullptr))
+                << "the hero's listener claims the touch";
+            touch->setTouchInfo(touch->getID(), from.x + c.drag, touch->getLocationInView().y);
+            scene.onHeroTouchMoved(touch.ptr(), nullptr);
+            scene.onHeroTouchEnded(touch.ptr(), nullptr);
+            const auto* sent = lastPending("hero.moveto");
+            EXPECT_EQ(sent != nullptr, c.sent) << c.drag;
+            if (sent) {
+                EXPECT_EQ(sent->point, scene.getMainLayer()->convertToNodeSpace(touch->getLocation()));
+            }
+        }
+        EXPECT_EQ(markersOf(kEmptyTouch), 1) << "the tap on open ground shows its marker too";
+        EXPECT_TRUE(scene.isHeroTouchModeOn());
+        scene.menuHero(nullptr);
+        EXPECT_FALSE(scene.isHeroTouchModeOn());
+    });
+}
+
+TEST_F(GameGSTouchTest, SkillButtonsArmTheirModeAndPassTheSelectedLook) {
+    afterFlight([&] {
+        GameGS& scene = game();
+        const auto button = [](const char* n) {
+            const std::string g = "images/gamescene/button_desant_";
+            return MenuItemCooldown::create(g + n + "_1.png", g + n + ".png", 1.0f, nullptr,
+                                            g + n + "_3.png");
+        };
+        const IntrusivePtr<MenuItemCooldown> desant = button("2");
+        const IntrusivePtr<MenuItemCooldown> bomb = button("1");
+        scene.menuSkill(desant.ptr(), GameGS::kSkillDesant);
+        EXPECT_EQ(scene.getSelectedSkillButton(), desant.ptr());
+        EXPECT_TRUE(desant->getOverlay()->isVisible());
+        EXPECT_TRUE(scene.isSkillTouchModeOn(GameGS::kSkillDesant));
+
+        scene.menuSkill(bomb.ptr(), GameGS::kSkillAirstrike);
+        EXPECT_EQ(scene.getSelectedSkillButton(), bomb.ptr());
+        EXPECT_FALSE(desant->getOverlay()->isVisible()) << "the look moved";
+        EXPECT_TRUE(bomb->getOverlay()->isVisible());
+        EXPECT_TRUE(scene.isSkillTouchModeOn(GameGS::kSkillAirstrike));
+        EXPECT_FALSE(scene.isSkillTouchModeOn(GameGS::kSkillDesant));
+
+        scene.menuSkill(bomb.ptr(), GameGS::kSkillAirstrike);
+        EXPECT_EQ(scene.getSelectedSkillButton(), nullptr);
+        EXPECT_FALSE(bomb->getOverlay()->isVisible());
+        EXPECT_FALSE(scene.isSkillTouchModeOn(GameGS::kSkillAirstrike)) << "pressed again: back to the map";
+    });
+}
+
+TEST_F(GameGSTouchTest, AStrikeThatFindsNoRoadShowsTheCrossAndKeepsTheMode) {
+    afterFlight([&] {
+        GameGS& scene = game();
+        scene.setSkillTouchMode(GameGS::kSkillAirstrike);
+        const IntrusivePtr<Touch> touch = finger(Vec2(40.0f, 40.0f), Vec2(40.0f, 40.0f));
+        scene.onSkillTouchEnded(touch.ptr(), nullptr, GameGS::kSkillAirstrike);
+        EXPECT_EQ(markersOf(kCross), 1);
+        EXPECT_TRUE(scene.isSkillTouchModeOn(GameGS::kSkillAirstrike));
+    });
+}
+
+TEST_F(GameGSTouchTest, ASquadMemberOffTheRoadsStandsAtTheCentre) {
+    // Level 1's roads end running almost straight down to the exit; with a
+    // reach of 5 points every spot 15 points round a point on the road is
+    // off it.
+    mirrorAssets();
+    replaceAsset("ini/skills.xml", R"(<skills><distance_to_road value="5"/></skills>)");
+    replaceAsset("ini/units/swat.xml", R"(<unit name="swat" unittype="desant" unitlayer="earth"/>)");
+    afterFlight([&] {
+        GameGS& scene = game();
+        const std::vector<Vec2>& road = scene.getGameBoard().getRoutes().front().main;
+        const Vec2 onRoad = road[road.size() - 2];
+        const std::size_t before = scene.getGameBoard().getUnits().size();
+        EXPECT_TRUE(scene.placeSquad("swat", 3, 10.0f, onRoad));
+        const auto& units = scene.getGameBoard().getUnits();
+        ASSERT_EQ(units.size(), before + 3);
+        for (std::size_t i = before; i < units.size(); ++i)
+            EXPECT_EQ(units[i]->getPosition(), onRoad);
+        EXPECT_FALSE(scene.placeSquad("swat", 3, 10.0f, Vec2(40.0f, 40.0f))) << "off every road";
+    });
+}
+
+TEST_F(GameGSTouchTest, AModeSwitchMidDragLeavesNoTouchBehind) {
+    afterFlight([&] {
+        GameGS& scene = game();
+        const Vec2 from = onScreen(activePlace());
+        const IntrusivePtr<Touch> touch = finger(from, from);
+        scene.onTouchesBegan({touch.ptr()}, nullptr);
+        scene.setHeroTouchMode();
+        EXPECT_TRUE(scene.getTouchRecords().empty());
+        const Vec2 layer = scene.getMainLayer()->getPosition();
+        touch->setTouchInfo(touch->getID(), from.x, touch->getLocationInView().y - 100.0f);
+        scene.onTouchesMoved({touch.ptr()}, nullptr);
+        EXPECT_EQ(scene.getMainLayer()->getPosition(), layer) << "no drag goes on";
+    });
+}
+
+TEST_F(GameGSTouchTest, TheBackKeyPausesOnlyWhileTheHudWorks) {
+    const auto backKey = [] {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.windowID = view()->getWindow()->getWindowId();
+            event.key.keysym.sym = SDLK_ESCAPE;
+            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+    };
+    int duringFlight = -1;
+    ASSERT_TRUE(play(kAfterFlight + 4, {{10, backKey},
+                                        {12, [&] { duringFlight = static_cast<int>(pending.size()); }},
+                                        {kAfterFlight, backKey},
+                                        {kAfterFlight + 2, [&] {
+                                             game().getMenu()->setEnabled(false);
+                                             game().onKeyReleased(EventKeyboard::KeyCode::KEY_BACK, nullptr);
+                                         }}}));
+    EXPECT_EQ(duringFlight, 0) << "not during the flight";
+    EXPECT_EQ(pending, std::vector<std::string>{"pause"}) << "once after the flight, not with the HUD off";
+}
+
+}  // namespace
+}  // namespace engine

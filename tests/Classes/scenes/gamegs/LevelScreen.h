@@ -1,0 +1,120 @@
+// The level scene's screen tests start from here: level 1 as the launch
+// opens it, the frame by which the opening camera flight has ended, the
+// scene's announcements of calls into pieces not built yet, and fingers
+// made by hand where a test needs exact distances.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Classes/scenes/gamegs/GameGS.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/Touch.h"
+#include "engine/platform/GLView.h"
+#include "qk/ImageManager.h"
+#include "qk/IntrusivePtr.h"
+#include "tests/Classes/scenes/ScreenTest.h"
+
+namespace testsupport {
+
+class LevelScreen : public ScreenTest {
+protected:
+    // The board's first step (frame 2) announces the first wave; the flight
+    // waits 1 s and glides for 1.5 s, at 60 frames a second.
+    static constexpr int kFlightStart = 2;
+    static constexpr int kAfterFlight = 160;
+
+    // The level-loading scene loads a tower's sheets when it is first
+    // built; without it the launch loads the minigun's for the towers the
+    // tests make.
+    LevelScreen() {
+        startInLevelOne = true;
+        declineTutorials();
+        afterLaunch = [this] {
+            listenForPendingCalls();
+            engine::ImageManager::shared()->loadAtlas("images/towers/minigun.plist", "minigun");
+        };
+    }
+
+    static engine::GameGS& game() {
+        engine::GameGS* game = engine::GameGS::getInstance();
+        EXPECT_NE(game, nullptr);
+        return *game;
+    }
+
+    // Where a node of the map shows on the screen.
+    static engine::Vec2 onScreen(const engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+    static engine::Vec2 onScreen(const engine::Vec2& mapPoint) {
+        return game().getMainLayer()->convertToWorldSpace(mapPoint);
+    }
+
+    // A finger that went down at `from` and is now at `to`, in scene points.
+    static IntrusivePtr<engine::Touch> finger(const engine::Vec2& from, const engine::Vec2& to, int id = 7) {
+        const float height =
+            engine::Director::getInstance()->getOpenGLView()->getDesignResolutionSize().height;
+        IntrusivePtr<engine::Touch> touch(new engine::Touch());
+        touch->release();
+        touch->setTouchInfo(id, from.x, height - from.y);
+        touch->setTouchInfo(id, to.x, height - to.y);
+        return touch;
+    }
+
+    // The map's handlers for one finger from `from` to `to`, as the map
+    // listener would hand it over.
+    static void mapTouch(const engine::Vec2& from, const engine::Vec2& to) {
+        const IntrusivePtr<engine::Touch> touch = finger(from, from);
+        game().onTouchesBegan({touch.ptr()}, nullptr);
+        touch->setTouchInfo(touch->getID(), to.x, touch->getLocationInView().y - (to.y - from.y));
+        game().onTouchesMoved({touch.ptr()}, nullptr);
+        game().onTouchesEnded({touch.ptr()}, nullptr);
+    }
+
+    // The names of the announced calls since the last look, in order.
+    std::vector<std::string> takePending() {
+        pendingCalls.clear();
+        return std::exchange(pending, {});
+    }
+    // The last announced call of that name; null when none came.
+    const engine::GameGS::PendingCall* lastPending(const std::string& what) const {
+        for (auto it = pendingCalls.rbegin(); it != pendingCalls.rend(); ++it) {
+            if (it->what == what) return &*it;
+        }
+        return nullptr;
+    }
+
+    // Whether the sprite shows the picture of that file.
+    static bool shows(const engine::Sprite* sprite, const std::string& image) {
+        return sprite && sprite->getTexture() &&
+               sprite->getTexture() == engine::ImageManager::sprite(image)->getTexture();
+    }
+    // The children of the scene layer showing the image (the tap markers).
+    static int markersOf(const std::string& image) {
+        int count = 0;
+        for (engine::Node* child : game().getChildren()) {
+            if (shows(dynamic_cast<engine::Sprite*>(child), image)) ++count;
+        }
+        return count;
+    }
+
+    std::vector<std::string> pending;
+    std::vector<engine::GameGS::PendingCall> pendingCalls;
+
+private:
+    void listenForPendingCalls() {
+        engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            engine::GameGS::kPendingCallEvent, [this](engine::EventCustom* event) {
+                const auto* call = static_cast<const engine::GameGS::PendingCall*>(event->getUserData());
+                pending.push_back(call->what);
+                pendingCalls.push_back(*call);
+            });
+    }
+};
+
+}  // namespace testsupport

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs gearfront in a real X11 window on a private Xvfb server, twice: once a
+# click on the main menu's "exit" button and once the Escape key (the back
+# key) must end the program, with status 0 (a run that does not end is
+# stopped after two minutes, with status 124).
+# The click and the key go to the window as X events, the way a window
+# manager hands them on.
+# Usage: menu-exit-run.sh PROGRAM WORKDIR
+set -euo pipefail
+program=$1
+work=$2
+mkdir -p "$work"
+
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
+game=
+cleanup() {
+  [[ -n "$game" ]] && kill "$game" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Sends the X events to the program's window until the program (whose
+# process id is the second argument) ends: the menu ignores a click until its
+# preload is in, so the click is repeated.
+send() {
+  DISPLAY="$display" /usr/bin/python3 - "$1" "$2" <<'PY'
+import ctypes, ctypes.util, os, sys, time
+
+what, game = sys.argv[1], int(sys.argv[2])
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                           ctypes.POINTER(ctypes.c_uint)]
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+
+class XKeyEvent(ctypes.Structure):
+    # The layout XKeyEvent and XButtonEvent share (Xlib.h); padded to an XEvent.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint), ("code", ctypes.c_uint), ("same_screen", ctypes.c_int),
+                ("pad", ctypes.c_long * 24)]
+
+KeyPress, KeyRelease, ButtonPress, ButtonRelease, MotionNotify = 2, 3, 4, 5, 6
+masks = {KeyPress: 1, KeyRelease: 2, ButtonPress: 4, ButtonRelease: 8, MotionNotify: 64}
+
+display = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(display)
+
+def windows():
+    r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    x11.XQueryTree(display, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n))
+    return [children[i] for i in range(n.value)]
+
+def event(kind, window, x=0, y=0, code=0, state=0):
+    e = XKeyEvent(type=kind, send_event=1, display=display, window=window, root=root, x=x, y=y,
+                  x_root=x, y_root=y, code=code, state=state, same_screen=1)
+    x11.XSendEvent(display, window, 1, masks[kind], ctypes.byref(e))
+    x11.XFlush(display)
+
+for _ in range(600):
+    if windows():
+        break
+    time.sleep(0.1)
+# The exit button sits at half the width and a fifth of the height from the
+# bottom of the 1136 x 640 design area, which the window shows at scale 1.
+x, y = 568, 640 - 128
+escape = x11.XKeysymToKeycode(display, 0xff1b)
+while os.path.exists("/proc/%d" % game):
+    for window in windows():
+        if what == "exit":
+            event(MotionNotify, window, x, y)
+            event(ButtonPress, window, x, y, code=1)
+            event(ButtonRelease, window, x, y, code=1, state=1 << 8)
+        else:
+            event(KeyPress, window, code=escape)
+            event(KeyRelease, window, code=escape)
+    time.sleep(0.25)
+PY
+}
+
+for way in exit escape; do
+  # No frame limit: only the game itself can end the run (or the timeout).
+  env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 \
+    timeout 120 "$program" --virtual-clock >"$work/$way.log" 2>&1 &
+  game=$!
+  send "$way" "$game" &
+  sender=$!
+  status=0
+  wait "$game" || status=$?
+  game=
+  wait "$sender" 2>/dev/null || true
+  if [[ $status -ne 0 ]]; then
+    echo "$way: the program ended with status $status; its log:"
+    cat "$work/$way.log"
+    exit 1
+  fi
+  echo "$way: the program ended with status 0"
+done

@@ -1,0 +1,17 @@
+# Sourced by the program tests that need a real X11 display: `start_xvfb
+# WORKDIR` starts a private Xvfb server (its log in WORKDIR/xvfb.log), sets
+# `display` to it and `xvfb` to its process id, and stops the script when
+# the server does not come up. The caller stops it by that id.
+start_xvfb() {
+  local work=$1
+  rm -f "$work/display"
+  # -displayfd picks a free display and reports it, so parallel runs never race.
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+  done
+  [[ -s "$work/display" ]] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; kill "$xvfb" 2>/dev/null; exit 1; }
+  display=":$(head -n1 "$work/display")"
+}
