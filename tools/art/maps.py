@@ -13,8 +13,8 @@ sun, and the road gets a clean edge with a worn verge. A noise field groups
 the scatter into thickets, rock fields and flowered clearings; props come
 in several kinds (round and fir trees, bushes, rocks, fences, a ruined
 wall), all inked and lit like the figures. Each level has one landmark
-where there is most room, an enemy camp where each road comes in and the
-player's gate where the roads leave.
+where there is most room, an enemy camp with its fire where each road
+comes in and the player's gate where the roads leave.
 """
 
 import json
@@ -245,6 +245,22 @@ def _tent(draw, x, y, cloth):
     draw.polygon([(x, y - 38), (x + 10, y - 35), (x, y - 32)], fill=look.rgb("enemy_red") + (255,))
 
 
+def _camp_fire(draw, x, y):
+    """The camp's fire: logs in a ring of stones, embers glowing (the level
+    file may set rising smoke on it)."""
+    draw.ellipse([x - 11, y - 3, x + 13, y + 7], fill=look.SHADOW_RGB + (90,))
+    for k in range(9):
+        a = 2 * math.pi * k / 9
+        _stone(draw, x + 10 * math.cos(a), y + 4.5 * math.sin(a), 2.6, look.rgb("stone"))
+    draw.ellipse([x - 7, y - 3, x + 7, y + 3], fill=(46, 30, 22, 255))
+    for dx in (-1, 1):
+        draw.line([(x - 6 * dx, y + 2), (x + 5 * dx, y - 3)], fill=look.OUTLINE_RGB + (255,), width=5)
+        draw.line([(x - 6 * dx, y + 2), (x + 5 * dx, y - 3)], fill=look.rgb("wood_dark") + (255,), width=3)
+    draw.polygon([(x - 5, y), (x - 2, y - 10), (x, y - 5), (x + 3, y - 13), (x + 5, y)],
+                 fill=(236, 120, 36, 255), outline=look.OUTLINE_RGB + (255,))
+    draw.polygon([(x - 2, y), (x + 1, y - 7), (x + 3, y)], fill=(255, 220, 110, 255))
+
+
 def _gate(draw, x, y, across):
     """The player's gate where the road leaves: two stone pillars, one on
     each side of the road, with blue banners."""
@@ -341,6 +357,39 @@ GROUNDS = {
 LANDMARKS = {1: "ruin", 2: "pond", 3: "stones"}
 
 
+# Half the width of a dirt road, in pixels.
+ROAD_HALF = 30.0
+
+
+def lay_road(col, height, dist, seed):
+    """Lays dirt where `dist` (to the roads' centre lines) is within the road's
+    half width and lights the ground by the sun; gives the picture and the
+    road's mask. The road has a clean edge, a soft worn verge and rounded
+    inner corners where roads meet."""
+    h, w = dist.shape
+    wobble = paint.value_noise(w, h, 48, seed + 7, octaves=2) - 0.5
+    half = ROAD_HALF
+    edge = dist + wobble * 6
+    road = 1 - _smoothstep(half - 2.5, half + 1.5, edge)
+    # Where roads meet, the inner corner is rounded off as feet and carts wear it.
+    road = np.maximum(road, _smoothstep(0.3, 0.5, _blur(road, 12)))
+    # A worn verge: the grass thins and pales towards the road, with no dark halo.
+    verge = (1 - _smoothstep(half, half + 14, edge)) * (1 - road)
+    dirt_noise = paint.value_noise(w, h, 24, seed + 9, octaves=3)
+    dirt = _tone("dirt_dark") + (_tone("dirt_light") - _tone("dirt_dark")) * (0.25 + 0.65 * dirt_noise[..., None])
+    # Two worn ruts along each road where feet and wheels pass, and a
+    # darker lip where the road is cut into the ground.
+    ruts = np.exp(-((dist - 11) ** 2) / 18.0) * 0.1
+    lip = road * (1 - _smoothstep(0.5, 0.95, _blur(road, 3))) * 0.45
+    dirt = dirt * (1 - ruts[..., None]) * (1 - lip[..., None])
+    worn = col * 0.5 + _tone("dirt_light") * 0.5
+    col = col + (worn - col) * (0.55 * verge * (0.6 + 0.4 * dirt_noise))[..., None]
+    col = col * (1 - road[..., None]) + dirt * road[..., None]
+    shade = _relief(height - road * 4, 0.6)
+    col = np.clip(col * shade[..., None], 0, 1)
+    return Image.fromarray((col * 255 + 0.5).astype(np.uint8), "RGB").convert("RGBA"), road
+
+
 def _on_map(line, margin):
     return [(x, y) for x, y in line if margin <= x < W - margin and margin <= y < H - margin]
 
@@ -355,28 +404,8 @@ def level_picture(desc, number=1):
     dist = np.full((H, W), 1e9, np.float32)
     for line in roads:
         np.minimum(dist, _distance_to(line, W, H), out=dist)
-    wobble = paint.value_noise(W, H, 48, seed + 7, octaves=2) - 0.5
-    half = 30.0
-    edge = dist + wobble * 6
-    road = 1 - _smoothstep(half - 2.5, half + 1.5, edge)
-    # Where roads meet, the inner corner is rounded off as feet and carts wear it.
-    road = np.maximum(road, _smoothstep(0.3, 0.5, _blur(road, 12)))
-    # A worn verge: the grass thins and pales towards the road, with no dark halo.
-    verge = (1 - _smoothstep(half, half + 14, edge)) * (1 - road)
-    dirt_noise = paint.value_noise(W, H, 24, seed + 9, octaves=3)
-    dirt = _tone("dirt_dark") + (_tone("dirt_light") - _tone("dirt_dark")) * (0.25 + 0.65 * dirt_noise[..., None])
-    # Two worn ruts along each road where feet and wheels pass, and a
-    # darker lip where the road is cut into the ground.
-    ruts = np.exp(-((dist - 11) ** 2) / 18.0) * 0.1
-    lip = road * (1 - _smoothstep(0.5, 0.95, _blur(road, 3))) * 0.45
-    dirt = dirt * (1 - ruts[..., None]) * (1 - lip[..., None])
-    worn = col * 0.5 + _tone("dirt_light") * 0.5
-    col = col + (worn - col) * (0.55 * verge * (0.6 + 0.4 * dirt_noise))[..., None]
-    col = col * (1 - road[..., None]) + dirt * road[..., None]
-    height = height - road * 4
-    shade = _relief(height, 0.6)
-    col = np.clip(col * shade[..., None], 0, 1)
-    img = Image.fromarray((col * 255 + 0.5).astype(np.uint8), "RGB").convert("RGBA")
+    half = ROAD_HALF
+    img, road = lay_road(col, height, dist, seed)
     _blades(img, rng, tones, 9000, (dist < half + 4) | (road > 0.1))
     slots = [(x, H - 1 - y) for x, y, _ in desc["slots"]]
     for (x, y, _), (px, py) in zip(desc["slots"], slots):
@@ -472,6 +501,7 @@ def level_picture(desc, number=1):
             if what[0] == "camp":
                 _tent(ImageDraw.Draw(img), x, y, look.rgb("enemy_cloth"))
                 _tent(ImageDraw.Draw(img), x + (34 if x < W / 2 else -34), y + 12, look.rgb("enemy_red"))
+                _camp_fire(ImageDraw.Draw(img), x + (4 if x < W / 2 else -4), y + 24)
             else:
                 _gate(ImageDraw.Draw(img), x, y, (what[3], what[4]))
             continue

@@ -402,9 +402,10 @@ def _ornament(ctx, x, y, sx, sy):
     ctx.stroke()
 
 
-def panel(w, h, dialog=False):
-    """Parchment in a wooden frame under a header band, with gold corner
-    ornaments; dialogs get a thicker frame and a taller band."""
+def panel(w, h, dialog=False, band=None, crest=True):
+    """Parchment in a wooden frame under a header band `band` pixels tall,
+    with gold corner ornaments and a gold crest on the band; dialogs get a
+    thicker frame and a taller band."""
     s, ctx = paint.surface(w, h)
     frame = 18 if dialog else 10
     paint.rounded_rect(ctx, 1, 1, w - 2, h - 2, 22)
@@ -432,7 +433,8 @@ def panel(w, h, dialog=False):
     ctx.set_source(grad)
     ctx.fill()
     # The header band: a blue ribbon with gold edges across the top, where titles go.
-    band = 58 if dialog else 42
+    if band is None:
+        band = 58 if dialog else 42
     top = frame + 2
     ctx.save()
     paint.rounded_rect(ctx, frame + 2, frame + 2, w - 2 * frame - 4, h - 2 * frame - 4, 10)
@@ -455,6 +457,8 @@ def panel(w, h, dialog=False):
     for x, y, sx, sy in ((inset, inset, 1, 1), (w - inset, inset, -1, 1), (inset, h - inset, 1, -1),
                          (w - inset, h - inset, -1, -1)):
         _ornament(ctx, x, y, sx, sy)
+    if not crest:
+        return paint.to_image(s)
     # A gold crest in the middle of the band's lower edge.
     cx, cy = w / 2, top + band + 2
     ctx.move_to(cx - 22, cy)
@@ -817,9 +821,10 @@ def _stat_icon(ctx, kind):
 
 
 def info_panel(w, h):
-    """The build menu's tower panel: parchment for the name and description,
-    and three rows below with the signs of damage, range and speed."""
-    img = panel(w, h)
+    """The build menu's tower panel: the name on the header band, the
+    description on the parchment below it (no crest there, the text runs
+    across) and three rows below with the signs of damage, range and speed."""
+    img = panel(w, h, band=34, crest=False)
     s, ctx = paint.surface(w, h)
     for i, kind in enumerate(("dmg", "rng", "spd")):
         ctx.save()
