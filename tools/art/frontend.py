@@ -1,8 +1,9 @@
 """The front-end screens' pictures: the main menu's backdrop and title and
 the level-loading screen's backdrop.
 
-The backdrops are ground of the battle maps (the same noise, relief and sun)
-with the game's own towers and creeps cut from their committed sheets, so
+The backdrops are painted as the battle maps are (the same ground, road,
+grass and trees, under the same sun) with the game's own inked towers and
+creeps cut from their sheets (this build's, else the committed ones), so
 the menu shows the game it leads into; the title is the interface kit's gold
 and rim. Both backdrops are 1136 x 768, the widest and the tallest design
 area, and the screens centre them.
