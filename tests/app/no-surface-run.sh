@@ -9,16 +9,18 @@ program=$1
 failed=0
 
 # expect_failure REASON_PATTERN ENV_ARGS...: runs the program with the given
-# environment and checks for status 1 and the reason within 10 seconds.
+# environment and checks for status 1 and the reason within 30 seconds: a
+# sanitized start on a loaded machine can take ten, and a run that fell back
+# to an unseen driver would end its frames with status 0 anyway.
 expect_failure() {
   local reason=$1
   shift
   local output status
-  output=$(timeout 10 env "$@" "$program" --frames 30 --screenshot "$work/never.png" 2>&1)
+  output=$(timeout 30 env "$@" "$program" --frames 30 --screenshot "$work/never.png" 2>&1)
   status=$?
   echo "$output"
   if [[ $status -ne 1 ]]; then
-    echo "FAIL ($*): expected exit status 1 within 10 s, got $status"
+    echo "FAIL ($*): expected exit status 1 within 30 s, got $status"
     failed=1
   elif ! grep -q -- "$reason" <<<"$output"; then
     echo "FAIL ($*): the reason '$reason' was not given"

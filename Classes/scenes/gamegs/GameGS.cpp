@@ -190,8 +190,8 @@ void GameGS::clearLevel() {
     _selectedPlace.reset(nullptr);
     _towerPlaces.clear();
     closeTowerMenu();
-    _speedFactor = 1.0f;
-    Director::getInstance()->getScheduler()->setTimeScale(1.0f);
+    removeWaveIcons();
+    setFastForward(false);
     unscheduleUpdate();
     removeAllChildrenWithCleanup(true);
 }

@@ -14,7 +14,10 @@
 //
 // The map shows once the board has read the level (`loadLevelView`); the
 // camera flies over it when the first wave is announced, and only then do
-// the map's touches and the HUD's buttons work. From then on exactly one set
+// the map's touches and the HUD's buttons work. Each announced wave puts a
+// wave icon at the start of every route it uses; a tap starts it early for
+// a gear bonus. When the board has decided the level, input goes off and a
+// second later the victory or defeat dialog opens. From then on exactly one set
 // of touch listeners is registered: the map's (drag, taps on places and
 // towers), the hero's (taps move the hero), or one skill's (a tap places
 // the strike).
@@ -26,12 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/FinishLevelParams.h"
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/gamegs/Decoration.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
+#include "Classes/scenes/gamegs/WaveIcon.h"
 #include "Classes/support/ScrollTouchInfo.h"
 #include "engine/2d/Layer.h"
 #include "engine/base/EventListenerTouch.h"
@@ -90,6 +95,8 @@ public:
     // The HUD counters; a child of the layered scene, not of this layer.
     Node* getScoresNode() const { return _scoresNode.ptr(); }
     float getSpeedFactor() const { return _speedFactor; }
+    // The board's speed and the Scheduler's time scale: 1.95 on, 1 off.
+    void setFastForward(bool on);
     Sprite* getMapImage() const { return m_bg.ptr(); }
     MenuCreateTower* getBuildMenu() const { return _buildMenu.ptr(); }
     // The HUD menu of buttons; disabled until the camera flight ends.
@@ -196,9 +203,22 @@ public:
     // Through the live level-loading scene, which keeps the lists; nothing
     // without one.
     void loadResources(const std::string& listName) override;
-    // Until wave icons exist, only the first call does something: it flies
-    // the camera, and the wave waits.
+    // Board callbacks: the waves, the units and the end of the level.
+    // The first icon of the level flies the camera towards its route start.
     void createWaveIcon(const Vec2& routeStart, const WaveInfo& wave, UnitLayer layer, float delay) override;
+    void revealWaveIcons() override;
+    void onStartWave(const WaveInfo& wave) override;
+    void onUnitCreated(Unit* unit) override;
+    void onUnitKilled(Unit* unit) override;
+    void onUnitRevived(Unit* unit, float health) override;
+    // Input off, the result sound and the saved result; the dialog a
+    // second later.
+    void onFinishGame(const FinishLevelParams& result) override;
+
+    // An icon fired after `elapsed` of `total` seconds: the early bonus,
+    // the wave started, every icon removed.
+    void onWaveIconPressed(WaveIcon* icon, float elapsed, float total);
+    const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return _waveIcons; }
 
 private:
     static GameGS* gameGSInstance;
@@ -228,6 +248,14 @@ private:
     // Forgets the touches in progress and the drag.
     void forgetTouches();
 
+    // The gear bonus as a rising figure over the icon that earned it.
+    void showStartWaveBonus(int amount, const Vec2& position);
+    void removeWaveIcons();
+    // The victory or defeat dialog; the board stops.
+    void openStatisticWindow(const FinishLevelParams& result);
+    // "level" + the level index + the suffix, to the tutorials.
+    void dispatchLevelEvent(const std::string& suffix);
+
     // Calls into pieces of the level made elsewhere, announced through
     // kPendingCallEvent until they exist.
     void openTowerMenu(Unit* tower);
@@ -235,6 +263,9 @@ private:
     void openDigMenu(TowerPlace* place);
     void closeDigMenu();
     void sendHeroTo(const Vec2& mapPoint);
+    void createHeroMenu();
+    void unselectHeroIcon();
+    void createUnitInfo(Unit* creep);
     void announcePending(const std::string& what, Node* node, const Vec2& point = Vec2());
 
     GameBoard _board;
@@ -259,6 +290,7 @@ private:
     IntrusivePtr<MenuItemCooldown> _heroSkillButton;
     Menu* _menu = nullptr;
     bool _firstWaveIcon = true;
+    std::vector<IntrusivePtr<WaveIcon>> _waveIcons;
     IntrusivePtr<MenuItemCooldown> _selectedSkillButton;
     IntrusivePtr<EventListenerTouchAllAtOnce> _mapListener;
     IntrusivePtr<EventListenerTouchOneByOne> _desantListener;

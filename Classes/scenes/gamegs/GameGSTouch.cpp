@@ -237,7 +237,7 @@ void GameGS::selectTowerPlace(const Vec2& point) {
 
 void GameGS::onTowerPlaceTapped() {
     AudioEngine::shared()->playEffect(kSoundClick2);
-    TutorialManager::shared()->dispatch("level" + toStr(_board.getLevelIndex()) + "_selectplace");
+    dispatchLevelEvent("_selectplace");
     if (isHeroTouchModeOn()) setMapTouchMode();
 }
 

@@ -54,11 +54,6 @@ protected:
     }
     ~MainGSTest() override { AudioEngine::shared()->setFacade(SimpleAudioEngine::getInstance()); }
 
-    // The main menu when it is the running screen.
-    static MainGS* runningMenu() {
-        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
-        return scene ? dynamic_cast<MainGS*>(scene->getMainLayer()) : nullptr;
-    }
     static bool menuEnabled() { return runningMenu() && runningMenu()->getMenu()->isEnabled(); }
     static Node* button(const std::string& name) { return runningMenu()->getMenu()->getChildByName(name); }
 
@@ -251,13 +246,7 @@ TEST_F(MainGSTest, ExitAndTheBackKeyEndTheRun) {
                 tap(button("exit"));
                 return;
             }
-            for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-                SDL_Event event{};
-                event.type = type;
-                event.key.windowID = view()->getWindow()->getWindowId();
-                event.key.keysym.sym = SDLK_ESCAPE;
-                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-            }
+            key(SDLK_ESCAPE);
         };
         play(600);
         EXPECT_TRUE(asked) << (backKey ? "back key" : "exit");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/scenes/MainGS.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
@@ -34,6 +35,7 @@
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/PlatformWindow.h"
 #include "qk/ImageManager.h"
+#include "qk/SmartScene.h"
 #include "tests/Classes/SaveFileFixture.h"
 #include "tests/support/GLDriver.h"
 #include "tests/support/Golden.h"
@@ -64,6 +66,12 @@ protected:
     std::function<void(int frame)> eachFrame;
     // Level 1 in normal mode over the menu, from the first frame on.
     bool startInLevelOne = false;
+
+    // The main menu when it is the running screen.
+    static MainGS* runningMenu() {
+        auto* scene = dynamic_cast<engine::SmartScene*>(engine::Director::getInstance()->getRunningScene());
+        return scene ? dynamic_cast<MainGS*>(scene->getMainLayer()) : nullptr;
+    }
 
     // A player who has answered the tutorials' question with "no": no
     // window covers the level.
@@ -169,6 +177,24 @@ protected:
     void tapAt(const engine::Vec2& point) {
         finger(SDL_FINGERDOWN, point);
         finger(SDL_FINGERUP, point);
+    }
+
+    // A finger down at `from`, moved to `to` and up there, seen from the
+    // next frame.
+    void drag(const engine::Vec2& from, const engine::Vec2& to) {
+        finger(SDL_FINGERDOWN, from);
+        finger(SDL_FINGERMOTION, to);
+        finger(SDL_FINGERUP, to);
+    }
+    // A key pressed and released in the game's window.
+    static void key(SDL_Keycode code) {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.windowID = view()->getWindow()->getWindowId();
+            event.key.keysym.sym = code;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
     }
 
     // A window event (minimise, restore) for the game's window.

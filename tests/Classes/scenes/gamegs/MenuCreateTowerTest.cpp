@@ -4,6 +4,8 @@
 // range circle, and a tower built on the slot.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "Classes/game/unit/Unit.h"
@@ -11,6 +13,7 @@
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
 #include "qk/ImageManager.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
 
@@ -36,33 +39,61 @@ protected:
     static void openOnSlot() { game().selectTowerPlace(slot()->getPosition()); }
 };
 
+// From the program's first screen, by taps alone: the menu's Play, the
+// loading scene, the flight, a slot, the minigun and its confirm button.
 TEST_F(MenuCreateTowerTest, ANewPlayerBuildsAMinigunOnLevelOne) {
+    startInLevelOne = false;
     Vec2 spot;
     int gearBefore = 0;
     bool panelShown = false;
-    ASSERT_TRUE(play(kAfterFlight + 60,
-                     {{kAfterFlight, [&] { tap(slot()); }},
-                      {kAfterFlight + 2, [&] { tap(item("minigun")); }},
-                      {kAfterFlight + 20,
-                       [&] {
-                           panelShown = menu().getDesc()->isVisible() && !isRangeCircleHidden();
-                           spot = slot()->getPosition();
-                           gearBefore = ScoreCounter::shared()->get(ScoreCounter::kGear);
-                           tap(menu().getConfirm());
-                       }},
-                      {kAfterFlight + 22, [&] {
-                           Unit* tower = nullptr;
-                           for (const auto& unit : game().getGameBoard().getUnits()) {
-                               if (unit->getName() == "minigun") tower = unit.ptr();
-                           }
-                           ASSERT_NE(tower, nullptr) << "the minigun stands";
-                           EXPECT_EQ(tower->getPosition(), spot) << "on the slot's spot";
-                           EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kGear), gearBefore - 70);
-                           EXPECT_TRUE(menu().isClosed());
-                           EXPECT_TRUE(isRangeCircleHidden());
-                       }}}));
+    bool built = false;
+    const std::string builtFrame = files / "built.png";
+    // The steps by the level's own frames, counted from its first drawn one.
+    const std::map<int, std::function<void()>> steps = {
+        {kAfterFlight, [&] { tap(slot()); }},
+        {kAfterFlight + 2, [&] { tap(item("minigun")); }},
+        {kAfterFlight + 20,
+         [&] {
+             panelShown = menu().getDesc()->isVisible() && !isRangeCircleHidden();
+             spot = slot()->getPosition();
+             gearBefore = ScoreCounter::shared()->get(ScoreCounter::kGear);
+             tap(menu().getConfirm());
+         }},
+        {kAfterFlight + 22,
+         [&] {
+             Unit* tower = nullptr;
+             for (const auto& unit : game().getGameBoard().getUnits()) {
+                 if (unit->getName() == "minigun") tower = unit.ptr();
+             }
+             ASSERT_NE(tower, nullptr) << "the minigun stands";
+             built = true;
+             EXPECT_EQ(tower->getPosition(), spot) << "on the slot's spot";
+             EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kGear), gearBefore - 70);
+             EXPECT_TRUE(menu().isClosed());
+             EXPECT_TRUE(isRangeCircleHidden());
+         }},
+        {kAfterFlight + 59, [&] { captureNextFrame(builtFrame); }},
+    };
+    bool playTapped = false;
+    int levelFrames = 0;
+    ASSERT_TRUE(playUntil(3000, [&](int) {
+        if (!playTapped) {
+            MainGS* mainMenu = runningMenu();
+            if (mainMenu && mainMenu->getMenu()->isEnabled()) {
+                tap(mainMenu->getMenu()->getChildByName("play"));
+                playTapped = true;
+            }
+            return false;
+        }
+        GameGS* level = GameGS::getInstance();
+        if (!level || !level->isRunning()) return false;
+        const auto step = steps.find(++levelFrames);
+        if (step != steps.end()) step->second();
+        return levelFrames == kAfterFlight + 60;
+    }));
+    EXPECT_TRUE(built);
     EXPECT_TRUE(panelShown);
-    EXPECT_TRUE(lastFrameMatches("level1_tower_built"));
+    EXPECT_TRUE(frameMatches(builtFrame, "level1_tower_built"));
 }
 
 TEST_F(MenuCreateTowerTest, TheOpenMenuShowsItsPanelAndTheTowersReach) {
