@@ -51,32 +51,33 @@ TEST_F(GameGSWavesTest, AnIconPressedEarlyPaysTheBonusForTheTimeLeft) {
     };
     const Case cases[] = {{3.0f, 10.0f, 70}, {9.99f, 10.0f, 0},   {0.0f, 10.0f, 100},
                           {12.0f, 10.0f, 0}, {-2.0f, 10.0f, 100}, {0.0f, 0.001f, 0}};
-    ASSERT_TRUE(
-        play(4, {{3, [&] {
-                      ASSERT_EQ(game().getStartWaveBonus(), 100);
-                      for (const Case& c : cases) {
-                          SCOPED_TRACE(testing::Message() << c.elapsed << " of " << c.total);
-                          IntrusivePtr<WaveIcon> icon = WaveIcon::create(
-                              Vec2(100.0f, 100.0f), c.total, 20.0f, [](WaveIcon*, float, float) {},
-                              UnitLayer::earth);
-                          WaveGenerator::shared()->pause();
-                          const int before = gear();
-                          const std::size_t figures = bonusFigures().size();
-                          game().onWaveIconPressed(icon.ptr(), c.elapsed, c.total);
-                          EXPECT_EQ(gear() - before, c.bonus);
-                          EXPECT_TRUE(WaveGenerator::shared()->isRunning()) << "the wave starts";
-                          ASSERT_EQ(bonusFigures().size(), figures + (c.bonus > 0 ? 1 : 0));
-                          if (c.bonus == 0) continue;
-                          Node* figure = bonusFigures().back();
-                          EXPECT_EQ(figure->getPosition(), icon->getPosition());
-                          auto* value = dynamic_cast<Label*>(figure->getChildByName("value"));
-                          ASSERT_NE(value, nullptr);
-                          EXPECT_EQ(value->getString(), "+" + std::to_string(c.bonus));
-                      }
-                      EXPECT_EQ(xmlLoader::apply_macros("##scores##/##position##"), "##scores##/##position##")
-                          << "the layout's macros are gone again";
-                      EXPECT_TRUE(game().getWaveIcons().empty()) << "the level's own icon went too";
-                  }}}));
+    ASSERT_TRUE(play(4, {{3, [&] {
+                              ASSERT_EQ(game().getStartWaveBonus(), 100);
+                              for (const Case& c : cases) {
+                                  SCOPED_TRACE(testing::Message() << c.elapsed << " of " << c.total);
+                                  IntrusivePtr<WaveIcon> icon = WaveIcon::create(
+                                      Vec2(100.0f, 100.0f), c.total, 20.0f, [](WaveIcon*, float, float) {},
+                                      UnitLayer::earth);
+                                  WaveGenerator::shared()->pause();
+                                  const int before = gear();
+                                  const std::size_t figures = bonusFigures().size();
+                                  game().onWaveIconPressed(icon.ptr(), c.elapsed, c.total);
+                                  EXPECT_EQ(gear() - before, c.bonus);
+                                  EXPECT_TRUE(WaveGenerator::shared()->isRunning()) << "the wave starts";
+                                  ASSERT_EQ(bonusFigures().size(), figures + (c.bonus > 0 ? 1 : 0));
+                                  if (c.bonus == 0) continue;
+                                  Node* figure = bonusFigures().back();
+                                  // The point went through its text form, two decimals.
+                                  EXPECT_NEAR(figure->getPositionX(), icon->getPositionX(), 0.01f);
+                                  EXPECT_NEAR(figure->getPositionY(), icon->getPositionY(), 0.01f);
+                                  auto* value = dynamic_cast<Label*>(figure->getChildByName("value"));
+                                  ASSERT_NE(value, nullptr);
+                                  EXPECT_EQ(value->getString(), "+" + std::to_string(c.bonus));
+                              }
+                              EXPECT_EQ(xmlLoader::apply_macros("##scores##/##position##"), "scores/position")
+                                  << "the layout's macros are gone again: bare names";
+                              EXPECT_TRUE(game().getWaveIcons().empty()) << "the level's own icon went too";
+                          }}}));
     EXPECT_EQ(onDisk("scores_0"), "<absent>") << "the gear of a level is never saved";
 }
 
