@@ -5,10 +5,10 @@ flags and dots.
 Everything is drawn with cairo in one style: a dark rim, a gold bevel, a
 glossy face lit from above and bold outlined shapes, so a button reads on
 any map. Pictures the game loads by file name are written under exactly
-those names; the hero portraits and the build menu's tower icons are cut
-from the units' own sheets (those of this build, else the committed ones,
-so the painter can be checked on its own). The map props (a flag, smoke)
-are frame sequences drawn here too.
+those names; the hero portraits are painted in `portraits.py`, and the
+build menu's tower icons are cut from the towers' own sheets (those of this
+build, else the committed ones, so the painter can be checked on its own).
+The map props (a flag, smoke) are frame sequences drawn here too.
 """
 
 import math
@@ -21,6 +21,7 @@ from PIL import Image, ImageEnhance
 import look
 import pack
 import paint
+import portraits
 
 RIM = look.OUTLINE_RGB
 ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
@@ -157,6 +158,7 @@ def star_path(ctx, r_out, r_in, cx=0.0, cy=0.0):
 
 
 def gear_path(ctx, r_out, r_in, teeth):
+    """The game's cog emblem (not money: gold is always the star coin)."""
     for i in range(teeth * 4):
         a = 2 * math.pi * i / (teeth * 4)
         r = r_out if (i % 4) in (1, 2) else r_in
@@ -183,17 +185,6 @@ def icon_heart(ctx):
     ctx.arc(-18, -20, 7, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.6)
     ctx.fill()
-
-
-def icon_gear_coin(ctx):
-    gear_path(ctx, 44, 36, 10)
-    _glossy(ctx, _c("ui_gold"))
-    ctx.arc(0, 0, 14, 0, 2 * math.pi)
-    ctx.set_source_rgb(*_c("ui_gold_dark"))
-    ctx.fill_preserve()
-    ctx.set_source_rgb(*paint.rgbf(RIM))
-    ctx.set_line_width(3)
-    ctx.stroke()
 
 
 def icon_gold_coin(ctx):
@@ -271,7 +262,7 @@ def icon_parachute(ctx):
         ctx.line_to(0, 22)
     ctx.stroke()
     ctx.arc(0, 26, 8, 0, 2 * math.pi)
-    _fill_stroke(ctx, _c("hero_green"), 3)
+    _fill_stroke(ctx, _c("ally_blue"), 3)
 
 
 def icon_bomb(ctx):
@@ -411,8 +402,40 @@ def alone(d, draw_icon, pad=0.0):
     return paint.to_image(s)
 
 
-def panel(w, h, dialog=False):
-    """Parchment in a wooden frame; dialogs get a thicker frame and rivets."""
+def _ornament(ctx, x, y, sx, sy):
+    """A gold corner bracket with a curl and a rivet, mirrored by sx, sy."""
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(sx, sy)
+    ctx.move_to(0, 34)
+    ctx.line_to(0, 6)
+    ctx.curve_to(0, 2, 2, 0, 6, 0)
+    ctx.line_to(34, 0)
+    ctx.line_to(34, 7)
+    ctx.line_to(12, 7)
+    ctx.curve_to(16, 12, 14, 18, 8, 16)
+    ctx.curve_to(10, 12, 9, 9, 7, 12)
+    ctx.line_to(7, 34)
+    ctx.close_path()
+    ctx.restore()
+    _gold(ctx, y - 34, y + 34)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(1.5)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke()
+    ctx.arc(x + sx * 3.5, y + sy * 3.5, 3.2, 0, 2 * math.pi)
+    ctx.set_source_rgb(*_lighter(_c("ui_gold"), 0.5))
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(1.2)
+    ctx.stroke()
+
+
+def panel(w, h, dialog=False, band=None, crest=True):
+    """Parchment in a wooden frame under a header band `band` pixels tall,
+    with gold corner ornaments and a gold crest on the band; dialogs get a
+    thicker frame and a taller band."""
     s, ctx = paint.surface(w, h)
     frame = 18 if dialog else 10
     paint.rounded_rect(ctx, 1, 1, w - 2, h - 2, 22)
@@ -425,6 +448,10 @@ def panel(w, h, dialog=False):
     grad.add_color_stop_rgb(1, *_darker(wood, 0.25))
     ctx.set_source(grad)
     ctx.fill()
+    # Gold bead along the frame's inner edge.
+    paint.rounded_rect(ctx, frame - 3, frame - 3, w - 2 * frame + 6, h - 2 * frame + 6, 14)
+    _gold(ctx, 0, h)
+    ctx.fill()
     paint.rounded_rect(ctx, frame, frame, w - 2 * frame, h - 2 * frame, 12)
     ctx.set_source_rgb(*paint.rgbf(RIM))
     ctx.fill()
@@ -435,14 +462,49 @@ def panel(w, h, dialog=False):
     grad.add_color_stop_rgb(1, *_c("ui_panel_dark"))
     ctx.set_source(grad)
     ctx.fill()
-    if dialog:
-        for x, y in ((9, 9), (w - 9, 9), (9, h - 9), (w - 9, h - 9)):
-            ctx.arc(x, y, 5, 0, 2 * math.pi)
-            _gold(ctx, y - 5, y + 5)
-            ctx.fill_preserve()
-            ctx.set_source_rgb(*paint.rgbf(RIM))
-            ctx.set_line_width(1.5)
-            ctx.stroke()
+    # The header band: a blue ribbon with gold edges across the top, where titles go.
+    if band is None:
+        band = 58 if dialog else 42
+    top = frame + 2
+    ctx.save()
+    paint.rounded_rect(ctx, frame + 2, frame + 2, w - 2 * frame - 4, h - 2 * frame - 4, 10)
+    ctx.clip()
+    ctx.rectangle(0, top, w, band)
+    _gloss_fill(ctx, top, top + band, _c("ui_blue"))
+    ctx.fill()
+    for y in (top + band, top + band + 4):
+        ctx.rectangle(0, y - 2, w, 3)
+        _gold(ctx, y - 2, y + 1)
+        ctx.fill()
+    ctx.rectangle(0, top + band + 5, w, 1.5)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    ctx.rectangle(frame + 14, top + 6, w - 2 * frame - 28, band * 0.35)
+    ctx.set_source_rgba(1, 1, 1, 0.12)
+    ctx.fill()
+    ctx.restore()
+    inset = frame - 5
+    for x, y, sx, sy in ((inset, inset, 1, 1), (w - inset, inset, -1, 1), (inset, h - inset, 1, -1),
+                         (w - inset, h - inset, -1, -1)):
+        _ornament(ctx, x, y, sx, sy)
+    if not crest:
+        return paint.to_image(s)
+    # A gold crest in the middle of the band's lower edge.
+    cx, cy = w / 2, top + band + 2
+    ctx.move_to(cx - 22, cy)
+    ctx.curve_to(cx - 12, cy - 10, cx - 6, cy - 12, cx, cy - 16)
+    ctx.curve_to(cx + 6, cy - 12, cx + 12, cy - 10, cx + 22, cy)
+    ctx.curve_to(cx + 12, cy + 10, cx + 6, cy + 12, cx, cy + 16)
+    ctx.curve_to(cx - 6, cy + 12, cx - 12, cy + 10, cx - 22, cy)
+    ctx.close_path()
+    _gold(ctx, cy - 16, cy + 16)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+    star_path(ctx, 8, 3.5, cx, cy)
+    ctx.set_source_rgb(*_lighter(_c("ui_gold"), 0.6))
+    ctx.fill()
     return paint.to_image(s)
 
 
@@ -505,42 +567,77 @@ def bar(w, h, colour, empty=False):
 
 
 def slot(t, active=True):
-    """A build slot, flat on the ground (2:1), a stone ring round a packed
-    earth pad; the active slot's rim glows with pulse t in [0, 1]."""
+    """A build slot, flat on the ground (2:1): a levelled platform of
+    flagstones with its front edge showing, grass tufts at its foot; the
+    active slot's rim glows with pulse t in [0, 1], a locked one lies
+    cracked and overgrown."""
     w, h = 112, 60
     s, ctx = paint.surface(w, h)
+    stone = paint.rgbf(look.rgb("stone" if active else "rock"))
+    dark = paint.rgbf(look.rgb("stone_dark" if active else "rock_dark"))
     ctx.save()
-    ctx.translate(w / 2, h / 2)
+    ctx.translate(w / 2, h / 2 - 3)
     ctx.scale(1.0, 0.5)
-    ctx.arc(0, 2, 50, 0, 2 * math.pi)
-    ctx.set_source_rgba(0, 0, 0, 0.3)
+    # Soft shadow, then the platform's front side, then its top.
+    ctx.arc(4, 14, 50, 0, 2 * math.pi)
+    ctx.set_source_rgba(*paint.rgbf(look.SHADOW_RGB), 0.35)
     ctx.fill()
-    ctx.arc(0, 0, 50, 0, 2 * math.pi)
+    ctx.arc(0, 10, 48, 0, math.pi)
+    ctx.line_to(-48, 0)
+    ctx.arc_negative(0, 0, 48, math.pi, 0)
+    ctx.close_path()
     ctx.set_source_rgb(*paint.rgbf(RIM))
     ctx.fill()
-    ctx.arc(0, 0, 47, 0, 2 * math.pi)
-    ctx.set_source_rgb(*paint.rgbf(look.rgb("stone" if active else "rock_dark")))
+    ctx.arc(0, 8.5, 46.5, 0, math.pi)
+    ctx.set_source_rgb(*_darker(dark, 0.2))
     ctx.fill()
-    for i in range(12):
-        a = 2 * math.pi * i / 12
-        ctx.move_to(38 * math.cos(a), 38 * math.sin(a))
-        ctx.line_to(47 * math.cos(a), 47 * math.sin(a))
-    ctx.set_source_rgba(*paint.rgbf(look.rgb("stone_dark")), 1)
-    ctx.set_line_width(2.5)
-    ctx.stroke()
-    ctx.arc(0, 0, 37, 0, 2 * math.pi)
+    ctx.arc(0, 0, 48, 0, 2 * math.pi)
     ctx.set_source_rgb(*paint.rgbf(RIM))
     ctx.fill()
-    ctx.arc(0, 0, 35, 0, 2 * math.pi)
-    grad = cairo.RadialGradient(-10, -10, 0, 0, 0, 36)
-    earth = look.rgb("dirt" if active else "rock")
-    grad.add_color_stop_rgb(0, *_lighter(paint.rgbf(earth), 0.15))
-    grad.add_color_stop_rgb(1, *_darker(paint.rgbf(earth), 0.25))
+    ctx.arc(0, 0, 46, 0, 2 * math.pi)
+    grad = cairo.RadialGradient(-16, -18, 4, 0, 0, 50)
+    grad.add_color_stop_rgb(0, *_lighter(stone, 0.25))
+    grad.add_color_stop_rgb(1, *_darker(stone, 0.15))
     ctx.set_source(grad)
     ctx.fill()
+    # Flagstones: a ring of eight round a centre of four, mortar between.
+    ctx.set_source_rgb(*dark)
+    ctx.set_line_width(2.2)
+    ctx.arc(0, 0, 26, 0, 2 * math.pi)
+    ctx.stroke()
+    for i in range(8):
+        a = 2 * math.pi * (i + 0.3) / 8
+        ctx.move_to(26 * math.cos(a), 26 * math.sin(a))
+        ctx.line_to(46 * math.cos(a), 46 * math.sin(a))
+    for a in (0.4, 0.4 + math.pi / 2):
+        ctx.move_to(-26 * math.cos(a), -26 * math.sin(a))
+        ctx.line_to(26 * math.cos(a), 26 * math.sin(a))
+    ctx.stroke()
+    if not active:
+        ctx.move_to(-30, -10)
+        ctx.line_to(-14, -2)
+        ctx.line_to(-10, 12)
+        ctx.move_to(18, -30)
+        ctx.line_to(24, -14)
+        ctx.set_source_rgb(*paint.rgbf(RIM))
+        ctx.set_line_width(2)
+        ctx.stroke()
+    ctx.restore()
+    # Tufts of grass along the foot tie the platform to the ground.
+    for x, k in ((14, 0.8), (30, 1.0), (86, 1.0), (100, 0.8), (58, 0.6)):
+        y = h / 2 - 3 + 0.5 * math.sqrt(max(0.0, 48 ** 2 - (x - w / 2) ** 2)) + 5
+        for dx in (-3, 0, 3):
+            ctx.move_to(x + dx, y + 2)
+            ctx.line_to(x + dx * 1.8, y - 6 * k)
+        ctx.set_source_rgb(*_c("grass_dark"))
+        ctx.set_line_width(1.6)
+        ctx.stroke()
     if active:
         pulse = 0.5 - 0.5 * math.cos(2 * math.pi * t)
-        ctx.arc(0, 0, 48.5, 0, 2 * math.pi)
+        ctx.save()
+        ctx.translate(w / 2, h / 2 - 3)
+        ctx.scale(1.0, 0.5)
+        ctx.arc(0, 0, 46.5, 0, 2 * math.pi)
         ctx.set_source_rgba(1.0, 0.85, 0.3, 0.35 + 0.6 * pulse)
         ctx.set_line_width(3 + 3 * pulse)
         ctx.stroke()
@@ -548,22 +645,17 @@ def slot(t, active=True):
             a = math.pi / 4 + k * math.pi / 2
             ctx.save()
             ctx.rotate(a)
-            ctx.move_to(20, -5)
-            ctx.line_to(28 + 3 * pulse, 0)
-            ctx.line_to(20, 5)
+            ctx.move_to(30, -6)
+            ctx.line_to(39 + 3 * pulse, 0)
+            ctx.line_to(30, 6)
             ctx.close_path()
             ctx.restore()
         ctx.set_source_rgba(1.0, 0.9, 0.4, 0.6 + 0.4 * pulse)
-        ctx.fill()
-    else:
-        for dx, dy, r in ((-14, -6, 7), (10, 8, 9), (16, -12, 5), (-4, 14, 5)):
-            ctx.arc(dx, dy, r, 0, 2 * math.pi)
-            ctx.set_source_rgb(*paint.rgbf(look.rgb("rock_dark")))
-            ctx.fill_preserve()
-            ctx.set_source_rgb(*paint.rgbf(RIM))
-            ctx.set_line_width(1.5)
-            ctx.stroke()
-    ctx.restore()
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*paint.rgbf(RIM), 0.8)
+        ctx.set_line_width(1.5)
+        ctx.stroke()
+        ctx.restore()
     return paint.to_image(s)
 
 
@@ -664,30 +756,13 @@ def skill_pip(level):
     return paint.to_image(s)
 
 
-def portrait(out, hero, d):
-    """The hero's face-on frame from its sheet, framed as a badge."""
-    sheet = _sheet(out, "images/units/" + hero)
-    with open(sheet + ".plist", "rb") as f:
-        frames = plistlib.load(f)["frames"]
-    (x, y), (w, h) = _rect(frames["%s_walk_90_0001.png" % hero]["frame"])
-    figure = Image.open(sheet + ".png").convert("RGBA").crop((x, y, x + w, y + h))
-    # Head and shoulders: the upper part of the figure, without its shadow.
-    box = figure.getchannel("A").point(lambda a: 255 if a > 200 else 0).getbbox()
-    top = box[1]
-    bust = figure.crop((box[0], top, box[2], top + int((box[3] - top) * 0.55)))
-    k = d * 0.9 / max(bust.size[0], bust.size[1] * 0.85)
-    figure = bust.resize((max(1, int(bust.size[0] * k)), max(1, int(bust.size[1] * k))), Image.LANCZOS)
-    badge = medallion(d, _c("hero_green"), lambda ctx: None)
-    s, ctx = paint.surface(d, d)
-    ctx.arc(d / 2, d / 2, d / 2 * 0.76, 0, 2 * math.pi)
-    ctx.set_source_rgb(1, 1, 1)
-    ctx.fill()
-    mask = paint.to_image(s).getchannel("A")
-    layer = Image.new("RGBA", (d, d), (0, 0, 0, 0))
-    layer.alpha_composite(figure, ((d - figure.size[0]) // 2, int(d * 0.14)))
-    inside = Image.new("RGBA", (d, d), (0, 0, 0, 0))
-    inside.paste(layer, (0, 0), mask)
-    return Image.alpha_composite(badge, inside)
+def _bust(ctx, hero):
+    """The hero's painted head and shoulders inside a badge's face."""
+    ctx.save()
+    ctx.arc(0, 0, 38, 0, 2 * math.pi)
+    ctx.clip()
+    portraits.HEROES[hero][0](ctx)
+    ctx.restore()
 
 
 def _rect(text):
@@ -695,18 +770,27 @@ def _rect(text):
     return (nums[0], nums[1]), (nums[2], nums[3])
 
 
-def selected_overlay(d):
-    """Drawn over a pressed round button: a bright ring and a soft sheen."""
+def _hero_tone(hero):
+    return _lighter(_c(portraits.HEROES[hero][1]), 0.35)
+
+
+def selected(d, colour, draw_icon):
+    """The pressed look of a round button: the same badge sunk a little,
+    its face lit and its rim glowing, so every state is one button."""
     s, ctx = paint.surface(d, d)
     c = d / 2
-    ctx.arc(c, c, c - 3, 0, 2 * math.pi)
-    ctx.set_source_rgba(1, 0.95, 0.6, 0.9)
-    ctx.set_line_width(5)
-    ctx.stroke()
-    ctx.arc(c, c, c * 0.76, 0, 2 * math.pi)
-    ctx.set_source_rgba(1, 1, 1, 0.25)
+    ctx.arc(c, c + 2, c - 1, 0, 2 * math.pi)
+    grad = cairo.RadialGradient(c, c + 2, c * 0.7, c, c + 2, c)
+    grad.add_color_stop_rgba(0, 1, 0.9, 0.45, 0.0)
+    grad.add_color_stop_rgba(1, 1, 0.9, 0.45, 0.9)
+    ctx.set_source(grad)
     ctx.fill()
-    return paint.to_image(s)
+    glow = paint.to_image(s)
+    badge = medallion(d - 4, _lighter(colour, 0.2), draw_icon, "selected")
+    out = Image.new("RGBA", (d, d), (0, 0, 0, 0))
+    out.alpha_composite(glow)
+    out.alpha_composite(badge, (2, 2))
+    return out
 
 
 def _untrimmed(sheet, name):
@@ -806,9 +890,10 @@ def _stat_icon(ctx, kind):
 
 
 def info_panel(w, h):
-    """The build menu's tower panel: parchment for the name and description,
-    and three rows below with the signs of damage, range and speed."""
-    img = panel(w, h)
+    """The build menu's tower panel: the name on the header band, the
+    description on the parchment below it (no crest there, the text runs
+    across) and three rows below with the signs of damage, range and speed."""
+    img = panel(w, h, band=34, crest=False)
     s, ctx = paint.surface(w, h)
     for i, kind in enumerate(("dmg", "rng", "spd")):
         ctx.save()
@@ -897,7 +982,7 @@ def build(out):
     g = "images/gamescene/"
     put(g + "icon_pause.png", medallion(64, _c("ui_blue"), icon_pause))
     put(g + "icon_lifes.png", alone(40, icon_heart))
-    put(g + "icon_gold1.png", alone(40, icon_gear_coin))
+    put(g + "icon_gold1.png", alone(40, icon_gold_coin))
     put(g + "icon_wave1.png", alone(40, icon_skull))
     put(g + "icon_x.png", alone(48, icon_cross))
     put(g + "icon_x_10.png", medallion(80, (0.35, 0.35, 0.38), icon_cross, "disabled"))
@@ -914,17 +999,17 @@ def build(out):
         colour = _c("ui_green")
         put(g + "button_desant_%s.png" % number, medallion(80, colour, draw))
         put(g + "button_desant_%s_1.png" % number, medallion(80, colour, draw, "disabled"))
-        put(g + "button_desant_%s_3.png" % number, selected_overlay(80))
+        put(g + "button_desant_%s_3.png" % number, selected(80, colour, draw))
     for skill, draw in (("landmine", icon_mine), ("swat", icon_shield), ("hero3_bot", icon_bot)):
         colour = _c("hero_purple")
         put(g + "button_%s_1.png" % skill, medallion(80, colour, draw))
         put(g + "button_%s_2.png" % skill, medallion(80, colour, draw, "disabled"))
-        put(g + "button_%s_3.png" % skill, selected_overlay(80))
+        put(g + "button_%s_3.png" % skill, selected(80, colour, draw))
     for hero in ("hero1", "hero2", "hero3"):
-        face = portrait(out, hero, 80)
+        face = medallion(80, _hero_tone(hero), lambda ctx, h=hero: _bust(ctx, h))
         put(g + "%s_2.png" % hero, face)
         put(g + "%s_1.png" % hero, ImageEnhance.Brightness(ImageEnhance.Color(face).enhance(0)).enhance(0.7))
-        put(g + "%s_3.png" % hero, Image.alpha_composite(face, selected_overlay(80)))
+        put(g + "%s_3.png" % hero, selected(80, _hero_tone(hero), lambda ctx, h=hero: _bust(ctx, h)))
     put(g + "hero_progressbar2.png", bar(72, 12, _c("ui_green"), empty=True))
     put(g + "hero_progressbar1.png", bar(72, 12, _c("ui_green")))
     for i in range(15):
@@ -939,7 +1024,9 @@ def build(out):
         for state in ("normal", "selected", "disabled"):
             put(u + "button_%s_%s.png" % (name, state), button(240, 76, colour, state))
     for state in ("normal", "selected", "disabled"):
-        put(u + "button_round_%s.png" % state, medallion(80, _c("ui_blue"), lambda ctx: None, state))
+        plain = medallion(80, _c("ui_blue"), lambda ctx: None, state)
+        put(u + "button_round_%s.png" % state, selected(80, _c("ui_blue"), lambda ctx: None)
+            if state == "selected" else plain)
     put(u + "panel.png", panel(420, 300))
     put(u + "dialog.png", panel(640, 440, dialog=True))
     put(u + "icon_fuel.png", alone(48, icon_fuel))
