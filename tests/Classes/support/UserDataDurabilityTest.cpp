@@ -118,7 +118,7 @@ TEST_F(UserDataDurabilityTest, NestingBeyondTheKeysNeverGrowsTheFile) {
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("holds elements below its keys"), std::string::npos) << logged;
     EXPECT_EQ(
-        TempDirectory::read(savePath()),
+        fileText(),
         "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"4\" />\n\t<gamewincounter value=\"1\" "
         "/>\n</root>\n")
         << "the checkpoint's keys and the one written: one line each, whatever was read";
@@ -132,8 +132,10 @@ TEST_F(UserDataDurabilityTest, ASaveInTheWritersFormRoundTripsByteForByte) {
         "/>\n</root>\n";
     files.write("xmlfile_pugi.xml", shipped);
     save().open(savePath());
+    // Changed and back within a frame: the frame's snapshot is written.
+    save().write("level_passed", 4);
     save().write("level_passed", 3);
-    EXPECT_EQ(TempDirectory::read(savePath()), shipped);
+    EXPECT_EQ(fileText(), shipped);
     save().checkpoint();
     EXPECT_EQ(TempDirectory::read(savePath() + ".bak"), shipped);
 }
@@ -190,6 +192,7 @@ TEST_F(UserDataDurabilityTest, TemporariesOfAKilledWriteAreDeletedAtTheFirstAcce
 
 // Each frame writes a fuel stamp, a counter and one key of a ring of 200,
 // and ends; every eighth frame is flushed and reported through the pipe.
+// The first frame's end starts this process's own writer thread.
 [[noreturn]] void playFramesForever(engine::UserData& save, int reportFd) {
     for (int step = save.get("step", -1) + 1;; ++step) {
         save.write("score_timer", std::to_string(step % 60) + "-1-2-3");
@@ -202,7 +205,8 @@ TEST_F(UserDataDurabilityTest, TemporariesOfAKilledWriteAreDeletedAtTheFirstAcce
     }
 }
 
-// The state at the end of one frame of the sequence above, whole; returns
+// The file holds the state at the end of one frame of the sequence above,
+// whole, never older than a flushed frame or an earlier kill's file; returns
 // the frame's step.
 int expectWholeFrame(const std::string& path, int flushedStep, int earlierStep) {
     pugi::xml_document document;
@@ -224,6 +228,10 @@ int expectWholeFrame(const std::string& path, int flushedStep, int earlierStep) 
 }
 
 TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLeavesTheLastFinishedFrameWhole) {
+    // A forked child has only the thread that forked: this process must
+    // hold no writer thread the child would believe it has (opening the file
+    // ends it). Each child starts its own at its first frame's end.
+    save().open(savePath());
     std::mt19937 random(18);
     std::uniform_int_distribution<int> delayUs(0, 6000);
     int flushed = -1;
@@ -240,9 +248,9 @@ TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLeavesTheLastFinishedFrameWhole)
         ::close(pipeFds[1]);
         // The kill lands at a random instant of the writing, not of the
         // child's start: a forked sanitized process can take longer than the
-        // whole window before its first write returns.
+        // whole window before its first flush returns.
         int step = 0;
-        if (::read(pipeFds[0], &step, sizeof step) == sizeof step) reported = step;
+        if (::read(pipeFds[0], &step, sizeof step) == sizeof step) flushed = step;
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -251,7 +259,7 @@ TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLeavesTheLastFinishedFrameWhole)
         while (::read(pipeFds[0], &step, sizeof step) == sizeof step)
             flushed = step;
         ::close(pipeFds[0]);
-        if (flushed >= 0) onFile = expectWholeFrame(savePath(), flushed, onFile);
+        onFile = expectWholeFrame(savePath(), flushed, onFile);
         if (HasFailure()) break;
     }
     EXPECT_GT(flushed, 50) << "the children got far enough to be killed mid-write";
