@@ -15,6 +15,9 @@ args=(--headless --frames 1 --virtual-clock)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The runs' settings and save file stay in the scratch folder, not the
+# user's own.
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
 
 # Milliseconds of each of $runs runs of the command, one a line.
 timeRuns() {
