@@ -47,7 +47,7 @@ void State::set_string_name(const std::string& name) {
 }
 
 void State::add_transition(int event, int target) {
-    const Event* key = &_machine.event(event);
+    Event* key = &_machine.event(event);
     const int targetId = _machine.state(target).get_name();
     // Inserted as a map would be: (where, whether it is new).
     const auto insertRes = [&]() -> std::pair<std::size_t, bool> {
@@ -57,6 +57,7 @@ void State::add_transition(int event, int target) {
         return {_transitions.size() - 1, true};
     }();
     ENGINE_ASSERT(insertRes.second == true);
+    key->_leadsAnywhere = true;
 }
 
 void State::add_parent(int state) {

@@ -36,11 +36,17 @@ public:
     // The empty name may repeat; any other must be new to the machine.
     void set_string_name(const std::string& name);
     const std::string& get_string_name() const { return _stringName; }
+    // Whether some state of the machine has a transition on this event:
+    // one that none has changes nothing when it is processed.
+    bool leads_anywhere() const { return _leadsAnywhere; }
 
 private:
+    friend class State;
+
     Machine& _machine;
     std::string _stringName;
     std::int32_t _id = -1;
+    bool _leadsAnywhere = false;
 };
 
 class State {
