@@ -554,30 +554,31 @@ std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
     if (!_visible) return;
     std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
-
-    _director->pushMatrix(Director::MatrixStackType::MODELVIEW);
-    _director->loadMatrix(Director::MatrixStackType::MODELVIEW, _modelViewTransform);
-
     // The children are visited even when this camera does not draw the node.
     const bool drawn = isVisitedByCamera();
     if (_children.empty()) {
+        // Most nodes are leaves (every sprite of a battle): the draw gets
+        // the transform itself, so the Director's stack is left alone.
         if (drawn) draw(renderer, _modelViewTransform, flags);
-    } else {
-        sortAllChildren();
-        // Indexed: a draw or visit may remove children.
-        // Each child is kept alive while it is visited: its draw may remove it.
-        const auto visitChild = [&](Node* child) {
-            child->retain();
-            child->visit(renderer, _modelViewTransform, flags);
-            child->release();
-        };
-        std::size_t i = 0;
-        for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
-            visitChild(_children[i]);
-        if (drawn) draw(renderer, _modelViewTransform, flags);
-        for (; i < _children.size(); ++i)
-            visitChild(_children[i]);
+        return;
     }
+
+    _director->pushMatrix(Director::MatrixStackType::MODELVIEW);
+    _director->loadMatrix(Director::MatrixStackType::MODELVIEW, _modelViewTransform);
+    sortAllChildren();
+    // Indexed: a draw or visit may remove children.
+    // Each child is kept alive while it is visited: its draw may remove it.
+    const auto visitChild = [&](Node* child) {
+        child->retain();
+        child->visit(renderer, _modelViewTransform, flags);
+        child->release();
+    };
+    std::size_t i = 0;
+    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
+        visitChild(_children[i]);
+    if (drawn) draw(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i)
+        visitChild(_children[i]);
 
     _director->popMatrix(Director::MatrixStackType::MODELVIEW);
 }
