@@ -97,6 +97,10 @@ void AudioEngine::resumeAllEffects() {
     _facade->resumeAllEffects();
 }
 
+void AudioEngine::stopAllEffects() {
+    _facade->stopAllEffects();
+}
+
 void AudioEngine::pauseMusic() {
     _facade->pauseBackgroundMusic();
 }

@@ -44,6 +44,8 @@ public:
     void stopEffect(int soundId);
     void pauseAllEffects();
     void resumeAllEffects();
+    // Paused ones too.
+    void stopAllEffects();
     // The track playing now, held where it is and going on from there.
     void pauseMusic();
     void resumeMusic();

@@ -127,6 +127,14 @@ void MenuItemImageWithText::layoutCaption(Node* image, IntrusivePtr<Label>& labe
     }
 }
 
+void setMenuItemCallback(MenuItem* item, const MenuItem::Callback& callback) {
+    if (auto* button = dynamic_cast<MenuItemImageWithText*>(item)) {
+        button->setCallback(callback);
+    } else {
+        item->setCallback(callback);
+    }
+}
+
 void MenuItemImageWithText::setCallback(const Callback& callback) {
     _userCallback = callback;
     MenuItem::setCallback([this](Ref* sender) { onActivate(sender); });

@@ -105,4 +105,8 @@ private:
 // file; empty when the name is neither.
 IntrusivePtr<Sprite> resolveImage(const std::string& name);
 
+// Gives a menu item of a layout its callback: through the button's own
+// setter where the item is one, which keeps its click sound in front.
+void setMenuItemCallback(MenuItem* item, const MenuItem::Callback& callback);
+
 }  // namespace engine

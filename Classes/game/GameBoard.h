@@ -226,9 +226,9 @@ public:
 
 protected:
     // Where the units of the strikes are made, from "ini/units/<file>": a
-    // paratrooper guarding its home point, a mine, an air strike on its
-    // target. Until their own classes exist each is a plain unit standing
-    // at its point.
+    // paratrooper guarding its home point and standing on it, a mine, an air
+    // strike on its target (a plain unit standing there until its own class
+    // exists). Empty, logged, without the file.
     virtual IntrusivePtr<Unit> makeDesant(const std::string& file, const Vec2& home) const;
     virtual IntrusivePtr<Unit> makeLandMine(const std::string& file) const;
     virtual IntrusivePtr<Unit> makeAirbomb(const std::string& file, const Vec2& target) const;

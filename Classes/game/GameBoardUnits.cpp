@@ -8,7 +8,9 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/game/unit/LandMine.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/game/unit/UnitDesant.h"
 #include "Classes/game/unit/UnitInfo.h"
 #include "Classes/plugins/Analytics.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
@@ -48,16 +50,17 @@ bool aimsAt(const Unit& shooter, const Unit* target) {
                        [target](const IntrusivePtr<Unit>& t) { return t.ptr() == target; });
 }
 
-// A unit of a strike or a bonus item from its file. The loader would make a
-// blank unit of a missing file, a creep by default that holds up the end of
-// the level: without its file the strike brings nothing.
-IntrusivePtr<Unit> createFromFile(const std::string& file) {
+// A unit of a strike or a bonus item from its file, of its class. The loader
+// would make a blank unit of a missing file, a creep by default that holds up
+// the end of the level: without its file the strike brings nothing.
+template <class Kind = Unit>
+IntrusivePtr<Kind> createFromFile(const std::string& file) {
     const std::string path = std::string(kUnitsDir) + "/" + file;
     if (!FileUtils::getInstance()->isFileExist(path)) {
         log("no unit file %s; nothing is placed", path.c_str());
         return {};
     }
-    return Unit::create(kUnitsDir, file);
+    return Kind::create(kUnitsDir, file);
 }
 
 }  // namespace
@@ -290,13 +293,15 @@ bool GameBoard::isNearRoute(const Vec2& point, UnitLayer layer) const {
 }
 
 IntrusivePtr<Unit> GameBoard::makeDesant(const std::string& file, const Vec2& home) const {
-    IntrusivePtr<Unit> desant = createFromFile(file);
-    if (desant) desant->setPosition(home);
+    IntrusivePtr<UnitDesant> desant = createFromFile<UnitDesant>(file);
+    if (!desant) return {};
+    desant->setHomePosition(home);
+    desant->setPosition(home);
     return desant;
 }
 
 IntrusivePtr<Unit> GameBoard::makeLandMine(const std::string& file) const {
-    return createFromFile(file);
+    return createFromFile<LandMine>(file);
 }
 
 IntrusivePtr<Unit> GameBoard::makeAirbomb(const std::string& file, const Vec2& target) const {

@@ -39,7 +39,7 @@ OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/game
 
 
 # The front end cuts figures from the unit and tower sheets: it paints last.
-PAINTERS = ("effects", "interface", "maps", "tutorial", "frontend")
+PAINTERS = ("effects", "interface", "levelhud", "maps", "tutorial", "frontend")
 
 
 class BuildError(Exception):
@@ -120,10 +120,11 @@ def compose_and_pack(work, out, sheets):
 def paint(out, painters):
     import effects
     import frontend
+    import level_hud
     import maps
     import tutorial
     import ui
-    painter = {"effects": effects.build, "interface": ui.build, "maps": maps.build,
+    painter = {"effects": effects.build, "interface": ui.build, "levelhud": level_hud.build, "maps": maps.build,
                "tutorial": tutorial.build, "frontend": frontend.build}
     for name in painters:
         painter[name](out)

@@ -75,6 +75,10 @@ NAMED_FRAMES = {
     "images/effects/electro": ["electro_%s_%04d.png" % (s, i) for s in ("man", "tank") for i in range(1, 5)],
     "images/effects/fire2": ["fire2_%04d.png" % i for i in range(1, 11)],
     "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)],
+    "images/effects/healing_blue": ["hill_blue_%04d.png" % i for i in range(1, 20)],
+    "images/effects/healing_red": ["hill_red%04d.png" % i for i in range(1, 20)],
+    "images/gamescene/buttoln_skills": ["button_%s_%04d.png" % (n, i) for n in (
+        "airstike_animation1", "airstike_animation2", "landmine", "swat", "hero3_bot") for i in range(1, 8)],
 }
 
 
@@ -102,4 +106,5 @@ def named_files():
     out += [m + "icon_%s%s.png" % (tower, twin) for tower in TOWERS for twin in ("", "_un")]
     out += [m + n + ".png" for n in ("confirm", "confirm_un", "cost", "panel")]
     out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
+    out += ["images/ui/switch_%s_%s.png" % (s, state) for s in ("music", "sound") for state in ("on", "off")]
     return out

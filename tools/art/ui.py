@@ -372,6 +372,36 @@ def icon_plane(ctx):
     _glossy(ctx, paint.rgbf((95, 112, 78)))
 
 
+def icon_clock(ctx):
+    """The fuel timer's sign: a brass stopwatch showing a quarter past."""
+    paint.rounded_rect(ctx, -7, -46, 14, 10, 3)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("steel")), 3)
+    ctx.arc(0, 4, 38, 0, 2 * math.pi)
+    _glossy(ctx, paint.rgbf(look.rgb("brass")))
+    ctx.arc(0, 4, 29, 0, 2 * math.pi)
+    ctx.set_source_rgb(0.98, 0.96, 0.9)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        r0 = 22 if k % 3 == 0 else 25
+        ctx.move_to(r0 * math.cos(a), 4 + r0 * math.sin(a))
+        ctx.line_to(27 * math.cos(a), 4 + 27 * math.sin(a))
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.move_to(0, 4)
+    ctx.line_to(0, -17)
+    ctx.move_to(0, 4)
+    ctx.line_to(15, 4)
+    ctx.set_line_width(5)
+    ctx.stroke()
+    ctx.arc(0, 4, 4, 0, 2 * math.pi)
+    _fill_stroke(ctx, _c("ui_red"), 2)
+
+
 def alone(d, draw_icon, pad=0.0):
     """An icon on its own (no badge), `d` pixels square."""
     s, ctx = paint.surface(d, d)
@@ -413,6 +443,45 @@ def panel(w, h, dialog=False):
             ctx.set_source_rgb(*paint.rgbf(RIM))
             ctx.set_line_width(1.5)
             ctx.stroke()
+    return paint.to_image(s)
+
+
+def ribbon(w, h, colour):
+    """A result heading: a banner across the top of a dialog with its ends
+    folded back behind it, bare of text (the game writes the heading on it
+    in the player's language)."""
+    s, ctx = paint.surface(w, h)
+    tail, fold = h * 0.55, h * 0.18
+    top, bottom = h * 0.08, h * 0.78
+    face = _c(colour)
+    for side in (-1, 1):
+        x0 = w / 2 + side * (w / 2 - 2)
+        x1 = x0 - side * tail
+        ctx.move_to(x0, top + fold)
+        ctx.line_to(x1, top + fold)
+        ctx.line_to(x1, bottom + fold)
+        ctx.line_to(x0, bottom + fold)
+        ctx.line_to(x0 - side * tail * 0.35, (top + bottom) / 2 + fold)
+        ctx.close_path()
+        _fill_stroke(ctx, _darker(face, 0.35), 4)
+        ctx.move_to(x1, bottom)
+        ctx.line_to(x1 + side * fold, bottom + fold)
+        ctx.line_to(x1, bottom + fold)
+        ctx.close_path()
+        _fill_stroke(ctx, _darker(face, 0.6), 3)
+    x0, x1 = tail - fold, w - tail + fold
+    ctx.move_to(x0, top)
+    ctx.curve_to(w * 0.35, top - h * 0.06, w * 0.65, top - h * 0.06, x1, top)
+    ctx.line_to(x1, bottom)
+    ctx.curve_to(w * 0.65, bottom - h * 0.06, w * 0.35, bottom - h * 0.06, x0, bottom)
+    ctx.close_path()
+    _glossy(ctx, face, top, bottom)
+    for y in (top + 7, bottom - 7):
+        ctx.move_to(x0 + 6, y)
+        ctx.curve_to(w * 0.35, y - h * 0.06, w * 0.65, y - h * 0.06, x1 - 6, y)
+        ctx.set_source_rgba(*_c("ui_gold"), 0.9)
+        ctx.set_line_width(3)
+        ctx.stroke()
     return paint.to_image(s)
 
 
@@ -880,6 +949,10 @@ def build(out):
     put(u + "star_on.png", alone(96, icon_star))
     off = ImageEnhance.Brightness(ImageEnhance.Color(alone(96, icon_star)).enhance(0)).enhance(0.45)
     put(u + "star_off.png", off)
+    put(u + "icon_time.png", alone(48, icon_clock))
+    put(u + "ribbon_victory.png", ribbon(520, 110, "ui_red"))
+    put(u + "ribbon_defeat.png", ribbon(520, 110, "ui_grey"))
+    put(u + "strip_plate.png", cost_tag(150, 44))
     for stars in range(4):
         put("images/map/flag_%d.png" % stars, flag(stars))
     put("images/map/flag_hard.png", flag(3, hard=True))

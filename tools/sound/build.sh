@@ -20,6 +20,26 @@
 #                   brass C major chord dying away over a second
 #   Click_2.m4a     a build slot tapped: a short wooden tick, a 1.8 kHz ping
 #                   over a burst of bright noise, gone in 80 ms
+#   desant_shot.m4a a paratrooper's rifle: three sharp cracks of noise a
+#                   tenth of a second apart over a 90 Hz kick
+#   desant_landing.m4a  a paratrooper touching down: cloth rustling for
+#                   0.3 s, then a soft 60 Hz thump on the ground
+#   mine_blast.m4a  a land mine going off: a deep boom of brown noise with a
+#                   40 Hz punch, rumbling away over a second
+#   heal.m4a        a medic's pulse: a chime rising from C5 to G5 with a
+#                   softer octave above, fading over 0.7 s
+#   shield.m4a      a shield switching on: a shimmering 660 Hz hum beating
+#                   against 667 Hz, swelling and gone in 0.6 s
+#   Click.m4a       a button pressed: a softer, lower tick than Click_2, a
+#                   1.1 kHz ping over muffled noise, gone in 60 ms
+#   wave_icon.m4a   a wave icon appears: two short horn blips, E5 then A5,
+#                   0.12 s each
+#   game_win.m4a    a level won: a brass arpeggio C5 E5 G5 rising to a held
+#                   C6 that dies away over a second
+#   game_fail.m4a   a level lost: three brass notes G4 E-flat4 C4 falling,
+#                   the last sagging a semitone as it fades
+#   game_pause_on.m4a  the pause dialog opens: two falling bell tones, E5
+#                   then B4, a tenth of a second apart, dying away
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -74,5 +94,61 @@ ff -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=44100:duration=0.08" \
    -f lavfi -i "aevalsrc='0.35*exp(-60*t)*sin(2*PI*1800*t)':s=44100:d=0.08" \
    -filter_complex "[0]highpass=f=2500[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
    $(aac) "$out/Click_2.m4a"
+
+cracks='exp(-60*t)+gte(t,0.1)*exp(-60*(t-0.1))+gte(t,0.2)*exp(-60*(t-0.2))'
+ff -f lavfi -i "anoisesrc=color=white:seed=67:sample_rate=44100:duration=0.4" \
+   -f lavfi -i "aevalsrc='0.9*($cracks)':s=44100:d=0.4" \
+   -f lavfi -i "aevalsrc='0.5*($cracks)*sin(2*PI*90*t)':s=44100:d=0.4" \
+   -filter_complex "[0]highpass=f=800[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/desant_shot.m4a"
+
+ff -f lavfi -i "anoisesrc=color=pink:seed=71:sample_rate=44100:duration=0.7" \
+   -f lavfi -i "aevalsrc='0.5*lt(t,0.3)*sin(PI*t/0.3)':s=44100:d=0.7" \
+   -f lavfi -i "aevalsrc='0.8*gte(t,0.3)*exp(-12*(t-0.3))*sin(2*PI*60*(t-0.3))':s=44100:d=0.7" \
+   -filter_complex "[0]bandpass=f=1200:width_type=o:w=2,tremolo=f=30:d=0.5[n];[n][1]amultiply[rustle];[rustle][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/desant_landing.m4a"
+
+ff -f lavfi -i "anoisesrc=color=brown:seed=73:sample_rate=44100:duration=1.2" \
+   -f lavfi -i "aevalsrc='1.2*min(1,t*200)*exp(-3.5*t)':s=44100:d=1.2" \
+   -f lavfi -i "aevalsrc='0.9*exp(-8*t)*sin(2*PI*40*t)':s=44100:d=1.2" \
+   -filter_complex "[0]lowpass=f=900[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/mine_blast.m4a"
+
+chime='sin(2*PI*(523.25+261.62*min(1,t/0.3))*t)+0.4*sin(4*PI*(523.25+261.62*min(1,t/0.3))*t)'
+ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(aac) "$out/heal.m4a"
+
+ff -f lavfi -i "aevalsrc='0.3*sin(PI*t/0.6)*(sin(2*PI*660*t)+sin(2*PI*667*t))':s=44100:d=0.6" \
+   $(aac) "$out/shield.m4a"
+# The button tick: the slot's tick lower and duller.
+ff -f lavfi -i "anoisesrc=color=pink:seed=67:sample_rate=44100:duration=0.06" \
+   -f lavfi -i "aevalsrc='0.45*exp(-90*t)':s=44100:d=0.06" \
+   -f lavfi -i "aevalsrc='0.35*exp(-70*t)*sin(2*PI*1100*t)':s=44100:d=0.06" \
+   -filter_complex "[0]bandpass=f=1600:width_type=o:w=1.5[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/Click.m4a"
+
+# horn NOTE START LENGTH: a brass note from four harmonics with 1/60 s ramps.
+horn() {
+  local env="between(t,$2,$2+$3)*min(1,(t-$2)*60)*max(0,min(1,($2+$3-t)*60))"
+  echo "+($env)*(sin(2*PI*$1*t)+0.5*sin(4*PI*$1*t)+0.3*sin(6*PI*$1*t)+0.15*sin(8*PI*$1*t))"
+}
+ff -f lavfi -i "aevalsrc='0.25*(0$(horn 659.25 0 0.12)$(horn 880 0.14 0.12))':s=44100:d=0.3" \
+   $(aac) "$out/wave_icon.m4a"
+
+held='gte(t,0.45)*min(1,(t-0.45)*60)*exp(-2.5*(t-0.45))'
+c6="sin(2*PI*1046.5*t)+0.5*sin(4*PI*1046.5*t)+0.3*sin(6*PI*1046.5*t)"
+ff -f lavfi -i "aevalsrc='0.22*(0$(horn 523.25 0 0.14)$(horn 659.25 0.15 0.14)$(horn 783.99 0.3 0.14)+($held)*($c6))':s=44100:d=1.6" \
+   $(aac) "$out/game_win.m4a"
+
+# The last note glides from C4 down to B3 as it fades.
+sag='gte(t,0.7)*min(1,(t-0.7)*60)*exp(-2*(t-0.7))'
+c4="sin(2*PI*(261.63*t-7.7*(t-0.7)*(t-0.7)))"
+ff -f lavfi -i "aevalsrc='0.25*(0$(horn 392 0 0.3)$(horn 311.13 0.35 0.3)+($sag)*($c4+0.4*sin(2*PI*523.25*t)))':s=44100:d=2" \
+   $(aac) "$out/game_fail.m4a"
+
+# Each bell: a tone with a quieter octave, from its start on.
+bell='exp(-6*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.3*sin(4*PI*F*(t-T)))'
+first=${bell//T/0}; first=${first//F/659.25}
+second=${bell//T/0.1}; second=${second//F/493.88}
+ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
 
 ls -l "$out"

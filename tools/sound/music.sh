@@ -15,6 +15,13 @@
 #   gamebattle.m4a  once the waves come: A minor, F, G, E at 120 beats a
 #                   minute, a driving low pulse on the eighths and a snare
 #                   on the off-beats
+#
+# Two short tunes end a level, played once over the result dialog:
+#
+#   victory.m4a     four seconds: a march figure in C major, G C E G, then
+#                   the C major chord held and fading, over a snare roll
+#   defeat.m4a      four seconds: a slow line falling through A minor, E C A,
+#                   over a low organ A minor chord that fades
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/music}
 mkdir -p "$out"
@@ -75,5 +82,25 @@ ff -f lavfi -i "anoisesrc=color=white:seed=71:sample_rate=44100:duration=8" \
    -f lavfi -i "aevalsrc='0.07*($pad)+0.35*$pulse':s=44100:d=8" \
    -filter_complex "[0]highpass=f=1800[n];[n][1]amultiply,volume=0.35[snare];[snare][2]amix=inputs=2:normalize=0" \
    $(music) "$out/gamebattle.m4a"
+
+# tone NOTE START LENGTH: a brass note (three harmonics) that dies away
+# inside its length, with 1/80 s ramps.
+tone() {
+  local env="between(t,$2,$2+$3)*min(1,(t-$2)*80)*exp(-3*(t-$2))*max(0,min(1,($2+$3-t)*80))"
+  echo "+($env)*(sin(2*PI*$1*t)+0.45*sin(4*PI*$1*t)+0.2*sin(6*PI*$1*t))"
+}
+
+fanfare="0$(tone 392 0 0.25)$(tone 523.25 0.25 0.25)$(tone 659.25 0.5 0.25)$(tone 783.99 0.75 0.5)"
+held="gte(t,1.25)*min(1,(t-1.25)*40)*exp(-1.1*(t-1.25))"
+triad="sin(2*PI*523.25*t)+sin(2*PI*659.25*t)+sin(2*PI*783.99*t)+0.5*sin(2*PI*261.63*t)"
+ff -f lavfi -i "anoisesrc=color=white:seed=83:sample_rate=44100:duration=4" \
+   -f lavfi -i "aevalsrc='lt(t,1.25)*0.5*(0.5+0.5*sin(2*PI*16*t))*(0.3+t*0.5)':s=44100:d=4" \
+   -f lavfi -i "aevalsrc='0.14*($fanfare)+0.08*($held)*($triad)':s=44100:d=4" \
+   -filter_complex "[0]highpass=f=1800[n];[n][1]amultiply,volume=0.3[roll];[roll][2]amix=inputs=2:normalize=0" \
+   $(music) "$out/victory.m4a"
+
+lament="0$(tone 659.25 0 0.7)$(tone 523.25 0.7 0.7)$(tone 440 1.4 2.4)"
+organ="sin(PI*min(1,t/4))*(sin(2*PI*110*t)+sin(2*PI*130.81*t)+sin(2*PI*164.81*t))"
+ff -f lavfi -i "aevalsrc='0.14*($lament)+0.06*$organ':s=44100:d=4" $(music) "$out/defeat.m4a"
 
 ls -l "$out"

@@ -9,6 +9,10 @@
 #include <utility>
 
 #include "Classes/game/LevelHost.h"
+#include "Classes/game/unit/UnitSkillCounter.h"
+#include "Classes/game/unit/UnitSkillMedic.h"
+#include "Classes/game/unit/UnitSkillRateParameter.h"
+#include "Classes/game/unit/UnitSkillRunTasksByTime.h"
 #include "Classes/support/UserData.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -22,9 +26,19 @@ namespace {
 
 using SkillMaker = IntrusivePtr<UnitSkill> (*)(const pugi::xml_node& element, Unit* unit);
 
+template <class Kind>
+IntrusivePtr<UnitSkill> makeSkill(const pugi::xml_node& element, Unit* unit) {
+    return Kind::create(element, unit);
+}
+
 // The kinds of skill a unit file may list, by tag.
 const std::map<std::string, SkillMaker>& skillKinds() {
-    static const std::map<std::string, SkillMaker> kinds;
+    static const std::map<std::string, SkillMaker> kinds = {
+        {"medic", makeSkill<UnitSkillMedic>},
+        {"runeventsbytime", makeSkill<UnitSkillRunTasksByTime>},
+        {"skillcounter", makeSkill<UnitSkillCounter>},
+        {"rateparameter", makeSkill<UnitSkillRateParameter>},
+    };
     return kinds;
 }
 

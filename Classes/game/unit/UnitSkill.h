@@ -50,6 +50,11 @@ protected:
     // cannot work without one fails its own init on it.
     bool init(const pugi::xml_node& element, Unit* unit);
 
+    // The element's attribute as a number: `fallback` when it is missing,
+    // and, logged, when its text is no finite number in range.
+    static float readFloat(const pugi::xml_node& element, const char* name, float fallback);
+    static int readInt(const pugi::xml_node& element, const char* name, int fallback);
+
     // The owner holds its skills, never the reverse.
     Unit* _unit = nullptr;
 

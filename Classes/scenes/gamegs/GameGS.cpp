@@ -6,6 +6,7 @@
 
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/LoadLevelScene.h"
+#include "Classes/scenes/gamegs/ShootsEffects.h"
 #include "Classes/support/Achievements.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/UserData.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr float kMapWidth = 1024.0f;
 constexpr float kMapHeight = 768.0f;
 constexpr int kScoresZOrder = 9;
-constexpr int kInterfaceZOrder = 9;
-constexpr int kMenuZOrder = 99;
-// The tower menus draw over everything of the level, the HUD included.
-constexpr int kTowerMenuZOrder = 999999;
-constexpr float kTowerMenuGlobalZOrder = 99999.0f;
 
 // The level parameters' "level in play" hook as this scene sets it, so the
 // scene can tell its own hook from one somebody else set since.
@@ -93,6 +89,7 @@ GameGS::GameGS() {
 GameGS::~GameGS() {
     gameGSInstance = nullptr;
     _board.clear();
+    resetShootsEffects();
     removeAllChildren();
     // The board's units reach the level while they go, and no further.
     if (current() == this) setCurrent(nullptr);
@@ -115,8 +112,8 @@ IntrusivePtr<SmartScene> GameGS::createScene() {
     return scene;
 }
 
-IntrusivePtr<Node> GameGS::createScoresNode() {
-    IntrusivePtr<Node> scores(Node::create());
+IntrusivePtr<ScoresNode> GameGS::createScoresNode() {
+    IntrusivePtr<ScoresNode> scores = ScoresNode::create();
     scores->setPosition(
         Vec2(0.0f, Director::getInstance()->getOpenGLView()->getDesignResolutionSize().height));
     return scores;
@@ -131,25 +128,6 @@ bool GameGS::init() {
     runEvent("oncreate");
     UserData::shared()->write("lastgameresult", 0);
     return true;
-}
-
-void GameGS::createInterface() {
-    _interface = Node::create();
-    _interface->setName("interface");
-    addChild(_interface.ptr(), kInterfaceZOrder);
-    _menu = Menu::create();
-    _menu->setName("menu");
-    _menu->setPosition(Vec2(0.0f, 0.0f));
-    _menu->setEnabled(false);
-    _interface->addChild(_menu, kMenuZOrder);
-
-    _buildMenu = MenuCreateTower::create();
-    ENGINE_ASSERT(_buildMenu);
-    _buildMenu->setName("buildmenu");
-    _interface->addChild(_buildMenu.ptr(), kTowerMenuZOrder);
-    _buildMenu->setGlobalZOrder(kTowerMenuGlobalZOrder);
-    _buildMenu->setPosition(Vec2(0.0f, 0.0f));
-    _buildMenu->disappearance();
 }
 
 void GameGS::onAchievementCompleted(const std::string&) {}
@@ -179,6 +157,7 @@ void GameGS::restartLevel() {
 
 void GameGS::clearLevel() {
     clearSilentAchievements(this);
+    resetShootsEffects();
     if (m_bg) {
         m_bg->removeFromParent();
         m_bg.reset(nullptr);
@@ -190,8 +169,8 @@ void GameGS::clearLevel() {
     _selectedPlace.reset(nullptr);
     _towerPlaces.clear();
     closeTowerMenu();
-    _speedFactor = 1.0f;
-    Director::getInstance()->getScheduler()->setTimeScale(1.0f);
+    removeWaveIcons();
+    setFastForward(false);
     unscheduleUpdate();
     removeAllChildrenWithCleanup(true);
 }
@@ -249,6 +228,14 @@ void GameGS::addObject(Node* node) {
 
 void GameGS::removeObject(Node* node) {
     if (_objects) _objects->removeChild(node, true);
+}
+
+void GameGS::createShootEffect(Unit* shooter, Unit* target, const std::string& description) {
+    for (const IntrusivePtr<Node>& effect : createShootsEffects(shooter, target, description)) {
+        const int z = effect->getLocalZOrder();
+        addObject(effect.ptr());
+        if (z != 0) effect->setLocalZOrder(z);
+    }
 }
 
 void GameGS::loadResources(const std::string& listName) {

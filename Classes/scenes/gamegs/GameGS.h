@@ -14,7 +14,10 @@
 //
 // The map shows once the board has read the level (`loadLevelView`); the
 // camera flies over it when the first wave is announced, and only then do
-// the map's touches and the HUD's buttons work. From then on exactly one set
+// the map's touches and the HUD's buttons work. Each announced wave puts a
+// wave icon at the start of every route it uses; a tap starts it early for
+// a gear bonus. When the board has decided the level, input goes off and a
+// second later the victory or defeat dialog opens. From then on exactly one set
 // of touch listeners is registered: the map's (drag, taps on places and
 // towers), the hero's (taps move the hero), or one skill's (a tap places
 // the strike).
@@ -26,17 +29,21 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/FinishLevelParams.h"
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/gamegs/Decoration.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
+#include "Classes/scenes/gamegs/ScoresNode.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
+#include "Classes/scenes/gamegs/WaveIcon.h"
 #include "Classes/support/ScrollTouchInfo.h"
 #include "engine/2d/Layer.h"
 #include "engine/base/EventListenerTouch.h"
 #include "qk/IntrusivePtr.h"
 #include "qk/MenuItemCooldown.h"
+#include "qk/MenuItemImageWithText.h"
 #include "qk/NodeExt.h"
 #include "qk/SmartScene.h"
 
@@ -57,9 +64,9 @@ public:
         Touch* touch = nullptr;
     };
 
-    // The custom event through which the scene announces a call into a piece
-    // of the level that is not built yet (the tower and dig menus, the pause
-    // dialog, the hero's walk); its user data is a PendingCall.
+    // The custom event through which the level announces a call into a piece
+    // that is not built yet (the tower and dig menus, the hero's walk and
+    // icon, the pause dialog's score strip); its user data is a PendingCall.
     static constexpr const char* kPendingCallEvent = "gamegs_pending_call";
     struct PendingCall {
         std::string what;
@@ -82,18 +89,35 @@ public:
     // The music of the level's state, the keyboard, and the units' "fire".
     void onEnter() override;
     void onExit() override;
+    // The level's scene is done for: its sounds end with it, even one its
+    // last frame played after a quit had stopped the rest.
+    void cleanup() override;
 
     GameBoard& getGameBoard() { return _board; }
     Node* getMainLayer() const { return _mainLayer.ptr(); }
     Node* getObjectsLayer() const { return _objects.ptr(); }
     Node* getInterfaceLayer() const { return _interface.ptr(); }
     // The HUD counters; a child of the layered scene, not of this layer.
-    Node* getScoresNode() const { return _scoresNode.ptr(); }
+    ScoresNode* getScoresNode() const { return _scoresNode.ptr(); }
     float getSpeedFactor() const { return _speedFactor; }
+    // The board's speed and the Scheduler's time scale: 1.95 on, 1 off.
+    void setFastForward(bool on);
     Sprite* getMapImage() const { return m_bg.ptr(); }
     MenuCreateTower* getBuildMenu() const { return _buildMenu.ptr(); }
     // The HUD menu of buttons; disabled until the camera flight ends.
     Menu* getMenu() const { return _menu; }
+    MenuItemImageWithText* getPauseButton() const { return _pauseButton.ptr(); }
+    MenuItemCooldown* getDesantButton() const { return _desantButton.ptr(); }
+    MenuItemCooldown* getAirstrikeButton() const { return _airstrikeButton.ptr(); }
+    MenuItemCooldown* getHeroSkillButton() const { return _heroSkillButton.ptr(); }
+    MenuItem* getHeroIcon() const { return _heroIcon.ptr(); }
+    // The hero's icon shows and its skill button is set up; nothing for a
+    // level without a hero.
+    void createHeroMenu();
+    // The hero-skill button for that skill ("landmine", "swat" or
+    // "hero3_bot", anything else stops the program) at the level the
+    // player gave the hero's skill.
+    void setHeroSkill(const std::string& skill, const std::string& hero);
     float getWaveCooldown() const { return _waveCooldown; }
     int getStartWaveBonus() const { return _startWaveBonus; }
 
@@ -191,23 +215,43 @@ public:
     // On the objects layer, drawn over what stands higher on the map.
     void addObject(Node* node) override;
     void removeObject(Node* node) override;
+    // The shot's look on the objects layer; an effect that sets its own
+    // z-order keeps it.
+    void createShootEffect(Unit* shooter, Unit* target, const std::string& description) override;
     TowerPlace* getSelectedTowerPlace() override { return _selectedPlace.ptr(); }
     void removeTowerPlace(TowerPlace* place) override;
     // Through the live level-loading scene, which keeps the lists; nothing
     // without one.
     void loadResources(const std::string& listName) override;
-    // Until wave icons exist, only the first call does something: it flies
-    // the camera, and the wave waits.
+    void updateWaveCounter() override;
+    // Board callbacks: the waves, the units and the end of the level.
+    // The first icon of the level flies the camera towards its route start.
     void createWaveIcon(const Vec2& routeStart, const WaveInfo& wave, UnitLayer layer, float delay) override;
+    void revealWaveIcons() override;
+    void onStartWave(const WaveInfo& wave) override;
+    void onUnitCreated(Unit* unit) override;
+    void onUnitKilled(Unit* unit) override;
+    void onUnitRevived(Unit* unit, float health) override;
+    // Input off, the result sound and the saved result; the dialog a
+    // second later.
+    void onFinishGame(const FinishLevelParams& result) override;
+
+    // An icon fired after `elapsed` of `total` seconds: the early bonus,
+    // the wave started, every icon removed.
+    void onWaveIconPressed(WaveIcon* icon, float elapsed, float total);
+    const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return _waveIcons; }
 
 private:
     static GameGS* gameGSInstance;
 
     GameGS();
-    // The HUD layer; the buttons and menus come with the interface's layout.
+    // The HUD layer: the buttons, whose places come with the scene's
+    // layout, and the tower menus.
     void createInterface();
+    // The button that shows the hero and switches the hero's mode.
+    IntrusivePtr<MenuItem> createHeroIcon(const std::string& hero);
     // A layered scene's HUD counters, placed at the top left of the design area.
-    static IntrusivePtr<Node> createScoresNode();
+    static IntrusivePtr<ScoresNode> createScoresNode();
     void onAchievementCompleted(const std::string& name);
     void createTouchListeners();
     // The listener of the skill's targeting mode; null for no skill.
@@ -228,6 +272,14 @@ private:
     // Forgets the touches in progress and the drag.
     void forgetTouches();
 
+    // The gear bonus as a rising figure over the icon that earned it.
+    void showStartWaveBonus(int amount, const Vec2& position);
+    void removeWaveIcons();
+    // The victory or defeat dialog; the board stops.
+    void openStatisticWindow(const FinishLevelParams& result);
+    // "level" + the level index + the suffix, to the tutorials.
+    void dispatchLevelEvent(const std::string& suffix);
+
     // Calls into pieces of the level made elsewhere, announced through
     // kPendingCallEvent until they exist.
     void openTowerMenu(Unit* tower);
@@ -235,6 +287,8 @@ private:
     void openDigMenu(TowerPlace* place);
     void closeDigMenu();
     void sendHeroTo(const Vec2& mapPoint);
+    void unselectHeroIcon();
+    void createUnitInfo(Unit* creep);
     void announcePending(const std::string& what, Node* node, const Vec2& point = Vec2());
 
     GameBoard _board;
@@ -249,16 +303,19 @@ private:
     float _waveCooldown = 20.0f;
     int _startWaveBonus = 0;
     IntrusivePtr<MenuCreateTower> _buildMenu;
-    IntrusivePtr<Node> _scoresNode;
+    IntrusivePtr<ScoresNode> _scoresNode;
     std::map<int, touchInfo> _touches;
     ScrollTouchInfo _scroll;
     bool _mapTouchEnabled = true;
+    IntrusivePtr<MenuItemImageWithText> _pauseButton;
     // The HUD's strike buttons; absent until the HUD makes them.
     IntrusivePtr<MenuItemCooldown> _desantButton;
     IntrusivePtr<MenuItemCooldown> _airstrikeButton;
     IntrusivePtr<MenuItemCooldown> _heroSkillButton;
+    IntrusivePtr<MenuItem> _heroIcon;
     Menu* _menu = nullptr;
     bool _firstWaveIcon = true;
+    std::vector<IntrusivePtr<WaveIcon>> _waveIcons;
     IntrusivePtr<MenuItemCooldown> _selectedSkillButton;
     IntrusivePtr<EventListenerTouchAllAtOnce> _mapListener;
     IntrusivePtr<EventListenerTouchOneByOne> _desantListener;

@@ -237,7 +237,7 @@ void GameGS::selectTowerPlace(const Vec2& point) {
 
 void GameGS::onTowerPlaceTapped() {
     AudioEngine::shared()->playEffect(kSoundClick2);
-    TutorialManager::shared()->dispatch("level" + toStr(_board.getLevelIndex()) + "_selectplace");
+    dispatchLevelEvent("_selectplace");
     if (isHeroTouchModeOn()) setMapTouchMode();
 }
 
@@ -515,10 +515,6 @@ void GameGS::openDigMenu(TowerPlace* place) {
 
 void GameGS::closeDigMenu() {
     announcePending("digmenu.close", nullptr);
-}
-
-void GameGS::menuPause(Ref*) {
-    announcePending("pause", nullptr);
 }
 
 void GameGS::sendHeroTo(const Vec2& mapPoint) {

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "Classes/game/unit/Unit.h"
-#include "Classes/scenes/Tutorial.h"
-#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "engine/2d/ActionComposite.h"
 #include "engine/2d/ActionEase.h"
@@ -114,18 +112,13 @@ void GameGS::flyCameraAboveMap(const Vec2& point) {
 }
 
 void GameGS::onCameraFlightEnded() {
+    // A level decided during the flight keeps its input off.
+    if (_board.isFinished()) return;
     setMapTouchMode();
     _menu->setEnabled(true);
     for (MenuItemCooldown* button : {_desantButton.ptr(), _airstrikeButton.ptr(), _heroSkillButton.ptr()}) {
         if (button) button->startCooldown();
     }
-}
-
-void GameGS::createWaveIcon(const Vec2& routeStart, const WaveInfo&, UnitLayer, float) {
-    if (!_firstWaveIcon) return;
-    _firstWaveIcon = false;
-    flyCameraAboveMap(routeStart);
-    TutorialManager::shared()->dispatch("level" + toStr(_board.getLevelIndex()) + "_enter");
 }
 
 void GameGS::onEnter() {
@@ -140,6 +133,11 @@ void GameGS::onExit() {
     Layer::onExit();
     setKeyboardEnabled(false);
     showFire(_objects.ptr(), false);
+}
+
+void GameGS::cleanup() {
+    Layer::cleanup();
+    AudioEngine::shared()->stopAllEffects();
 }
 
 }  // namespace engine

@@ -26,16 +26,6 @@ constexpr std::size_t kUnaffordableLength = 3;
 // Prices above this show as it: the item has room for three digits.
 constexpr unsigned kMaxShownCost = 999;
 
-// Through the button's own setter where there is one, which keeps its click
-// sound in front of the callback.
-void bind(MenuItem* item, const MenuItem::Callback& callback) {
-    if (auto* button = dynamic_cast<MenuItemImageWithText*>(item)) {
-        button->setCallback(callback);
-    } else {
-        item->setCallback(callback);
-    }
-}
-
 unsigned levelOneCost(const std::string& tower) {
     return qkTowersInfo::shared()->cost(tower, 1);
 }
@@ -62,11 +52,11 @@ bool MenuCreateTower::init() {
         if (name == "confirm") {
             _confirm = item;
             item->setVisible(false);
-            bind(item, [this](Ref* sender) { confirmSelect(sender, true); });
+            setMenuItemCallback(item, [this](Ref* sender) { confirmSelect(sender, true); });
         } else if (name == "confirm_un") {
             _confirmUn = item;
             item->setVisible(false);
-            bind(item, [this](Ref* sender) { confirmSelect(sender, false); });
+            setMenuItemCallback(item, [this](Ref* sender) { confirmSelect(sender, false); });
         } else {
             const bool twin = name.find(kUnaffordable) != std::string::npos;
             const std::string tower = twin ? name.substr(0, name.size() - kUnaffordableLength) : name;
@@ -88,11 +78,11 @@ bool MenuCreateTower::init() {
 }
 
 void MenuCreateTower::bindTowerItem(MenuItem* item, bool affordable) {
-    bind(item, [this, affordable](Ref* sender) { onClickTower(sender, affordable); });
+    setMenuItemCallback(item, [this, affordable](Ref* sender) { onClickTower(sender, affordable); });
 }
 
 void MenuCreateTower::lockItem(MenuItem* item) {
-    bind(item, [this](Ref* sender) { onLockedItem(sender); });
+    setMenuItemCallback(item, [this](Ref* sender) { onLockedItem(sender); });
     if (auto* button = dynamic_cast<MenuItemImageWithText*>(item)) {
         button->setImageNormal(kLockImage);
         button->setImageSelected(kLockImage);

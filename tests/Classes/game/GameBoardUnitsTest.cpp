@@ -10,7 +10,9 @@
 
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/game/unit/LandMine.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/game/unit/UnitDesant.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/support/Achievements.h"
 #include "Classes/support/ScoreCounter.h"
@@ -542,6 +544,28 @@ TEST_F(GameBoardUnitsTest, WhoeverAimedAtALeavingUnitLooksAgain) {
     leaving->getTargets(targets);
     EXPECT_TRUE(targets.empty()) << "the leaving unit lets its own go too";
     EXPECT_EQ(LeavingUnit::left().size(), 1u);
+}
+
+TEST_F(GameBoardUnitsTest, TheStrikesUnitsAreOfTheirKinds) {
+    files.write("ini/units/trooper.xml", "<unit name=\"trooper\" unittype=\"desant\"/>");
+    files.write("ini/units/landmine.xml", "<unit name=\"landmine\" radius=\"40\"/>");
+    makeBoard();
+    board->setRoutes(kRoads);
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<Unit> trooper = board->createDesant("trooper", Vec2(500, 90), 5);
+    const IntrusivePtr<Unit> mine = board->createLandmines(Vec2(500, 100), 1);
+    const IntrusivePtr<Unit> nobody = board->createDesant("nobody_here", Vec2(500, 90), 5);
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    const auto* desant = dynamic_cast<engine::UnitDesant*>(trooper.ptr());
+    ASSERT_TRUE(desant);
+    EXPECT_EQ(desant->getHomePosition(), Vec2(500, 90)) << "it guards the drop point";
+    EXPECT_EQ(desant->getPosition(), Vec2(500, 90)) << "and stands on it";
+    EXPECT_TRUE(dynamic_cast<engine::LandMine*>(mine.ptr()));
+    EXPECT_FALSE(nobody);
+    EXPECT_EQ(board->getUnits().size(), 2u);
+    EXPECT_NE(log.find("no unit file ini/units/nobody_here.xml; nothing is placed"), std::string::npos)
+        << log;
 }
 
 }  // namespace

@@ -246,13 +246,7 @@ TEST_F(MainGSTest, ExitAndTheBackKeyEndTheRun) {
                 tap(button("exit"));
                 return;
             }
-            for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-                SDL_Event event{};
-                event.type = type;
-                event.key.windowID = view()->getWindow()->getWindowId();
-                event.key.keysym.sym = SDLK_ESCAPE;
-                ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-            }
+            key(SDLK_ESCAPE);
         };
         play(600);
         EXPECT_TRUE(asked) << (backKey ? "back key" : "exit");

@@ -179,6 +179,24 @@ protected:
         finger(SDL_FINGERUP, point);
     }
 
+    // A finger down at `from`, moved to `to` and up there, seen from the
+    // next frame.
+    void drag(const engine::Vec2& from, const engine::Vec2& to) {
+        finger(SDL_FINGERDOWN, from);
+        finger(SDL_FINGERMOTION, to);
+        finger(SDL_FINGERUP, to);
+    }
+    // A key pressed and released in the game's window.
+    static void key(SDL_Keycode code) {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.windowID = view()->getWindow()->getWindowId();
+            event.key.keysym.sym = code;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+    }
+
     // A window event (minimise, restore) for the game's window.
     static void windowEvent(SDL_WindowEventID what) {
         SDL_Event event{};

@@ -4,11 +4,16 @@
 // and goes on firing when it is upgraded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Classes/game/GameBoard.h"
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/game/unit/LandMine.h"
+#include "Classes/game/unit/UnitDesant.h"
+#include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -30,6 +35,9 @@ using unittest::RecordingFacade;
 using unittest::RecordingHost;
 using unittest::TestUnit;
 
+// The sounds of the strikes' units and of the skills, by their file names.
+const char* const kStrikeSounds[] = {"desant_shot", "desant_landing", "mine_blast", "heal", "shield"};
+
 class ShippedUnitsTest : public testing_gl::GLContextTest {
 protected:
     void SetUp() override {
@@ -41,7 +49,12 @@ protected:
         xmlLoader::set_macro("sound_dir", kSoundDir);
         xmlLoader::set_macro("sound_ext", kSoundExt);
         xmlLoader::set_macro("sound_creep_move", "##sound_dir##creep_move##sound_ext##");
+        for (const char* sound : kStrikeSounds)
+            xmlLoader::set_macro(std::string("sound_") + sound,
+                                 std::string("##sound_dir##") + sound + "##sound_ext##");
         ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
+        ImageManager::shared()->loadAtlas("images/units/support.plist", "support");
+        ImageManager::shared()->loadAtlas("images/effects/explosion.plist", "explosion");
         ImageManager::shared()->loadAtlas("images/towers/frost.plist", "frost");
         scene = Scene::create();
         director->runWithScene(scene);
@@ -51,6 +64,8 @@ protected:
     void TearDown() override {
         for (const char* name : {"sound_dir", "sound_ext", "sound_creep_move"})
             xmlLoader::erase_macro(name);
+        for (const char* sound : kStrikeSounds)
+            xmlLoader::erase_macro(std::string("sound_") + sound);
         AudioEngine::shared()->setFacade(SimpleAudioEngine::getInstance());
         // The frames hold textures of this test's GL context.
         ImageManager::shared()->unloadAllAtlases();
@@ -136,6 +151,114 @@ TEST_F(ShippedUnitsTest, TheCreepWalksTurnsAndLeavesTheMapWhenDead) {
     for (int frame = 0; frame < 10 && host.removed.empty(); ++frame)
         dying->update(0.1f);
     EXPECT_EQ(host.removed, std::vector<std::string>{"creep_fast"}) << "after its 0.6 s of death";
+}
+
+TEST_F(ShippedUnitsTest, TheParatrooperLandsWalksUpToACreepFightsItAndDies) {
+    RecordingHost host;
+    const IntrusivePtr<UnitDesant> trooper = [this] {
+        testing::internal::CaptureStdout();
+        IntrusivePtr<UnitDesant> made = UnitDesant::create("ini/units", "desant.xml");
+        const std::string log = testing::internal::GetCapturedStdout();
+        for (const char* error : {"not created", "cannot create", "will not reading", "cannot find"})
+            EXPECT_EQ(log.find(error), std::string::npos) << log;
+        return made;
+    }();
+    ASSERT_TRUE(trooper);
+    EXPECT_EQ(trooper->getUnitType(), static_cast<int>(UnitType::desant));
+    trooper->setPosition(40, 40);
+    trooper->setHomePosition(Vec2(40, 40));
+    scene->addChild(trooper.ptr());
+    EXPECT_EQ(facade.calls, std::vector<std::string>{"play desant_landing.m4a"});
+    EXPECT_GT(drawnPixels(), 1000) << "the chute draws";
+    for (int frame = 0; frame < 9; ++frame)
+        trooper->update(0.1f);
+    EXPECT_EQ(trooper->current_state()->get_string_name(), "stop") << "landed";
+    EXPECT_FALSE(trooper->getChildByName("chute")->isVisible());
+
+    const IntrusivePtr<TestUnit> creep = make("creep_fast.xml");
+    creep->setPosition(120, 40);
+    creep->move();
+    for (int frame = 0; frame < 30; ++frame) {
+        trooper->capture_targets({creep});
+        trooper->update(0.1f);
+    }
+    EXPECT_EQ(creep->state(), "stop") << "held";
+    EXPECT_LT(creep->getHealth(), 60) << "fought";
+    EXPECT_NE(std::find(facade.calls.begin(), facade.calls.end(), "play desant_shot.m4a"),
+              facade.calls.end());
+    EXPECT_GT(drawnPixels(), 1000) << "the facing sprites draw";
+
+    trooper->die();
+    EXPECT_EQ(creep->state(), "move") << "let go";
+}
+
+TEST_F(ShippedUnitsTest, TheMineGoesOffOnACreepInReachHurtsAllRoundAndLeaves) {
+    RecordingHost host;
+    GameBoard& board = host.makeBoard();
+    // Lives left and creeps on the map: the level goes on.
+    ScoreCounter::shared()->set(ScoreCounter::kLives, 10, false);
+    testing::internal::CaptureStdout();
+    IntrusivePtr<Unit> mine = LandMine::create("ini/units", "landmine.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->getUnitType(), static_cast<int>(UnitType::desant)) << "its death is no kill of an enemy";
+    mine->setPosition(300, 300);
+    scene->addChild(mine.ptr());
+    board.addUnit(mine);
+    const IntrusivePtr<TestUnit> far = make("creep_fast.xml");
+    far->setPosition(400, 300);
+    board.addUnit(far);
+    board.update(0.1f);
+    EXPECT_EQ(mine->current_state()->get_string_name(), "sleep") << "nothing in reach";
+
+    const IntrusivePtr<TestUnit> near = make("creep_fast.xml");
+    const IntrusivePtr<TestUnit> behind = make("creep_fast.xml");
+    near->setPosition(340, 300);
+    behind->setPosition(260, 310);
+    board.addUnit(near);
+    board.addUnit(behind);
+    for (int frame = 0; frame < 6; ++frame)
+        board.update(0.1f);
+    EXPECT_FLOAT_EQ(near->getHealth(), 60 - 79) << "80 damage past 1 armour";
+    EXPECT_FLOAT_EQ(behind->getHealth(), 60 - 79) << "all round";
+    EXPECT_FLOAT_EQ(far->getHealth(), 60);
+    EXPECT_NE(std::find(facade.calls.begin(), facade.calls.end(), "play mine_blast.m4a"), facade.calls.end());
+    EXPECT_TRUE(mine->getChildByName("blast")->isVisible());
+
+    for (int frame = 0; frame < 15; ++frame)
+        board.update(0.1f);
+    EXPECT_TRUE(std::find(board.getUnits().begin(), board.getUnits().end(), mine) == board.getUnits().end());
+    EXPECT_NE(std::find(host.removed.begin(), host.removed.end(), "landmine"), host.removed.end())
+        << "its blast over, it dies and leaves the map";
+}
+
+TEST_F(ShippedUnitsTest, TheMedicHealsCreepsAndTheArmouredCreepRaisesItsShield) {
+    RecordingHost host;
+    GameBoard& board = host.makeBoard();
+    const IntrusivePtr<TestUnit> medic = make("creep_medic.xml");
+    const IntrusivePtr<TestUnit> hurt = make("creep_fast.xml");
+    ASSERT_TRUE(medic && hurt);
+    medic->setPosition(300, 300);
+    hurt->setPosition(350, 300);
+    hurt->setHealth(20);
+    board.addUnit(medic);
+    board.addUnit(hurt);
+    medic->move();
+    medic->update(4.1f);
+    EXPECT_FLOAT_EQ(hurt->getHealth(), 35);
+    EXPECT_EQ(medic->state(), "stop") << "it stands while it heals";
+    EXPECT_EQ(host.shots, std::vector<std::string>{"creep_medic>creep_fast type:medic,animation:blue"});
+    EXPECT_NE(std::find(facade.calls.begin(), facade.calls.end(), "play heal.m4a"), facade.calls.end());
+
+    const IntrusivePtr<TestUnit> armored = make("creep_armored.xml");
+    const IntrusivePtr<TestUnit> gunner = make("creep_fast.xml");
+    ASSERT_TRUE(armored);
+    ASSERT_EQ(armored->getSkills().size(), 1u);
+    EXPECT_EQ(armored->getSkills()[0]->getSkillType(), "shield");
+    for (int hit = 0; hit < 4; ++hit)
+        armored->applyDamage(gunner.ptr(), 1.0f);
+    EXPECT_FLOAT_EQ(armored->damageTakenRate(), 0.33f) << "the fourth hit raises it";
+    EXPECT_NE(std::find(facade.calls.begin(), facade.calls.end(), "play shield.m4a"), facade.calls.end());
 }
 
 TEST_F(ShippedUnitsTest, TheFrostTowerTurnsFiresAndIsUpgradedWhileFiring) {

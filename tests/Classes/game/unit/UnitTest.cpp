@@ -158,7 +158,7 @@ TEST_F(UnitTest, TheUnitsOwnSectionsAndTheLoaders) {
     EXPECT_EQ(extra.getFreezingScale(), 0.5f) << "the default where the file says nothing";
     EXPECT_EQ(tower->charges(), 4);
     EXPECT_EQ(tower->getParamCollection()["kind"], "ice") << "other sections go to the node extension";
-    EXPECT_TRUE(tower->getSkills().empty()) << "no kind of skill answers to these tags";
+    EXPECT_EQ(tower->getSkills().size(), 1u) << "a medic, and no kind of skill answers to the other tag";
 }
 
 TEST_F(UnitTest, TheStartStatesListRunsOnceTheFileIsRead) {
@@ -271,7 +271,7 @@ TEST_F(UnitTest, ABusySkillHoldsTheUnitStill) {
             <transitions><cocking ready="readyfire"/><sleep move="move"/><cocking move="move"/></transitions>
             <params><state_cocking duration="10"/></params>
         </machine_unit>
-        <skills><probe/><probe onlystate="cocking"/><medic/><probe onlystate="move"/></skills>
+        <skills><probe/><probe onlystate="cocking"/><aura/><probe onlystate="move"/></skills>
     </unit>)");
     testing::internal::CaptureStdout();
     const IntrusivePtr<SkilledUnit> medic = SkilledUnit::create("ini/units", "medic.xml");

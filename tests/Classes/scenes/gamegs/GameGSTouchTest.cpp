@@ -2,7 +2,6 @@
 // taps on build slots and towers, the hero's walk, the strike buttons, the
 // touch modes and the back key. Where a test needs exact distances it hands
 // fingers made by hand to the scene's handlers; the rest come through SDL.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -255,26 +254,25 @@ TEST_F(GameGSTouchTest, AModeSwitchMidDragLeavesNoTouchBehind) {
 }
 
 TEST_F(GameGSTouchTest, TheBackKeyPausesOnlyWhileTheHudWorks) {
-    const auto backKey = [] {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.windowID = view()->getWindow()->getWindowId();
-            event.key.keysym.sym = SDLK_ESCAPE;
-            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        }
-    };
-    int duringFlight = -1;
-    ASSERT_TRUE(play(kAfterFlight + 4, {{10, backKey},
-                                        {12, [&] { duringFlight = static_cast<int>(pending.size()); }},
-                                        {kAfterFlight, backKey},
-                                        {kAfterFlight + 2, [&] {
-                                             game().getMenu()->setEnabled(false);
-                                             game().onKeyReleased(EventKeyboard::KeyCode::KEY_BACK, nullptr);
-                                         }}}));
-    EXPECT_EQ(duringFlight, 0) << "not during the flight";
-    EXPECT_EQ(pending, std::vector<std::string>{"pause"}) << "once after the flight, not with the HUD off";
+    const auto layers = [] { return dynamic_cast<SmartScene*>(game().getParent())->getStack().size(); };
+    std::size_t duringFlight = 0;
+    std::size_t afterFlight = 0;
+    std::size_t hudOff = 0;
+    ASSERT_TRUE(
+        play(kAfterFlight + 4,
+             {{10, backKey},
+              {12, [&] { duringFlight = layers(); }},
+              {kAfterFlight, backKey},
+              {kAfterFlight + 2, [&] {
+                   afterFlight = layers();
+                   dynamic_cast<SmartScene*>(game().getParent())->getStack().back()->removeFromParent();
+                   game().getMenu()->setEnabled(false);
+                   game().onKeyReleased(EventKeyboard::KeyCode::KEY_BACK, nullptr);
+                   hudOff = layers();
+               }}}));
+    EXPECT_EQ(duringFlight, 1u) << "not during the flight";
+    EXPECT_EQ(afterFlight, 2u) << "the pause dialog over the level after the flight";
+    EXPECT_EQ(hudOff, 1u) << "not with the HUD off";
 }
 
 }  // namespace

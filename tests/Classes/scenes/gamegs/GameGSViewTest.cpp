@@ -173,6 +173,10 @@ public:
 
 TEST_F(GameGSViewTest, LeavingAndComingBackSwitchesTheMusicAndTheUnitsFire) {
     RecordingMusic music;
+    // The engine outlives this test; it must not keep a facade that does not.
+    struct RestoreFacade {
+        ~RestoreFacade() { AudioEngine::shared()->setFacade(SimpleAudioEngine::getInstance()); }
+    } restore;
     afterLaunch = [&, listen = afterLaunch] {
         listen();
         AudioEngine::shared()->setFacade(&music);

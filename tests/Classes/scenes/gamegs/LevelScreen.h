@@ -4,6 +4,7 @@
 // made by hand where a test needs exact distances.
 #pragma once
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,11 +17,26 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Touch.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/SimpleAudioEngine.h"
 #include "qk/ImageManager.h"
 #include "qk/IntrusivePtr.h"
 #include "tests/Classes/scenes/ScreenTest.h"
 
 namespace testsupport {
+
+// Notes the sound effects asked for and what is done to them all; plays
+// nothing.
+class RecordingEffects : public engine::SimpleAudioEngine {
+public:
+    unsigned int playEffect(const char* path, bool, float, float, float) override {
+        calls.push_back(std::string("play ") + path);
+        return 1;
+    }
+    void pauseAllEffects() override { calls.push_back("pause"); }
+    void resumeAllEffects() override { calls.push_back("resume"); }
+    void stopAllEffects() override { calls.push_back("stop"); }
+    std::vector<std::string> calls;
+};
 
 class LevelScreen : public ScreenTest {
 protected:
@@ -74,6 +90,18 @@ protected:
         touch->setTouchInfo(touch->getID(), to.x, touch->getLocationInView().y - (to.y - from.y));
         game().onTouchesMoved({touch.ptr()}, nullptr);
         game().onTouchesEnded({touch.ptr()}, nullptr);
+    }
+
+    // The back key (Escape on this platform) pressed and let go.
+    static void backKey() {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.windowID = view()->getWindow()->getWindowId();
+            event.key.keysym.sym = SDLK_ESCAPE;
+            event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
     }
 
     // The names of the announced calls since the last look, in order.

@@ -1,0 +1,197 @@
+// The result dialog over level 1: its layout by the result, the stars, the
+// award counted up, a layout without its parts, its fit into the screen, its
+// score strip, the restart for fuel and the way out through the loading
+// scene back to the main menu.
+#include "Classes/scenes/gamegs/VictoryMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/scenes/LoadLevelScene.h"
+#include "Classes/scenes/MainGS.h"
+#include "Classes/support/ScoreCounter.h"
+#include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "qk/SmartScene.h"
+#include "tests/Classes/scenes/gamegs/LevelScreen.h"
+
+namespace engine {
+namespace {
+
+class VictoryMenuTest : public testsupport::LevelScreen {
+protected:
+    static VictoryMenu* open(bool won, int award, int stars) {
+        IntrusivePtr<VictoryMenu> dialog = VictoryMenu::create(won, award, stars);
+        EXPECT_TRUE(dialog);
+        game().addChild(dialog.ptr(), 99999);
+        return dialog.ptr();
+    }
+    static std::string text(Node* dialog, const std::string& path) {
+        auto* label = dynamic_cast<Label*>(dynamic_cast<NodeExt*>(dialog)->getChildByPath(path));
+        return label ? label->getString() : "(none)";
+    }
+    static int strips() {
+        int count = 0;
+        for (Node* child : Director::getInstance()->getRunningScene()->getChildren())
+            count += child->getName() == VictoryMenu::kStripName ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(VictoryMenuTest, TheResultPicksTheLayoutShowsItsStarsAndCountsTheAward) {
+    struct Case {
+        bool won;
+        int award;
+        int stars;
+        const char* ribbon;
+    };
+    for (const Case& c : {Case{true, 120, 2, "images/ui/ribbon_victory.png"},
+                          Case{false, 0, 0, "images/ui/ribbon_defeat.png"}}) {
+        SCOPED_TRACE(c.won ? "won" : "lost");
+        VictoryMenu* dialog = nullptr;
+        std::string halfway;
+        ASSERT_TRUE(play(
+            70,
+            {{3,
+              [&] {
+                  dialog = open(c.won, c.award, c.stars);
+                  EXPECT_EQ(dialog->getName(), "win");
+                  EXPECT_TRUE(shows(dynamic_cast<Sprite*>(dialog->getChildByName("ribbon")), c.ribbon));
+                  for (int star = 0; star <= 3; ++star)
+                      EXPECT_EQ(dialog->getChildByName("star" + std::to_string(star))->isVisible(),
+                                star == c.stars)
+                          << star;
+                  EXPECT_EQ(text(dialog, "score/value"), "0");
+                  EXPECT_EQ(text(dialog, "menu/restart/normal/cost"), "1") << "level 1's fuel";
+                  Node* face = dialog->getChildByPath("menu/restart/normal/restart_text");
+                  EXPECT_EQ(face->getPositionY(), 40.0f + 14.0f) << "raised over the cost";
+                  EXPECT_TRUE(dialog->getChildByPath("menu/restart/normal/icon")->isVisible());
+                  EXPECT_TRUE(dialog->getChildByPath("menu/restart/normal/cost")->isVisible());
+                  EXPECT_EQ(dialog->getScale(), 1.0f) << "smaller than the screen";
+                  EXPECT_EQ(strips(), 1);
+              }},
+             {33, [&] { halfway = text(dialog, "score/value"); }},
+             {66, [&] { EXPECT_EQ(text(dialog, "score/value"), std::to_string(c.award)) << "after 1 s"; }}}));
+        if (c.award > 0) {
+            EXPECT_GT(std::stoi(halfway), 0);
+            EXPECT_LT(std::stoi(halfway), c.award);
+        } else {
+            EXPECT_EQ(halfway, "0");
+        }
+    }
+}
+
+TEST_F(VictoryMenuTest, ALayoutOpensWithWhatItHasAndFitsIntoTheScreen) {
+    mirrorAssets();
+    struct Case {
+        const char* size;
+        float scale;
+    };
+    for (const Case& c :
+         {Case{"2272x640", 0.5f}, Case{"1136x1280", 0.5f}, Case{"500x300", 1.0f}, Case{"", 1.0f}}) {
+        SCOPED_TRACE(c.size);
+        replaceAsset("ini/gamescene/victory.xml",
+                     std::string("<win name=\"win\"") +
+                         (*c.size ? std::string(" size=\"") + c.size + "\"" : "") +
+                         "><children><node type=\"sprite\" name=\"panel\" image=\"images/ui/dialog.png\"/>"
+                         "</children></win>");
+        ASSERT_TRUE(play(3, {{2, [&] {
+                                  VictoryMenu* dialog = open(true, 50, 3);
+                                  EXPECT_EQ(dialog->getScale(), c.scale);
+                                  EXPECT_EQ(dialog->getChildByName("menu"), nullptr);
+                                  EXPECT_EQ(strips(), 1) << "the strip all the same";
+                              }}}));
+    }
+}
+
+TEST_F(VictoryMenuTest, AnExistingStripGetsNoSecond) {
+    ASSERT_TRUE(play(3, {{2, [&] {
+                              Node* mine = Node::create();
+                              mine->setName(VictoryMenu::kStripName);
+                              Director::getInstance()->getRunningScene()->addChild(mine);
+                              open(false, 0, 0);
+                              EXPECT_EQ(strips(), 1);
+                              EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByName(
+                                            VictoryMenu::kStripName),
+                                        mine);
+                          }}}));
+}
+
+TEST_F(VictoryMenuTest, RestartNeedsTheLevelsFuelAndStartsAFreshLevel) {
+    for (const int fuel : {1, 0}) {
+        SCOPED_TRACE(fuel);
+        GameGS* before = nullptr;
+        VictoryMenu* dialog = nullptr;
+        ASSERT_TRUE(play(10, {{3,
+                               [&] {
+                                   ScoreCounter::shared()->set(ScoreCounter::kFuel, fuel, false);
+                                   before = &game();
+                                   dialog = open(true, 50, 3);
+                               }},
+                              {5, [&] { tap(dialog->getChildByPath("menu/restart")); }},
+                              {8, [&] {
+                                   GameGS& now = game();
+                                   if (fuel == 1) {
+                                       EXPECT_NE(&now, before) << "a fresh level scene";
+                                       EXPECT_EQ(now.getChildByName(VictoryMenu::kName), nullptr);
+                                       EXPECT_EQ(strips(), 0);
+                                       EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kFuel), 0)
+                                           << "spent by the level's start";
+                                   } else {
+                                       EXPECT_EQ(&now, before);
+                                       EXPECT_EQ(now.getChildByName(VictoryMenu::kName), dialog);
+                                       EXPECT_EQ(strips(), 1);
+                                   }
+                                   EXPECT_EQ(now.getGameBoard().getLevelIndex(), 0);
+                                   EXPECT_EQ(now.getGameBoard().getGameMode(), GameBoard::kNormalMode);
+                               }}}));
+    }
+}
+
+// Through the loading scene, as the game opens a level.
+class VictoryMenuCloseTest : public testsupport::ScreenTest {};
+
+TEST_F(VictoryMenuCloseTest, CloseRemovesTheStripAndLeavesTheLevelForTheMainMenu) {
+    declineTutorials();
+    afterLaunch = [] {
+        Director::getInstance()->pushScene(LoadLevelScene::create(0, GameBoard::kNormalMode).ptr());
+    };
+    int dialogAt = 0;
+    int loadingAgainAt = 0;
+    int menuAt = 0;
+    bool stripGone = false;
+    IntrusivePtr<Node> strip;
+    const bool done = playUntil(1200, [&](int frame) {
+        GameGS* level = GameGS::getInstance();
+        if (!dialogAt && level && level->isRunning() && frame > 5) {
+            dialogAt = frame;
+            IntrusivePtr<VictoryMenu> dialog = VictoryMenu::create(true, 10, 1);
+            level->addChild(dialog.ptr(), 99999);
+            return false;
+        }
+        if (dialogAt && frame == dialogAt + 2) {
+            strip = Director::getInstance()->getRunningScene()->getChildByName(VictoryMenu::kStripName);
+            EXPECT_NE(strip, nullptr);
+            tap(dynamic_cast<NodeExt*>(level->getChildByName(VictoryMenu::kName))
+                    ->getChildByPath("menu/close"));
+            return false;
+        }
+        if (strip && frame == dialogAt + 3) {
+            stripGone = strip->getParent() == nullptr;
+            strip.reset(nullptr);
+        }
+        LoadLevelScene* loading = LoadLevelScene::getInstance();
+        if (dialogAt && !loadingAgainAt && loading && loading->isRunning()) loadingAgainAt = frame;
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        if (loadingAgainAt && !menuAt && scene && dynamic_cast<MainGS*>(scene->getMainLayer()))
+            menuAt = frame;
+        return menuAt != 0;
+    });
+    ASSERT_TRUE(done) << "dialog " << dialogAt << ", loading scene again " << loadingAgainAt;
+    EXPECT_TRUE(stripGone);
+    EXPECT_EQ(menuAt - loadingAgainAt, 121) << "2.0 s later";
+}
+
+}  // namespace
+}  // namespace engine
