@@ -105,6 +105,8 @@ def named_files():
     m = g + "menucreatetower/"
     out += [m + "icon_%s%s.png" % (tower, twin) for tower in TOWERS for twin in ("", "_un")]
     out += [m + n + ".png" for n in ("confirm", "confirm_un", "cost", "panel")]
+    out += [g + "menutower/%s.png" % n for n in ("upgrade", "upgrade_un", "sell")]
+    out += [g + "menudig/%s.png" % n for n in ("dig", "dig_un")]
     out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
     out += ["images/ui/switch_%s_%s.png" % (s, state) for s in ("music", "sound") for state in ("on", "off")]
     return out

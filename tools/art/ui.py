@@ -840,6 +840,60 @@ def icon_check(ctx):
         ctx.stroke()
 
 
+def icon_upgrade(ctx):
+    """The tower menu's upgrade: a green arrow rising over a gear coin."""
+    ctx.save()
+    ctx.translate(0, 12)
+    ctx.scale(0.52, 0.52)
+    icon_gear_coin(ctx)
+    ctx.restore()
+    ctx.move_to(0, -38)
+    ctx.line_to(20, -16)
+    ctx.line_to(8, -16)
+    ctx.line_to(8, 2)
+    ctx.line_to(-8, 2)
+    ctx.line_to(-8, -16)
+    ctx.line_to(-20, -16)
+    ctx.close_path()
+    _glossy(ctx, _c("ui_green"), -38, 2)
+
+
+def icon_coins(ctx):
+    """The tower menu's sale: a stack of gold coins and one standing by it."""
+    for i in range(3):
+        y = 24 - i * 10
+        ctx.save()
+        ctx.translate(-10, y)
+        ctx.scale(1, 0.4)
+        ctx.arc(0, 0, 22, 0, 2 * math.pi)
+        ctx.restore()
+        _glossy(ctx, _c("ui_gold"), y - 9, y + 9)
+    ctx.save()
+    ctx.translate(14, -8)
+    ctx.scale(0.5, 0.5)
+    icon_gold_coin(ctx)
+    ctx.restore()
+
+
+def icon_shovel(ctx):
+    """The dig menu's spade, leaning: a wooden shaft with a grip and a steel
+    blade."""
+    ctx.save()
+    ctx.rotate(math.pi / 5)
+    paint.rounded_rect(ctx, -4, -34, 8, 40, 3)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("wood")), 3)
+    paint.rounded_rect(ctx, -12, -42, 24, 9, 4)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("wood_dark")), 3)
+    ctx.move_to(-14, 4)
+    ctx.line_to(14, 4)
+    ctx.line_to(14, 20)
+    ctx.curve_to(14, 30, 6, 38, 0, 42)
+    ctx.curve_to(-6, 38, -14, 30, -14, 20)
+    ctx.close_path()
+    _glossy(ctx, paint.rgbf(look.rgb("steel")), 4, 42)
+    ctx.restore()
+
+
 def cost_tag(w, h):
     """The dark tag under a tower item that its price is written on."""
     s, ctx = paint.surface(w, h)
@@ -968,6 +1022,19 @@ def build_menu(out, put):
     put(m + "panel.png", info_panel(250, 150))
 
 
+def build_tower_menus(put):
+    """The upgrade and dig menus' own buttons, beside the build menu's
+    confirm buttons, lock, price tag and panel, which they share."""
+    t = "images/gamescene/menutower/"
+    put(t + "upgrade.png", medallion(80, _c("ui_blue"), icon_upgrade))
+    put(t + "upgrade_un.png", medallion(80, _c("ui_blue"), icon_upgrade, "disabled"))
+    put(t + "sell.png", medallion(80, _c("ui_red"), icon_coins))
+    d = "images/gamescene/menudig/"
+    earth = paint.rgbf(look.rgb("wood_dark"))
+    put(d + "dig.png", medallion(80, earth, icon_shovel))
+    put(d + "dig_un.png", medallion(80, earth, icon_shovel, "disabled"))
+
+
 def build_props(put):
     for i in range(PROP_FRAMES):
         put("images/maps/props/flag_%d.png" % (i + 1), flag_frame(i / float(PROP_FRAMES)))
@@ -990,6 +1057,7 @@ def build(out):
     put(g + "circle.png", range_circle())
     put(g + "menucreatetower/menu_lock2.png", medallion(80, (0.4, 0.36, 0.32), icon_lock))
     build_menu(out, put)
+    build_tower_menus(put)
     build_props(put)
     put(g + "wave_direction0.png", medallion(64, _c("ui_blue"), icon_plane))
     put(g + "wave_direction1.png", medallion(64, _c("ui_red"), icon_skull))

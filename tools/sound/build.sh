@@ -40,6 +40,10 @@
 #                   the last sagging a semitone as it fades
 #   game_pause_on.m4a  the pause dialog opens: two falling bell tones, E5
 #                   then B4, a tenth of a second apart, dying away
+#   game_tower_selling.m4a  a tower sold: four coins dropping onto a pile,
+#                   bright metallic pings 70 ms apart, each ringing briefly
+#   game_tower_upgrade_cancel.m4a  a locked upgrade tapped: a dull low buzz
+#                   of two falling notes, E3 then B2, 0.12 s each
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -150,5 +154,21 @@ bell='exp(-6*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.3*sin(4*PI*F*(t-T)))'
 first=${bell//T/0}; first=${first//F/659.25}
 second=${bell//T/0.1}; second=${second//F/493.88}
 ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
+
+# Each coin: a ping of two inharmonic partials that rings for a moment.
+coin='exp(-30*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.6*sin(2*PI*F*2.76*(t-T)))'
+coins=''
+for hit in 0:2637 0.07:3136 0.14:2794 0.21:3520; do
+  c=${coin//T/${hit%%:*}}; coins="$coins+0.16*(${c//F/${hit##*:}})"
+done
+ff -f lavfi -i "aevalsrc='0$coins':s=44100:d=0.5" $(aac) "$out/game_tower_selling.m4a"
+
+# Each note: a buzzy tone from odd harmonics with 1/60 s ramps.
+buzz() {
+  local env="between(t,$2,$2+0.12)*min(1,(t-$2)*60)*max(0,min(1,($2+0.12-t)*60))"
+  echo "+($env)*(sin(2*PI*$1*t)+0.33*sin(6*PI*$1*t)+0.2*sin(10*PI*$1*t))"
+}
+ff -f lavfi -i "aevalsrc='0.25*(0$(buzz 164.81 0)$(buzz 123.47 0.13))':s=44100:d=0.3" \
+   $(aac) "$out/game_tower_upgrade_cancel.m4a"
 
 ls -l "$out"
