@@ -113,15 +113,15 @@ TEST_F(ChooseWindowTest, ALayoutThatIsNoLayerStartsTheLevelInNormalModeAfterTheF
     takeEvents({"map_haventfuel"});
     for (const int fuel : {0, 1}) {
         SCOPED_TRACE(fuel);
-        LoadLevelScene* started = nullptr;
+        int startedMode = 0;
         ASSERT_TRUE(play(5, {{1, [&] { ScoreCounter::shared()->set(ScoreCounter::kFuel, fuel, false); }},
                              {2, [&] { tap(flag(0)); }},
                              {4, [&] {
-                                  started = LoadLevelScene::getInstance();
+                                  if (LoadLevelScene* started = LoadLevelScene::getInstance())
+                                      startedMode = started->getGameMode();
                                   EXPECT_EQ(chooseWindow(), nullptr);
                               }}}));
-        ASSERT_EQ(started != nullptr, fuel == 1);
-        if (started) EXPECT_EQ(started->getGameMode(), 1);
+        EXPECT_EQ(startedMode, fuel == 1 ? 1 : 0) << "normal mode, with the fuel for it";
         EXPECT_EQ(heard("map_haventfuel"), 1) << "the refusal of the first run";
     }
 }

@@ -70,7 +70,7 @@ TEST_P(MapAfterGameTest, TheMapActsOnceOnTheSavedResult) {
     save().write("gamewincounter", c.wins);
     if (c.losses) save().write("lose_counter", c.losses);
     save().tower_upgradeLevel("minigun", c.minigun);
-    ScoreCounter::shared()->set(ScoreCounter::kGold, c.gold, true);
+    goldAtLaunch = c.gold;
     takeEvents(c.taken);
     bool rebuilt = false;
     ASSERT_TRUE(play(30, {{2, [&] { rebuilt = flag(0) != launchFlag.ptr(); }}}));

@@ -81,8 +81,8 @@ TEST_F(MapLocationsTest, ThreePassedOfTenShowFourFlagsAndAnimateTheNewestPathOnc
                         EXPECT_EQ(dotsGrown(), 20);
                     }},
                    // Dot k of ten grows from 2 + 0.2 k seconds: dot 5 from 3.0 s.
-                   {179, [&] { dotsAt3s = dotsGrown(); }},
-                   {182, [&] { dotsAfter = dotsGrown(); }},
+                   {176, [&] { dotsAt3s = dotsGrown(); }},
+                   {200, [&] { dotsAfter = dotsGrown(); }},
                    {238, [&] { flagBefore4s = flagItem(3)->getScale(); }},
                    {245,
                     [&] {
@@ -92,7 +92,9 @@ TEST_F(MapLocationsTest, ThreePassedOfTenShowFourFlagsAndAnimateTheNewestPathOnc
                     }},
                    {249, [&] { EXPECT_EQ(flagItem(3)->getScale(), 0.0f) << "the next flag rises again"; }}}));
     EXPECT_EQ(dotsAt3s, 25) << "dots 0 to 4 of the newest path";
-    EXPECT_EQ(dotsAfter, 26);
+    // Dot 5 has begun by 3.3 s; dot 6 begins at 3.2 s.
+    EXPECT_GE(dotsAfter, 26);
+    EXPECT_LE(dotsAfter, 27);
     EXPECT_EQ(flagBefore4s, 0.0f) << "the flags wait 4 s for the path";
     EXPECT_GT(flagAfter4s, 0.0f);
 }

@@ -11,6 +11,7 @@
 #include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/scenes/gamegs/VictoryMenu.h"
 #include "Classes/scenes/map/MapDialogs.h"
+#include "Classes/support/ScoreCounter.h"
 #include "engine/base/EventCustom.h"
 #include "tests/Classes/scenes/ScreenTest.h"
 
@@ -23,6 +24,10 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
     declineTutorials();
     std::vector<int> labAskedAt;
     afterLaunch = [&] {
+        // The strip shows the same figures whatever ran before in the process.
+        ScoreCounter::shared()->set(ScoreCounter::kGold, 200, true);
+        ScoreCounter::shared()->set(ScoreCounter::kFuel, 10, true);
+        ScoreCounter::shared()->set(ScoreCounter::kStars, 0, true);
         Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             mapdialogs::kRequestEvent, [&](EventCustom* event) {
                 if (*static_cast<mapdialogs::Dialog*>(event->getUserData()) == mapdialogs::Dialog::Laboratory)
@@ -59,6 +64,11 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
             dotsOnReturn = runningMap()->getPathDots().size();
         }
         // The path's dots pop in over 2 s after 2 s, the flags at 4 s.
+        if (mapAgainAt && frame == mapAgainAt + 268) {
+            // Full fuel hides the strip's refill timer, which follows the
+            // wall clock.
+            ScoreCounter::shared()->set(ScoreCounter::kFuel, 10, false);
+        }
         if (mapAgainAt && frame == mapAgainAt + 270) captureNextFrame(after);
         return mapAgainAt && frame == mapAgainAt + 272;
     });

@@ -56,6 +56,9 @@ protected:
             // An earlier launch in this process asked for a track too.
             engine::AudioEngine::shared()->playMusic("", false);
             engine::TutorialManager::shared()->load();
+            // After the launch, which grants a new player's gold.
+            if (goldAtLaunch >= 0)
+                engine::ScoreCounter::shared()->set(engine::ScoreCounter::kGold, goldAtLaunch, true);
             engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
                 engine::mapdialogs::kRequestEvent, [this](engine::EventCustom* event) {
                     requests.push_back({*static_cast<Dialog*>(event->getUserData()),
@@ -120,6 +123,8 @@ protected:
     }
 
     bool openMapAtLaunch = true;
+    // The gold the player has once the game is up; -1 leaves it.
+    int goldAtLaunch = -1;
     // The first flag as the map's creation built it.
     IntrusivePtr<engine::Node> launchFlag;
     std::vector<Request> requests;
