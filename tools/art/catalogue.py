@@ -91,6 +91,8 @@ def named_files():
     out += ["images/effects/ice%d.png" % i for i in (1, 2, 3)]
     out += ["images/maps/map%d.jpg" % i for i in (1, 2, 3)]
     out += ["images/map/flag_%s.png" % s for s in ("0", "1", "2", "3", "hard")]
+    out += ["images/map/button_%s_%s.png" % (b, s) for b in ("back", "lab", "shop", "heroes", "social")
+            for s in ("normal", "selected")]
     out += [g + n + ".png" for n in (
         "icon_pause", "icon_lifes", "icon_gold1", "icon_wave1", "icon_x", "icon_x_10", "empty_touch",
         "circle", "unactive_slot", "menucreatetower/menu_lock2", "hero_progressbar1", "hero_progressbar2")]

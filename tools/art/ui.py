@@ -1,6 +1,6 @@
 """The interface kit: buttons, panels, HUD icons, stars, skill buttons, the
 build-slot pictures, the range circle, the wave markers and the world map's
-flags and dots.
+flags, dots and round buttons.
 
 Everything is drawn with cairo in one style: a dark rim, a gold bevel, a
 glossy face lit from above and bold outlined shapes, so a button reads on
@@ -1007,6 +1007,105 @@ def smoke_frame(t):
     return paint.to_image(s)
 
 
+# The world map's round buttons: back to the main menu and the doors to the
+# laboratory, the item shop, the hero room and the social page.
+
+def icon_back(ctx):
+    ctx.move_to(30, -12)
+    ctx.line_to(-6, -12)
+    ctx.line_to(-6, -28)
+    ctx.line_to(-36, 0)
+    ctx.line_to(-6, 28)
+    ctx.line_to(-6, 12)
+    ctx.line_to(30, 12)
+    ctx.close_path()
+    _glossy(ctx, (0.95, 0.95, 0.92))
+
+
+def icon_flask(ctx):
+    ctx.move_to(-9, -34)
+    ctx.line_to(9, -34)
+    ctx.line_to(9, -10)
+    ctx.line_to(30, 26)
+    ctx.curve_to(33, 32, 30, 36, 24, 36)
+    ctx.line_to(-24, 36)
+    ctx.curve_to(-30, 36, -33, 32, -30, 26)
+    ctx.line_to(-9, -10)
+    ctx.close_path()
+    _fill_stroke(ctx, (0.88, 0.94, 0.97))
+    ctx.move_to(-19, 8)
+    ctx.line_to(19, 8)
+    ctx.line_to(28, 24)
+    ctx.curve_to(30, 30, 28, 32, 23, 32)
+    ctx.line_to(-23, 32)
+    ctx.curve_to(-28, 32, -30, 30, -28, 24)
+    ctx.close_path()
+    ctx.set_source_rgb(*_c("ui_green"))
+    ctx.fill()
+    for x, y, r in ((-6, 20, 4), (8, 14, 3), (2, 26, 2.5)):
+        ctx.arc(x, y, r, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, 0.7)
+        ctx.fill()
+    paint.rounded_rect(ctx, -13, -40, 26, 8, 3)
+    _fill_stroke(ctx, _c("ui_gold"), 3)
+
+
+def icon_bag(ctx):
+    ctx.move_to(-12, -22)
+    ctx.curve_to(-40, -4, -40, 36, -4, 36)
+    ctx.line_to(4, 36)
+    ctx.curve_to(40, 36, 40, -4, 12, -22)
+    ctx.close_path()
+    _glossy(ctx, _darker(_c("ui_gold"), 0.35))
+    ctx.move_to(-12, -22)
+    ctx.line_to(-20, -36)
+    ctx.line_to(20, -36)
+    ctx.line_to(12, -22)
+    ctx.close_path()
+    _fill_stroke(ctx, _darker(_c("ui_gold"), 0.45), 3)
+    ctx.arc(0, 10, 13, 0, 2 * math.pi)
+    _fill_stroke(ctx, _c("ui_gold"), 3)
+    star_path(ctx, 8, 3.5, 0, 10)
+    ctx.set_source_rgb(*_lighter(_c("ui_gold"), 0.4))
+    ctx.fill()
+
+
+def icon_helmet(ctx):
+    ctx.move_to(-36, 14)
+    ctx.curve_to(-36, -34, 36, -34, 36, 14)
+    ctx.close_path()
+    _glossy(ctx, _c("hero_green"))
+    paint.rounded_rect(ctx, -42, 10, 84, 12, 5)
+    _fill_stroke(ctx, _darker(_c("hero_green"), 0.3), 3)
+    star_path(ctx, 11, 4.5, 0, -6)
+    _fill_stroke(ctx, _c("ui_gold"), 2)
+
+
+def icon_share(ctx):
+    nodes = ((-22, 0), (20, -22), (20, 22))
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    for width, colour in ((14, paint.rgbf(RIM)), (7, (0.95, 0.95, 0.92))):
+        for x, y in nodes[1:]:
+            ctx.move_to(*nodes[0])
+            ctx.line_to(x, y)
+        ctx.set_source_rgb(*colour)
+        ctx.set_line_width(width)
+        ctx.stroke()
+    for x, y in nodes:
+        ctx.arc(x, y, 13, 0, 2 * math.pi)
+        _fill_stroke(ctx, (0.95, 0.95, 0.92), 4)
+
+
+MAP_BUTTONS = (("back", "ui_red", icon_back), ("lab", "ui_green", icon_flask), ("shop", "ui_blue", icon_bag),
+               ("heroes", "hero_purple", icon_helmet), ("social", "ui_blue", icon_share))
+
+
+def build_map_menu(put):
+    for name, colour, draw in MAP_BUTTONS:
+        for state in ("normal", "selected"):
+            put("images/map/button_%s_%s.png" % (name, state), medallion(80, _c(colour), draw, state))
+
+
 PROP_FRAMES = 8
 
 
@@ -1112,5 +1211,6 @@ def build(out):
         put("images/map/flag_%d.png" % stars, flag(stars))
     put("images/map/flag_hard.png", flag(3, hard=True))
     put("images/map/point.png", path_dot())
+    build_map_menu(put)
     pack.pack(os.path.join(out, "images/heroroom/heroroom"),
               [("skill_progress_%d.png" % k, skill_pip(k)) for k in range(4)])
