@@ -96,7 +96,8 @@ void addPreview(Node* frame, int level) {
         return;
     }
     preview->setScale(kPreviewWidth / size.width, kPreviewHeight / size.height);
-    frame->addChild(preview, -1);
+    // Over the layout's dark frame, which shows as a border around it.
+    frame->addChild(preview, 1);
 }
 
 }  // namespace

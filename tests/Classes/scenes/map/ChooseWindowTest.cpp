@@ -90,9 +90,12 @@ TEST_F(ChooseWindowTest, ThePreviewCoversItsFrameWhateverItsSizeAndMayBeMissing)
                            [&] {
                                Node* preview = part("preview");
                                ASSERT_EQ(preview->getChildrenCount(), 2u) << "its frame and the picture";
-                               Node* picture = preview->getChildren().front()->getLocalZOrder() == -1
-                                                   ? preview->getChildren().front()
-                                                   : preview->getChildren().back();
+                               Node* frame = preview->getChildByName("frame");
+                               Node* picture = preview->getChildren().front() == frame
+                                                   ? preview->getChildren().back()
+                                                   : preview->getChildren().front();
+                               EXPECT_GT(picture->getLocalZOrder(), frame->getLocalZOrder())
+                                   << "the picture over its frame";
                                EXPECT_EQ(picture->getScaleX(), 0.5f);
                                EXPECT_EQ(picture->getScaleY(), 0.5f);
                                chooseWindow()->runEvent("onexit");

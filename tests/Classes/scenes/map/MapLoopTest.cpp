@@ -36,6 +36,8 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
     };
     const std::string before = files / "map-before.png";
     const std::string after = files / "map-after.png";
+    const std::string choose = files / "choose.png";
+    int chooseAt = 0;
     int mapAt = 0;
     int levelAt = 0;
     int dialogAt = 0;
@@ -46,6 +48,10 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
         if (!mapAt && runningMap()) mapAt = frame;
         // The flag has risen by then.
         if (mapAt && frame == mapAt + 60) captureNextFrame(before);
+        if (!chooseAt && nodeAt("choose")) chooseAt = frame;
+        // The window is looked at before its Play button is tapped.
+        if (chooseAt && frame == chooseAt + 20) captureNextFrame(choose);
+        if (chooseAt && frame < chooseAt + 22) return false;
         if (!levelAt) {
             if (frame > mapAt + 60 && walkIntoLevelOne()) levelAt = frame;
             return false;
@@ -85,6 +91,7 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
     EXPECT_EQ(onDisk("map_level_1_pathshowed"), "1");
     EXPECT_EQ(onDisk("map_level_appearance0_3"), "1");
     EXPECT_TRUE(frameMatches(before, "map_before_level1"));
+    EXPECT_TRUE(frameMatches(choose, "map_choose_level1"));
     EXPECT_TRUE(frameMatches(after, "map_after_level1"));
 }
 
