@@ -36,6 +36,8 @@
 #include "Classes/scenes/gamegs/Decoration.h"
 #include "Classes/scenes/gamegs/HeroIcon.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
+#include "Classes/scenes/gamegs/MenuDig.h"
+#include "Classes/scenes/gamegs/MenuTower.h"
 #include "Classes/scenes/gamegs/ScoresNode.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/scenes/gamegs/WaveIcon.h"
@@ -66,8 +68,8 @@ public:
     };
 
     // The custom event through which the level announces a call into a piece
-    // that is not built yet (the tower and dig menus, the pause dialog's
-    // score strip); its user data is a PendingCall.
+    // that is not built yet (the unit-info icon); its user data is a
+    // PendingCall.
     static constexpr const char* kPendingCallEvent = "gamegs_pending_call";
     struct PendingCall {
         std::string what;
@@ -105,6 +107,8 @@ public:
     void setFastForward(bool on);
     Sprite* getMapImage() const { return m_bg.ptr(); }
     MenuCreateTower* getBuildMenu() const { return _buildMenu.ptr(); }
+    MenuTower* getTowerMenu() const { return _towerMenu.ptr(); }
+    MenuDig* getDigMenu() const { return _digMenu.ptr(); }
     // The HUD menu of buttons; disabled until the camera flight ends.
     Menu* getMenu() const { return _menu; }
     MenuItemImageWithText* getPauseButton() const { return _pauseButton.ptr(); }
@@ -277,8 +281,7 @@ private:
     // "level" + the level index + the suffix, to the tutorials.
     void dispatchLevelEvent(const std::string& suffix);
 
-    // Calls into pieces of the level made elsewhere, announced through
-    // kPendingCallEvent until they exist.
+    // The tower menu over a tower, the dig menu over an inactive place.
     void openTowerMenu(Unit* tower);
     void closeTowerMenu();
     void openDigMenu(TowerPlace* place);
@@ -298,6 +301,8 @@ private:
     float _waveCooldown = 20.0f;
     int _startWaveBonus = 0;
     IntrusivePtr<MenuCreateTower> _buildMenu;
+    IntrusivePtr<MenuTower> _towerMenu;
+    IntrusivePtr<MenuDig> _digMenu;
     IntrusivePtr<ScoresNode> _scoresNode;
     std::map<int, touchInfo> _touches;
     ScrollTouchInfo _scroll;
