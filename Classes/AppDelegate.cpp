@@ -3,6 +3,8 @@
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/plugins/KWSPlugin.h"
 #include "Classes/scenes/MainGS.h"
+#include "Classes/support/EventAreaDamage.h"
+#include "Classes/support/EventCreateUnit.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/SaveFileBindings.h"
 #include "Classes/support/ScoreByTime.h"
@@ -33,9 +35,6 @@ constexpr float kWidestDesign = 1136.0f;
 // Factory keys whose classes the game does not have yet. Each is booked, so
 // a layout naming it loads; building one logs once and makes nothing, which
 // the loader skips.
-inline constexpr char kCreateUnit[] = "createunit";
-inline constexpr char kCreateUnitReverseRoute[] = "createunit_reverseroute";
-inline constexpr char kAreaDamage[] = "areadamage";
 inline constexpr char kHero[] = "hero";
 inline constexpr char kHero2[] = "hero2";
 
@@ -103,9 +102,9 @@ void AppDelegate::registerFactoryKeys() {
     if (booked) return;
     booked = true;
     Factory* factory = Factory::shared();
-    factory->book<NotBuiltYet<kCreateUnit>>(kCreateUnit);
-    factory->book<NotBuiltYet<kCreateUnitReverseRoute>>(kCreateUnitReverseRoute);
-    factory->book<NotBuiltYet<kAreaDamage>>(kAreaDamage);
+    factory->book<EventCreateUnit>("createunit");
+    factory->book<EventCreateUnitReverseRoute>("createunit_reverseroute");
+    factory->book<EventAreaDamage>("areadamage");
     factory->book<NotBuiltYet<kHero>>(kHero);
     factory->book<NotBuiltYet<kHero2>>(kHero2);
 }

@@ -10,6 +10,8 @@
 
 #include "Classes/AppDelegate.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/support/EventAreaDamage.h"
+#include "Classes/support/EventCreateUnit.h"
 #include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Director.h"
@@ -94,7 +96,10 @@ TEST_F(AppDelegateTest, LaunchingTwiceBooksTheGamesKeysOnce) {
     ASSERT_TRUE(play(2));
     ASSERT_TRUE(play(2)) << "a second launch in the process finds its keys booked";
     EXPECT_FALSE(engine::Factory::shared()->build<engine::Ref>("hero")) << "no hero class yet";
-    EXPECT_FALSE(engine::Factory::shared()->build<engine::Ref>("areadamage"));
+    EXPECT_TRUE(engine::Factory::shared()->build<engine::EventAreaDamage>("areadamage"));
+    EXPECT_TRUE(engine::Factory::shared()->build<engine::EventCreateUnit>("createunit"));
+    EXPECT_TRUE(
+        engine::Factory::shared()->build<engine::EventCreateUnitReverseRoute>("createunit_reverseroute"));
 }
 
 TEST_F(AppDelegateTest, TheLevelRunsWithoutASoundTableAndWithADamagedLayout) {
