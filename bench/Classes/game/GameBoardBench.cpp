@@ -1,7 +1,8 @@
 // The battle step on a generated level, model only (nothing is drawn): 200
 // towers firing along a road that winds across the whole map, at 100, 500
 // and 1,000 creeps spread along it, stepped at 1/60 s. The goal is at most
-// 2 ms a step with 1,000 creeps. Each run reports the step's parts per step
+// 2 ms a step with 1,000 creeps. The towers' shots burn and freeze, so the
+// creeps they hit pulse in their effects' colours. Each run reports the step's parts per step
 // (timed units and waves, targets, unit updates, kills, arrivals, level-end
 // checks) in microseconds.
 //
@@ -64,7 +65,7 @@ std::string lane(const std::vector<Vec2>& road) {
 }
 
 const char* const kTower = R"(<unit unittype="tower" radius="80" maxtargets="1" effect_on_shoot="type:bullet">
-    <effects><positive damage="1"/></effects>
+    <effects><positive damage="1" fireRate="0.01" fireTime="2" iceRate="0.01" iceTime="3"/></effects>
     <machine_unit start_state="sleep">
         <transitions>
             <sleep seetarget="cocking"/><cocking ready="readyfire"/><cocking notarget="relaxation"/>
@@ -78,7 +79,8 @@ const char* const kTower = R"(<unit unittype="tower" radius="80" maxtargets="1" 
     </machine_unit></unit>)";
 
 std::string creepFile(const std::string& health) {
-    return R"(<unit unittype="creep" health=")" + health + R"(" velocity="30" lifecost="1" exp="1">
+    return R"(<unit unittype="creep" health=")" + health + R"(" velocity="30" lifecost="1" exp="1"
+        color_fire="" color_ice="">
     <mover><params><allowangles value="0,45,90,135,180,225,270,315"/><thresold value="23"/></params></mover>
     <machine_unit start_state="sleep">
         <transitions>
