@@ -3,8 +3,7 @@
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/plugins/KWSPlugin.h"
 #include "Classes/scenes/MainGS.h"
-#include "Classes/support/EventAreaDamage.h"
-#include "Classes/support/EventCreateUnit.h"
+#include "Classes/support/GameEventCommands.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/SaveFileBindings.h"
 #include "Classes/support/ScoreByTime.h"
@@ -102,9 +101,7 @@ void AppDelegate::registerFactoryKeys() {
     if (booked) return;
     booked = true;
     Factory* factory = Factory::shared();
-    factory->book<EventCreateUnit>("createunit");
-    factory->book<EventCreateUnitReverseRoute>("createunit_reverseroute");
-    factory->book<EventAreaDamage>("areadamage");
+    bookGameEventCommands();
     factory->book<NotBuiltYet<kHero>>(kHero);
     factory->book<NotBuiltYet<kHero2>>(kHero2);
 }
