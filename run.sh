@@ -9,7 +9,10 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/tools/install-deps.sh"
 
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARFRONT_TESTS=OFF -DGEARFRONT_BENCH=OFF >/dev/null
+# Configured once: the build itself configures again when a CMake file changed.
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEARFRONT_TESTS=OFF -DGEARFRONT_BENCH=OFF >/dev/null
+fi
 # The build's output is no output of the game: it goes to standard error,
 # and a build with nothing to do says nothing.
 cmake --build "$build" --target gearfront | sed '/^ninja: no work to do\.$/d' >&2

@@ -19,6 +19,13 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+# FFmpeg is loaded when the first ".m4a" sound is decoded, not linked: the
+# sonames of the libraries found here, whose major number is the version's.
+foreach(library avformat avcodec swresample avutil)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${library}_VERSION}")
+  string(TOUPPER "${library}" upper)
+  set(GEARFRONT_${upper}_SONAME "lib${library}.so.${major}")
+endforeach()
 
 if(GEARFRONT_TESTS)
   find_package(GTest REQUIRED)

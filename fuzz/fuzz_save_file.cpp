@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     save->get("score_timer", "");
     save->write("level_passed", 7);
     save->write("fuzz_text", input.substr(0, 64));
+    save->flush();
 
     if (!readable && readAll(path + ".corrupt-1") != input) __builtin_trap();
     pugi::xml_document after;

@@ -8,6 +8,13 @@
 #include "engine/base/Log.h"
 #include "qk/DataFault.h"
 
+namespace {
+
+// Ids from 0 up to this are found through a table, others by a search.
+constexpr int kIndexedIds = 64;
+
+}  // namespace
+
 namespace FiniteState {
 
 // Event ------------------------------------------------------------------------
@@ -40,10 +47,17 @@ void State::set_string_name(const std::string& name) {
 }
 
 void State::add_transition(int event, int target) {
-    const Event* key = &_machine.event(event);
+    Event* key = &_machine.event(event);
     const int targetId = _machine.state(target).get_name();
-    const auto insertRes = _transitions.emplace(key, targetId);
+    // Inserted as a map would be: (where, whether it is new).
+    const auto insertRes = [&]() -> std::pair<std::size_t, bool> {
+        for (std::size_t i = 0; i < _transitions.size(); ++i)
+            if (_transitions[i].first == key) return {i, false};
+        _transitions.emplace_back(key, targetId);
+        return {_transitions.size() - 1, true};
+    }();
     ENGINE_ASSERT(insertRes.second == true);
+    key->_leadsAnywhere = true;
 }
 
 void State::add_parent(int state) {
@@ -51,13 +65,14 @@ void State::add_parent(int state) {
 }
 
 int State::get_own_transition(const Event* event) const {
-    const auto own = _transitions.find(event);
-    return own != _transitions.end() ? own->second : -1;
+    for (const auto& [key, target] : _transitions)
+        if (key == event) return target;
+    return -1;
 }
 
 int State::get_transition(const Event* event) const {
-    const auto own = _transitions.find(event);
-    if (own != _transitions.end()) return own->second;
+    const int own = get_own_transition(event);
+    if (own != -1) return own;
     if (_parents.empty()) return -1;
 
     ENGINE_ASSERT_MSG(!_searchingParents, "the parents of a state lead back to it");
@@ -116,6 +131,7 @@ State& Machine::add_state(int nameState, const std::function<void()>& onEnter) {
 void Machine::_add_state(std::unique_ptr<State> state, int nameState, const std::function<void()>& onEnter) {
     state->set_name(nameState);
     state->add_enter_callback(onEnter);
+    _addToIndex(_stateIndex, state.get());
     _states.push_back(std::move(state));
 }
 
@@ -123,20 +139,41 @@ Event& Machine::add_event(int nameEvent) {
     ENGINE_ASSERT(_isvalid(_event(nameEvent)) == false);
     auto event = std::make_unique<Event>(*this);
     event->set_name(nameEvent);
+    _addToIndex(_eventIndex, event.get());
     _events.push_back(std::move(event));
     return *_events.back();
 }
 
-State* Machine::_state(int name) const {
-    for (const auto& state : _states)
-        if (state->get_name() == name) return state.get();
+template <class T>
+T* Machine::_search(const std::vector<std::unique_ptr<T>>& objects, int name) {
+    for (const auto& object : objects)
+        if (object->get_name() == name) return object.get();
     return nullptr;
 }
 
+template <class T>
+T* Machine::_indexed(const std::vector<T*>& index, const std::vector<std::unique_ptr<T>>& objects, int name) {
+    if (name >= 0 && name < static_cast<int>(index.size())) {
+        T* object = index[static_cast<std::size_t>(name)];
+        if (object && object->get_name() == name) return object;
+    }
+    return _search(objects, name);
+}
+
+template <class T>
+void Machine::_addToIndex(std::vector<T*>& index, T* object) {
+    const int name = object->get_name();
+    if (name < 0 || name >= kIndexedIds) return;
+    if (static_cast<int>(index.size()) <= name) index.resize(static_cast<std::size_t>(name) + 1, nullptr);
+    index[static_cast<std::size_t>(name)] = object;
+}
+
+State* Machine::_state(int name) const {
+    return _indexed(_stateIndex, _states, name);
+}
+
 Event* Machine::_event(int name) const {
-    for (const auto& event : _events)
-        if (event->get_name() == name) return event.get();
-    return nullptr;
+    return _indexed(_eventIndex, _events, name);
 }
 
 State& Machine::state(int name) {
@@ -196,9 +233,11 @@ void Machine::push_event(int name) {
     Event* pushed = &event(name);
     std::lock_guard<std::mutex> lock(_mutex);
     _queue.push_back(pushed);
+    _queued.store(true, std::memory_order_release);
 }
 
 void Machine::process_events() {
+    if (!_queued.load(std::memory_order_acquire)) return;
     // A callback may call process_events again; the inner call then finds no
     // spare buffer and makes its own.
     std::vector<Event*> events = std::move(_spare);
@@ -206,11 +245,14 @@ void Machine::process_events() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _queue.swap(events);
+        _queued.store(false, std::memory_order_relaxed);
     }
     for (const Event* event : events) {
         ENGINE_ASSERT(_currentState);
         // -1, no transition, names no state.
-        if (State* next = _state(_currentState->get_transition(event))) _set_state(next);
+        const int target = _currentState->get_transition(event);
+        if (target == -1) continue;
+        if (State* next = _state(target)) _set_state(next);
     }
     events.clear();
     _spare = std::move(events);

@@ -11,9 +11,9 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,11 +36,17 @@ public:
     // The empty name may repeat; any other must be new to the machine.
     void set_string_name(const std::string& name);
     const std::string& get_string_name() const { return _stringName; }
+    // Whether some state of the machine has a transition on this event:
+    // one that none has changes nothing when it is processed.
+    bool leads_anywhere() const { return _leadsAnywhere; }
 
 private:
+    friend class State;
+
     Machine& _machine;
     std::string _stringName;
     std::int32_t _id = -1;
+    bool _leadsAnywhere = false;
 };
 
 class State {
@@ -87,7 +93,8 @@ private:
 
     std::string _stringName;
     std::int32_t _id = -1;
-    std::map<const Event*, std::int32_t> _transitions;
+    // A handful per state: a search of a short array beats a tree.
+    std::vector<std::pair<const Event*, std::int32_t>> _transitions;
     std::vector<std::int32_t> _parents;
     std::vector<std::function<void()>> _onEnter;
     std::vector<std::function<void()>> _onLeave;
@@ -153,12 +160,28 @@ private:
     }
     State* _state(int name) const;
     Event* _event(int name) const;
+    // Searches the owned objects; the tables below stand in front of it.
+    template <class T>
+    static T* _search(const std::vector<std::unique_ptr<T>>& objects, int name);
+    template <class T>
+    static T* _indexed(const std::vector<T*>& index, const std::vector<std::unique_ptr<T>>& objects,
+                       int name);
+    template <class T>
+    static void _addToIndex(std::vector<T*>& index, T* object);
     void _add_state(std::unique_ptr<State> state, int nameState, const std::function<void()>& onEnter);
 
     State* _currentState = nullptr;
     std::vector<std::unique_ptr<State>> _states;
     std::vector<std::unique_ptr<Event>> _events;
+    // States and events by small id, filled as they are added: events are
+    // pushed and states switched to many times a frame. An entry whose
+    // object was renamed since is not used.
+    std::vector<State*> _stateIndex;
+    std::vector<Event*> _eventIndex;
     std::mutex _mutex;
+    // Whether _queue may hold events: lets a frame without events skip the
+    // lock.
+    std::atomic<bool> _queued{false};
     // First in, first out; process_events takes it whole by swapping it with
     // _spare, so a steady stream of events allocates nothing.
     std::vector<Event*> _queue;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, tests and runs with.
 # It asks dpkg first and calls apt-get only for what is missing, so a run on a
-# machine that has everything costs well under a second.
+# machine that has everything costs some hundredths of a second.
 # `--art` also installs what tools/art/build.sh needs to remake the pictures;
 # building, testing and running the game never need that group.
 set -euo pipefail
@@ -27,10 +27,15 @@ elif [[ $# -gt 0 ]]; then
   exit 2
 fi
 
+# One dpkg-query for the whole list: each call costs about 10 ms. Unknown
+# names print nothing (and make it fail), so they count as missing.
+declare -A installed=()
+while read -r name status; do
+  [[ "$status" == "install ok installed" ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

@@ -1,10 +1,9 @@
 #include "Classes/scenes/MainGS.h"
 
-#include "Classes/game/GameBoard.h"
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/plugins/PlatformBridge.h"
 #include "Classes/plugins/PlatformLinks.h"
-#include "Classes/scenes/LoadLevelScene.h"
+#include "Classes/scenes/map/MapLayer.h"
 #include "engine/2d/Menu.h"
 #include "engine/base/Director.h"
 #include "qk/AudioEngine.h"
@@ -107,6 +106,7 @@ void MainGS::pushGame(Ref*) {
 
 void MainGS::openMap() {
     onResourcesLoaded();
-    // Level 1 in normal mode stands in for the world map until the game has one.
-    Director::getInstance()->pushScene(LoadLevelScene::create(0, GameBoard::kNormalMode).ptr());
+    // A map that cannot be built has been logged; the menu stays.
+    if (const IntrusivePtr<SmartScene> map = MapLayer::createScene())
+        Director::getInstance()->pushScene(map.ptr());
 }

@@ -48,7 +48,7 @@ public:
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& element) override;
     Callback get_callback_by_description(const std::string& name) override;
 
-    // Starts the game; nothing while the menu is disabled (a preload or a
+    // Opens the world map; nothing while the menu is disabled (a preload or a
     // start already under way).
     void pushGame(engine::Ref* sender);
 

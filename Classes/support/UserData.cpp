@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "Classes/support/Achievements.h"
 #include "engine/base/Assert.h"
@@ -140,7 +141,7 @@ UserData::UserData() {
 }
 
 UserData::~UserData() {
-    if (_unsynced) checkpoint();
+    if (_unsynced || _dirty) checkpoint();
 }
 
 bool UserData::isValidKey(const std::string& key) {
@@ -152,40 +153,43 @@ bool UserData::isValidKey(const std::string& key) {
 }
 
 void UserData::open(const std::string& path) {
-    if (_unsynced) checkpoint();
+    if (_unsynced || _dirty) checkpoint();
+    _writer.reset();
     _path = path;
-    _checked = false;
+    _document.reset();
+    _loaded = false;
     _blocked = false;
+    _dirty = false;
+    _unsynced = false;
 }
 
-bool UserData::load(pugi::xml_document& document, bool logMissing) {
-    if (!_checked) {
-        _checked = true;
-        // A kill mid-write leaves its temporary; it is never read.
-        removeStaleTemporaries(_path);
-    }
-    document.reset();
-    if (_blocked) return false;
+bool UserData::load(bool logMissing) {
+    if (_loaded) return !_blocked;
+    _loaded = true;
+    // A kill mid-write leaves its temporary; it is never read.
+    removeStaleTemporaries(_path);
     struct stat status {};
     std::string damage;
     if (::stat(_path.c_str(), &status) != 0) {
         if (errno == ENOENT) {
             // The loader's line tells of a first run.
-            if (logMissing) loadXmlDocument(document, _path.c_str());
+            if (logMissing) loadXmlDocument(_document, _path.c_str());
             return true;
         }
         damage = std::string("cannot be examined (") + std::strerror(errno) + ")";
     } else if (!S_ISREG(status.st_mode)) {
         damage = "is not a regular file";
     } else {
-        const pugi::xml_parse_result result = loadXmlDocument(document, _path.c_str());
-        if (result && withinFormat(document)) return true;
-        document.reset();
+        const pugi::xml_parse_result result = loadXmlDocument(_document, _path.c_str());
+        if (result && withinFormat(_document)) return true;
+        _document.reset();
         damage = result                                         ? "holds elements below its keys"
                  : result.status == pugi::status_file_not_found ? "cannot be read"
                                                                 : result.description();
     }
-    return keepAside(damage.c_str()) && loadXmlDocument(document, _path.c_str());
+    if (keepAside(damage.c_str()) && loadXmlDocument(_document, _path.c_str())) return true;
+    _blocked = true;
+    return false;
 }
 
 bool UserData::keepAside(const char* reason) {
@@ -218,19 +222,20 @@ void UserData::write(const std::string& key, const std::string& value) {
         logRefusedKey(key);
         return;
     }
-    pugi::xml_document document;
-    if (!load(document, false)) {
+    if (!load(false)) {
         log("UserData: [%s] not saved: the save file '%s' is unusable", key.c_str(), _path.c_str());
         return;
     }
-    pugi::xml_node root = document.child("root");
-    if (!root) root = document.append_child("root");
+    pugi::xml_node root = _document.child("root");
+    if (!root) root = _document.append_child("root");
     pugi::xml_node node = root.child(key.c_str());
     if (!node) node = root.append_child(key.c_str());
     pugi::xml_attribute attribute = node.attribute("value");
+    const std::string encoded = encodeValue(value);
+    if (attribute && encoded == attribute.value()) return;
     if (!attribute) attribute = node.append_attribute("value");
-    attribute.set_value(encodeValue(value).c_str());
-    if (writeFileAtomically(_path, saveText(document), FileSync::Deferred)) _unsynced = true;
+    attribute.set_value(encoded.c_str());
+    _dirty = true;
 }
 
 void UserData::write(const std::string& key, int value) {
@@ -250,9 +255,8 @@ std::string UserData::get(const std::string& key, const std::string& defaultValu
         logRefusedKey(key);
         return defaultValue;
     }
-    pugi::xml_document document;
-    load(document, true);
-    const char* value = document.child("root").child(key.c_str()).attribute("value").as_string();
+    load(true);
+    const char* value = _document.child("root").child(key.c_str()).attribute("value").as_string();
     return *value != '\0' ? decodeValue(value) : defaultValue;
 }
 
@@ -271,18 +275,30 @@ float UserData::get(const std::string& key, float defaultValue) {
     return value.empty() ? defaultValue : strToFloat(value);
 }
 
+void UserData::endFrame() {
+    if (!_dirty) return;
+    _dirty = false;
+    if (!_writer) _writer = std::make_unique<SnapshotWriter>(_path);
+    _writer->post(saveText(_document));
+    _unsynced = true;
+}
+
+bool UserData::flush() {
+    endFrame();
+    if (!_writer || _writer->waitUntilWritten()) return true;
+    // Tried again at the next frame's end, or at the checkpoint.
+    _dirty = true;
+    return false;
+}
+
 void UserData::checkpoint() {
+    const bool written = flush();
     _unsynced = false;
-    if (_blocked || !somethingAt(_path)) return;
+    if (!written || _blocked || !_loaded || !somethingAt(_path)) return;
     if (!syncFileAndDirectory(_path)) return;
-    std::string text;
-    pugi::xml_document document;
-    // A file damaged behind the game's back must not replace a good copy.
-    if (!readWholeFile(_path, text) || !parseSave(document, text)) {
-        log("UserData: checkpoint skipped: the save file '%s' does not parse", _path.c_str());
-        return;
-    }
-    writeFileAtomically(backupPath(), text);
+    // The copy is the game's own state, never the file read back: a file
+    // damaged behind the game's back must not replace a good copy.
+    writeFileAtomically(backupPath(), saveText(_document));
 }
 
 void UserData::level_setComplete(int level) {

@@ -1,22 +1,31 @@
 // The player's saved progress and choices: "xmlfile_pugi.xml" in the writable
 // directory, one element per key under "root", the value in its "value"
-// attribute. Every read parses the file and every write rewrites it, so the
-// file on disk is always current and nothing is cached: callers read values
-// into their own objects at load time, never per frame.
+// attribute. The file is read once, at the first access after `open`; from
+// then on the document lives in memory: reads never touch the disk, and a
+// write changes the document and marks it dirty.
 //
-// The file is never torn and never lost. A write replaces the whole file
-// through a temporary and a rename, so a kill at any instant leaves either
-// the old or the new file, and a write that returned is on disk. Writes do
-// not wait for the disk (several come per frame in a battle); `checkpoint`
-// does, and keeps a durable copy "xmlfile_pugi.xml.bak". A file that cannot
-// be read or parsed is moved aside, never overwritten, and the game goes on
-// from the last checkpoint's copy, or from defaults without one.
+// A dirty document is written at most once a frame, at the frame's end
+// (`endFrame`), by a writer thread of its own that always writes the newest
+// snapshot through a temporary and a rename, without waiting for the disk;
+// the frame never waits for it. A kill therefore loses at most the writes
+// since the last finished snapshot (a frame or two), never the whole file
+// and never a newer state under an older one, and whoever reads the file
+// next (another process, or this one started again) finds exactly what the
+// last finished write left. `flush` writes at once and waits, for tests and
+// whatever must see the file. `checkpoint` is synchronous: it waits for the
+// file, makes it durable against power loss and keeps a durable copy
+// "xmlfile_pugi.xml.bak". A file that cannot be read or parsed is moved
+// aside, never overwritten, and the game goes on from the last checkpoint's
+// copy, or from defaults without one.
 #pragma once
 
 #include <pugixml.hpp>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
+#include "Classes/support/SnapshotWriter.h"
 #include "qk/Singlton.h"
 
 namespace engine {
@@ -50,10 +59,19 @@ public:
     bool get(const std::string& key, bool defaultValue);
     float get(const std::string& key, float defaultValue);
 
+    // Hands a dirty document to the writer thread and returns at once. The
+    // game calls it at the end of every frame.
+    void endFrame();
+    // Writes a dirty document now and waits until the file holds every write
+    // so far. False when the file could not be written.
+    bool flush();
     // Makes every write so far durable against power loss and refreshes the
     // copy "<file>.bak" the game goes on from when the file is damaged. The
     // game calls it at a level's end, on going to the background and at exit.
     void checkpoint();
+    // Finished writes of the file since the last `open`, for tests and
+    // benchmarks.
+    std::uint64_t fileWrites() const { return _writer ? _writer->writes() : 0; }
 
     // Uses the file at `path` from now on (after a checkpoint of the current
     // one when it has unsynced writes); the next access checks it as the
@@ -94,19 +112,24 @@ protected:
     friend class Singlton<UserData>;
 
 private:
-    // Reads the file into `document` (empty when there is none). False when
-    // the file is damaged and could not be moved aside: nothing may be
-    // written then.
-    bool load(pugi::xml_document& document, bool logMissing);
+    // Reads the file into the document at the first access (empty when there
+    // is none). False when the file is damaged and could not be moved aside:
+    // nothing may be written then.
+    bool load(bool logMissing);
     // Moves a damaged file aside and puts the last checkpoint (or an empty
     // save) in its place.
     bool keepAside(const char* reason);
     std::string backupPath() const { return _path + ".bak"; }
 
     std::string _path;
-    bool _checked = false;
+    pugi::xml_document _document;
+    bool _loaded = false;
     bool _blocked = false;
+    // Changed since the last snapshot.
+    bool _dirty = false;
+    // Written since the last checkpoint.
     bool _unsynced = false;
+    std::unique_ptr<SnapshotWriter> _writer;
 };
 
 }  // namespace engine

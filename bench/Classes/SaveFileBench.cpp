@@ -1,7 +1,10 @@
-// The save file's costs on the frame: one write (the whole file is parsed and
-// rewritten, without waiting for the disk) on a young and on a long-played
-// save, the achievement writes of one enemy killed, and a checkpoint (which
-// waits for the disk). The goal is at most 1 ms per write on a 500-key file.
+// The save file's costs on the frame, on a young and on a long-played save:
+// one write (to the document in memory), the end of a frame that wrote (its
+// snapshot handed to the writer thread), the achievement writes of one enemy
+// killed with their frame's end, and apart what the frame never waits for: a
+// flush (the snapshot written through a temporary and a rename) and a
+// checkpoint (which also waits for the disk). The goal is at most 50 us for
+// a kill's writes and snapshot on a 500-key file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -47,6 +50,30 @@ void BM_SaveFileWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFileWrite)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
+void BM_SaveFileFrameEnd(benchmark::State& state) {
+    SaveOnDisk disk(static_cast<int>(state.range(0)));
+    engine::UserData* save = engine::UserData::shared();
+    int value = 0;
+    for (auto _ : state) {
+        save->write("scores_4", ++value % 60);
+        save->endFrame();
+    }
+    save->flush();
+    state.counters["file_writes"] = static_cast<double>(save->fileWrites());
+}
+BENCHMARK(BM_SaveFileFrameEnd)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveFileFlush(benchmark::State& state) {
+    SaveOnDisk disk(500);
+    engine::UserData* save = engine::UserData::shared();
+    int value = 0;
+    for (auto _ : state) {
+        save->write("scores_4", ++value % 60);
+        save->flush();
+    }
+}
+BENCHMARK(BM_SaveFileFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // A kill reports "kill_enemies" and "collect_gold"; a long-played save has
 // three achievements on each still counting.
 void BM_SaveFileKillAchievements(benchmark::State& state) {
@@ -61,9 +88,11 @@ void BM_SaveFileKillAchievements(benchmark::State& state) {
     std::ofstream(disk.directory() + "/ini/achievements.xml") << list << "</achievements>";
     engine::Achievements* achievements = engine::Achievements::shared();
     achievements->load();
+    engine::UserData* save = engine::UserData::shared();
     for (auto _ : state) {
         achievements->process("kill_enemies", 1);
         achievements->process("collect_gold", 15);
+        save->endFrame();
     }
 }
 BENCHMARK(BM_SaveFileKillAchievements)->Unit(benchmark::kMicrosecond);
@@ -76,6 +105,6 @@ void BM_SaveFileCheckpoint(benchmark::State& state) {
         save->checkpoint();
     }
 }
-BENCHMARK(BM_SaveFileCheckpoint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFileCheckpoint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,14 @@
 // the engine's draw calls, and on the peer's rows the ratio engine / SDL for
 // the same number of sprites (the goal is at most 0.5).
 //
+// The still rows draw the same scene with nothing moving; "still_over_moving"
+// is their cost over the moving frame's.
+//
+// The floor rows time what llvmpipe itself takes: one glDrawElements of the
+// same number of pre-built quads (same vertex layout, texture and blending)
+// in the same context. On the engine's rows "over_floor" is the engine's
+// cost per sprite over the floor's per quad (the goal is at most 1.5).
+//
 // Runs headless (SDL's offscreen driver) when no video driver is named.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -27,8 +35,10 @@
 #include "engine/platform/GL.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "engine/platform/linux/PlatformWindow.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TexturedVertex.h"
 
 using namespace engine;
 
@@ -93,6 +103,12 @@ std::map<int, double>& engineCost() {
     return cost;
 }
 
+// CPU nanoseconds per quad of the floor's last run, by quad count.
+std::map<int, double>& floorCost() {
+    static std::map<int, double> cost;
+    return cost;
+}
+
 GLViewImpl* engineView() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Director* director = Director::getInstance();
@@ -103,8 +119,137 @@ GLViewImpl* engineView() {
     return view;
 }
 
+GLuint compileShader(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) std::abort();
+    return shader;
+}
+
+// Positions in window pixels, as the engine's vertices are after its
+// transforms.
+GLuint floorProgram() {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compileShader(GL_VERTEX_SHADER, R"(
+        attribute vec4 a_position;
+        attribute vec4 a_color;
+        attribute vec2 a_texCoord;
+        uniform vec2 u_halfSize;
+        varying vec4 v_color;
+        varying vec2 v_texCoord;
+        void main() {
+            gl_Position = vec4(a_position.xy / u_halfSize - 1.0, 0.0, 1.0);
+            v_color = a_color;
+            v_texCoord = a_texCoord;
+        })"));
+    glAttachShader(program, compileShader(GL_FRAGMENT_SHADER, R"(
+        precision mediump float;
+        varying vec4 v_color;
+        varying vec2 v_texCoord;
+        uniform sampler2D u_texture;
+        void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); })"));
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_color");
+    glBindAttribLocation(program, 2, "a_texCoord");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) std::abort();
+    return program;
+}
+
+void BM_SpritesFloor(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    GLViewImpl* view = engineView();
+    view->getWindow()->makeCurrent();
+    // Attribute pointers set now must not land in the engine's vertex array.
+    GL::bindVAO(0);
+
+    const std::vector<Motion> placed = motions(count);
+    std::vector<TexturedQuad> quads(static_cast<std::size_t>(count));
+    std::vector<GLushort> indices;
+    indices.reserve(static_cast<std::size_t>(count) * 6);
+    const Color4B white(255, 255, 255, 255);
+    const float size = kSpriteSize;
+    for (int i = 0; i < count; ++i) {
+        const float x = placed[i].x;
+        const float y = placed[i].y;
+        const float u0 = static_cast<float>(i % kFrames * kSpriteSize) / kSheet;
+        const float u1 = u0 + size / kSheet;
+        const float v1 = size / kSheet;
+        quads[i].tl = {Vec3(x, y + size, 0), white, {u0, 0}};
+        quads[i].bl = {Vec3(x, y, 0), white, {u0, v1}};
+        quads[i].tr = {Vec3(x + size, y + size, 0), white, {u1, 0}};
+        quads[i].br = {Vec3(x + size, y, 0), white, {u1, v1}};
+        const auto base = static_cast<GLushort>(i * 4);
+        for (const int corner : {0, 1, 2, 3, 2, 1})
+            indices.push_back(static_cast<GLushort>(base + corner));
+    }
+    const std::vector<unsigned char> pixels = sheetPixels();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSheet, kSheet, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(TexturedQuad)), quads.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    const GLuint program = floorProgram();
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "u_halfSize"), kWidth / 2.0f, kHeight / 2.0f);
+    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    const auto stride = static_cast<GLsizei>(sizeof(TexturedVertex));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(16));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const auto elements = static_cast<GLsizei>(indices.size());
+    glDrawElements(GL_TRIANGLES, elements, GL_UNSIGNED_SHORT, nullptr);
+    glFinish();
+
+    double cpu = 0;
+    for (auto _ : state) {
+        const double start = threadCpuNanoseconds();
+        glDrawElements(GL_TRIANGLES, elements, GL_UNSIGNED_SHORT, nullptr);
+        cpu += threadCpuNanoseconds() - start;
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    const double perQuad = cpu / static_cast<double>(state.iterations()) / count;
+    floorCost()[count] = perQuad;
+    state.counters["cpu_ns_per_sprite"] = perQuad;
+
+    // The engine keeps its own idea of the bound objects.
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(1, &texture);
+    glUseProgram(0);
+    glDeleteProgram(program);
+    GL::invalidateStateCache();
+}
+BENCHMARK(BM_SpritesFloor)->ArgName("sprites")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void BM_SpritesEngine(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
+    const bool still = state.range(1) == 0;
     GLViewImpl* view = engineView();
     // The peer's context may be current.
     view->getWindow()->makeCurrent();
@@ -140,7 +285,7 @@ void BM_SpritesEngine(benchmark::State& state) {
     for (auto _ : state) {
         const double start = threadCpuNanoseconds();
         renderer->setDrawnBatches(0);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !still; ++i) {
             step(moving[i]);
             sprites[i]->setPosition(moving[i].x, moving[i].y);
         }
@@ -151,8 +296,15 @@ void BM_SpritesEngine(benchmark::State& state) {
         state.ResumeTiming();
     }
     const double perSprite = cpu / static_cast<double>(state.iterations()) / count;
-    engineCost()[count] = perSprite;
     state.counters["cpu_ns_per_sprite"] = perSprite;
+    if (still) {
+        if (auto moved = engineCost().find(count); moved != engineCost().end())
+            state.counters["still_over_moving"] = perSprite / moved->second;
+    } else {
+        engineCost()[count] = perSprite;
+        if (auto floor = floorCost().find(count); floor != floorCost().end())
+            state.counters["over_floor"] = perSprite / floor->second;
+    }
     state.counters["draw_calls"] = static_cast<double>(renderer->getDrawnBatches());
 
     scene->onExit();
@@ -160,7 +312,14 @@ void BM_SpritesEngine(benchmark::State& state) {
     sheet->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
-BENCHMARK(BM_SpritesEngine)->ArgName("sprites")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Moving first: the still rows report their cost over the moving one's.
+BENCHMARK(BM_SpritesEngine)
+    ->ArgNames({"sprites", "moving"})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SpritesSDLRenderer(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));

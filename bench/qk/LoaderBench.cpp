@@ -96,7 +96,7 @@ public:
     <node type="node" name="badge" pos="60x60" visible="no"/>
   </children>
   <actions>
-    <action name="pulse" value="RepeatForever[Sequence[ScaleTo[0.2,1.1],ScaleTo[0.2,1]]]"/>
+    <action name="pulse" value="RepeatForever[Sequence[ScaleTo[0.2,1.1,1.1],ScaleTo[0.2,1,1]]]"/>
   </actions>
   <events>
     <list name="onenter"><idle action="pulse" state="run"/></list>

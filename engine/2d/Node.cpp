@@ -554,30 +554,31 @@ std::uint32_t Node::processParentFlags(const Mat4& parentTransform, std::uint32_
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
     if (!_visible) return;
     std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
-
-    _director->pushMatrix(Director::MatrixStackType::MODELVIEW);
-    _director->loadMatrix(Director::MatrixStackType::MODELVIEW, _modelViewTransform);
-
     // The children are visited even when this camera does not draw the node.
     const bool drawn = isVisitedByCamera();
     if (_children.empty()) {
+        // Most nodes are leaves (every sprite of a battle): the draw gets
+        // the transform itself, so the Director's stack is left alone.
         if (drawn) draw(renderer, _modelViewTransform, flags);
-    } else {
-        sortAllChildren();
-        // Indexed: a draw or visit may remove children.
-        // Each child is kept alive while it is visited: its draw may remove it.
-        const auto visitChild = [&](Node* child) {
-            child->retain();
-            child->visit(renderer, _modelViewTransform, flags);
-            child->release();
-        };
-        std::size_t i = 0;
-        for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
-            visitChild(_children[i]);
-        if (drawn) draw(renderer, _modelViewTransform, flags);
-        for (; i < _children.size(); ++i)
-            visitChild(_children[i]);
+        return;
     }
+
+    _director->pushMatrix(Director::MatrixStackType::MODELVIEW);
+    _director->loadMatrix(Director::MatrixStackType::MODELVIEW, _modelViewTransform);
+    sortAllChildren();
+    // Indexed: a draw or visit may remove children.
+    // Each child is kept alive while it is visited: its draw may remove it.
+    const auto visitChild = [&](Node* child) {
+        child->retain();
+        child->visit(renderer, _modelViewTransform, flags);
+        child->release();
+    };
+    std::size_t i = 0;
+    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
+        visitChild(_children[i]);
+    if (drawn) draw(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i)
+        visitChild(_children[i]);
 
     _director->popMatrix(Director::MatrixStackType::MODELVIEW);
 }
@@ -598,6 +599,29 @@ void Node::updateTransform() {
         _children[i]->updateTransform();
 }
 
+namespace {
+
+// Multiplies the transform's axes by the scales other than 1.
+void scaleAxes(Mat4& transform, float x, float y, float z) {
+    if (x != 1.0f) {
+        transform.m[0] *= x;
+        transform.m[1] *= x;
+        transform.m[2] *= x;
+    }
+    if (y != 1.0f) {
+        transform.m[4] *= y;
+        transform.m[5] *= y;
+        transform.m[6] *= y;
+    }
+    if (z != 1.0f) {
+        transform.m[8] *= z;
+        transform.m[9] *= z;
+        transform.m[10] *= z;
+    }
+}
+
+}  // namespace
+
 const Mat4& Node::getNodeToParentTransform() const {
     if (!_transformDirty) return _transform;
 
@@ -613,6 +637,23 @@ const Mat4& Node::getNodeToParentTransform() const {
     if (!needsSkew && !(_anchorPointInPoints == Vec2())) {
         x -= anchor.x;
         y -= anchor.y;
+    }
+
+    const bool rotated = _rotationQuat.x != 0.0f || _rotationQuat.y != 0.0f || _rotationQuat.z != 0.0f ||
+                         _rotationZ_X != _rotationZ_Y;
+    if (!needsSkew && !rotated) {
+        // Most nodes only move: the translation the general way below comes
+        // to, without its rotation and two products, to the bit (each sum
+        // starts from 0 as the products' do).
+        const float tx = x + anchor.x;
+        const float ty = y + anchor.y;
+        _transform = Mat4::IDENTITY;
+        _transform.m[12] = (0.0f - anchor.x) + (0.0f + tx);
+        _transform.m[13] = (0.0f - anchor.y) + (0.0f + ty);
+        _transform.m[14] = 0.0f + z;
+        scaleAxes(_transform, _scaleX, _scaleY, _scaleZ);
+        _transformDirty = false;
+        return _transform;
     }
 
     Mat4 translation;
@@ -634,22 +675,7 @@ const Mat4& Node::getNodeToParentTransform() const {
     }
     Mat4::multiply(translation, rotation, &_transform);
     _transform.translate(-anchor.x, -anchor.y, 0.0f);
-
-    if (_scaleX != 1.0f) {
-        _transform.m[0] *= _scaleX;
-        _transform.m[1] *= _scaleX;
-        _transform.m[2] *= _scaleX;
-    }
-    if (_scaleY != 1.0f) {
-        _transform.m[4] *= _scaleY;
-        _transform.m[5] *= _scaleY;
-        _transform.m[6] *= _scaleY;
-    }
-    if (_scaleZ != 1.0f) {
-        _transform.m[8] *= _scaleZ;
-        _transform.m[9] *= _scaleZ;
-        _transform.m[10] *= _scaleZ;
-    }
+    scaleAxes(_transform, _scaleX, _scaleY, _scaleZ);
 
     if (needsSkew) {
         Mat4 skew;

@@ -255,10 +255,40 @@ void Mat4::multiply(const Mat4& mat) {
     multiply(*this, mat, this);
 }
 
+namespace {
+
+// No rotation, scale, skew or projection: at most a translation.
+bool isTranslation(const float* m) {
+    return m[0] == 1.0f && m[5] == 1.0f && m[10] == 1.0f && m[15] == 1.0f && m[1] == 0.0f && m[2] == 0.0f &&
+           m[3] == 0.0f && m[4] == 0.0f && m[6] == 0.0f && m[7] == 0.0f && m[8] == 0.0f && m[9] == 0.0f &&
+           m[11] == 0.0f;
+}
+
+}  // namespace
+
 void Mat4::multiply(const Mat4& m1, const Mat4& m2, Mat4* dst) {
     ENGINE_ASSERT(dst);
     // Built aside so that dst may be m1 or m2.
     float product[16];
+    if (isTranslation(m2.m)) {
+        // Most nodes only move: the sums of the full product below, less
+        // their terms with a factor 0, and in the same order, so the result
+        // is the same to the bit (0 + x keeps x, and makes a zero +0 as the
+        // full sum does).
+        const float tx = m2.m[12], ty = m2.m[13], tz = m2.m[14];
+        for (int i = 0; i < 12; ++i)
+            product[i] = 0.0f + m1.m[i];
+        for (int r = 0; r < 4; ++r) {
+            float sum = 0.0f;
+            sum += m1.m[r] * tx;
+            sum += m1.m[4 + r] * ty;
+            sum += m1.m[8 + r] * tz;
+            sum += m1.m[12 + r];
+            product[12 + r] = sum;
+        }
+        std::memcpy(dst->m, product, sizeof(product));
+        return;
+    }
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r) {
             float sum = 0.0f;

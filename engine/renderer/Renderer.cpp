@@ -25,15 +25,18 @@ constexpr std::size_t kQuadBytes = sizeof(TexturedQuad);
 // Room for the quad commands of a busy frame before the list first grows.
 constexpr std::size_t kBatchedCommandsReserve = 1024;
 
-// Position by the model-view matrix, as a point (w = 1, no division).
-inline void transformPosition(const Mat4& mv, Vec3& p) {
-    const float x = p.x;
-    const float y = p.y;
-    const float z = p.z;
+// The vertex with its position by the model-view matrix, as a point (w = 1,
+// no division).
+inline void placeVertex(const Mat4& mv, const TexturedVertex& in, TexturedVertex& out) {
+    const float x = in.vertices.x;
+    const float y = in.vertices.y;
+    const float z = in.vertices.z;
     const float* m = mv.m;
-    p.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    out.vertices.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    out.vertices.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    out.vertices.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    out.colors = in.colors;
+    out.texCoords = in.texCoords;
 }
 
 }  // namespace
@@ -196,13 +199,15 @@ void Renderer::processQuadCommand(QuadCommand* command) {
 void Renderer::fillQuads(const QuadCommand& command) {
     const Mat4& modelView = command.getModelView();
     const auto count = static_cast<std::size_t>(command.getQuadCount());
+    const TexturedQuad* in = command.getQuads();
     TexturedQuad* out = _quads.get() + _numberQuads;
-    std::memcpy(out, command.getQuads(), count * kQuadBytes);
+    // One pass, each vertex read and written once: most commands are a
+    // single sprite's quad, too small for a copy to pay.
     for (std::size_t i = 0; i < count; ++i) {
-        transformPosition(modelView, out[i].tl.vertices);
-        transformPosition(modelView, out[i].bl.vertices);
-        transformPosition(modelView, out[i].tr.vertices);
-        transformPosition(modelView, out[i].br.vertices);
+        placeVertex(modelView, in[i].tl, out[i].tl);
+        placeVertex(modelView, in[i].bl, out[i].bl);
+        placeVertex(modelView, in[i].tr, out[i].tr);
+        placeVertex(modelView, in[i].br, out[i].br);
     }
     _numberQuads += static_cast<int>(count);
 }

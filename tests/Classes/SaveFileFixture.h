@@ -39,8 +39,16 @@ protected:
     std::string savePath() const { return files / "xmlfile_pugi.xml"; }
     engine::UserData& save() { return *engine::UserData::shared(); }
 
-    // The value on disk, read past the game's code; "<absent>" without one.
+    // The save file's text once every write so far has reached it.
+    std::string fileText() const {
+        engine::UserData::shared()->flush();
+        return TempDirectory::read(savePath());
+    }
+
+    // The value on disk once every write so far has reached it, read past
+    // the game's code; "<absent>" without one.
     std::string onDisk(const std::string& key) const {
+        engine::UserData::shared()->flush();
         pugi::xml_document document;
         const pugi::xml_parse_result result = document.load_file(savePath().c_str());
         if (result.status == pugi::status_file_not_found) return "<no file>";

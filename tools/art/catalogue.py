@@ -93,6 +93,8 @@ def named_files():
     out += ["images/effects/ice%d.png" % i for i in (1, 2, 3)]
     out += ["images/maps/map%d.jpg" % i for i in (1, 2, 3)]
     out += ["images/map/flag_%s.png" % s for s in ("0", "1", "2", "3", "hard")]
+    out += ["images/map/button_%s_%s.png" % (b, s) for b in ("back", "lab", "shop", "heroes", "social")
+            for s in ("normal", "selected")]
     out += [g + n + ".png" for n in (
         "icon_pause", "icon_lifes", "icon_gold1", "icon_wave1", "icon_x", "icon_x_10", "empty_touch",
         "circle", "unactive_slot", "menucreatetower/menu_lock2", "hero_progressbar1", "hero_progressbar2")]
@@ -107,6 +109,8 @@ def named_files():
     m = g + "menucreatetower/"
     out += [m + "icon_%s%s.png" % (tower, twin) for tower in TOWERS for twin in ("", "_un")]
     out += [m + n + ".png" for n in ("confirm", "confirm_un", "cost", "panel")]
+    out += [g + "menutower/%s.png" % n for n in ("upgrade", "upgrade_un", "sell")]
+    out += [g + "menudig/%s.png" % n for n in ("dig", "dig_un")]
     out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
     out += ["images/ui/switch_%s_%s.png" % (s, state) for s in ("music", "sound") for state in ("on", "off")]
     return out

@@ -18,15 +18,58 @@ import plistlib
 import re
 import sys
 
-from PIL import Image
+from PIL import Image, ImageFilter, ImageStat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import catalogue  # noqa: E402
 
 MAX_SIDE = 2048
+# Least CIELAB difference between a figure's body and a battle map's ground:
+# below it a unit melts into the meadow.
+MIN_CONTRAST = 25.0
+# The ink outline round a figure is this wide at most; the body is what lies
+# further inside.
+OUTLINE_PX = 3
+# Actions whose pictures are the figure lit by its own shot: a muzzle flash
+# is meant to stand out, and over the gun it would be judged as the body.
+LIT_ACTIONS = ("fire",)
+# A tower's top level stands at least this much taller than its first.
+TOWER_GROWTH = 1.2
+# Cast shadows are at most this opaque; anything more is the figure itself.
+SHADOW_ALPHA = 150
 # Pictures that are meant to cover their whole rectangle.
 OPAQUE_OK = {"images/square.png"}
 NUM = r"(-?[0-9.]+)"
+
+
+def lab(rgb):
+    """sRGB 0..255 to CIELAB (D65 white)."""
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(float(c)) for c in rgb)
+    xyz = (0.4124 * r + 0.3576 * g + 0.1805 * b, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+           0.0193 * r + 0.1192 * g + 0.9505 * b)
+
+    def f(t):
+        return t ** (1 / 3) if t > 216 / 24389 else (24389 / 27 * t + 16) / 116
+    fx, fy, fz = (f(v / w) for v, w in zip(xyz, (0.95047, 1.0, 1.08883)))
+    return 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)
+
+
+def delta_e(a, b):
+    return sum((p - q) ** 2 for p, q in zip(lab(a), lab(b))) ** 0.5
+
+
+def body_colour(picture):
+    """Mean colour of a cut-out figure inside its outline, without its
+    shadow or soft edge; None when nothing opaque is left."""
+    solid = picture.getchannel("A").point(lambda a: 255 if a > 250 else 0)
+    inside = solid.filter(ImageFilter.MinFilter(2 * OUTLINE_PX + 1))
+    for mask in (inside, solid):
+        if mask.getbbox():
+            return tuple(ImageStat.Stat(picture.convert("RGB"), mask).mean)
+    return None
 
 
 def parse_rect(text):
@@ -125,6 +168,61 @@ class Checker:
             if not os.path.isfile(os.path.join(self.root, name)):
                 self.errors.append("%s: missing" % name)
 
+    def check_contrast(self):
+        """Every frame of every unit and tower, but those lit by a shot,
+        against the mean ground of every battle map: each one can stand or
+        walk on any of them."""
+        grounds = []
+        for i in (1, 2, 3):
+            path = os.path.join(self.root, "images/maps/map%d.jpg" % i)
+            if os.path.isfile(path):
+                grounds.append(("map%d" % i, ImageStat.Stat(Image.open(path).convert("RGB")).mean))
+        for sheet, drawn in sorted(catalogue.sheets().items()):
+            if sheet not in self.sheets:
+                continue
+            path, names, texture = self.sheets[sheet]
+            with open(path, "rb") as f:
+                frames = plistlib.load(f)["frames"]
+            tex = Image.open(texture).convert("RGBA")
+            worst = {}
+            for name in sorted(names):
+                unit = max((u for u in drawn if name.startswith(u + "_")), key=len, default=name)
+                if name[len(unit) + 1:].split("_")[0] in LIT_ACTIONS:
+                    continue
+                x, y, w, h = (int(v) for v in parse_rect(frames[name]["frame"]))
+                if frames[name].get("rotated"):
+                    w, h = h, w
+                body = body_colour(tex.crop((x, y, x + w, y + h)))
+                if body is None:
+                    continue
+                for map_name, ground in grounds:
+                    d = delta_e(body, ground)
+                    if d < MIN_CONTRAST and d < worst.get((unit, map_name), (1e9,))[0]:
+                        worst[(unit, map_name)] = (d, name)
+            for (unit, map_name), (d, name) in sorted(worst.items()):
+                self.fail(path, "%s is too close to the ground of %s: contrast %.1f < %g (frame %s)"
+                          % (unit, map_name, d, MIN_CONTRAST, name))
+
+    def tower_height(self, tower, level, cache):
+        """Height in pixels of a tower level standing on its base, facing
+        the viewer, without its shadow."""
+        sheet = os.path.join(self.root, "images/towers/%s.plist" % tower)
+        unit = "%s%d" % (tower, level)
+        picture = frame_image(sheet, catalogue.frame_name(unit + "_base", "still", None, 1), cache)
+        picture.alpha_composite(frame_image(sheet, catalogue.frame_name(unit, "idle", 90, 1), cache))
+        box = picture.getchannel("A").point(lambda a: 255 if a > SHADOW_ALPHA else 0).getbbox()
+        return box[3] - box[1] if box else 0
+
+    def check_tower_growth(self):
+        cache = {}
+        for tower in catalogue.TOWERS:
+            if "images/towers/" + tower not in self.sheets:
+                continue
+            first, last = self.tower_height(tower, 1, cache), self.tower_height(tower, catalogue.TOWER_LEVELS, cache)
+            if last < first * TOWER_GROWTH:
+                self.errors.append("images/towers/%s.plist: level %d stands %d pixels tall, level 1 %d: "
+                                   "less than %g times" % (tower, catalogue.TOWER_LEVELS, last, first, TOWER_GROWTH))
+
     def check_pictures(self, textures):
         # Sprite sheets live under images/; other property lists (texts) are not sheets.
         for base, _, names in os.walk(os.path.join(self.root, "images")):
@@ -168,6 +266,9 @@ class Checker:
         self.check_unique_names()
         self.check_catalogue()
         self.check_pictures({t for _, _, t in self.sheets.values()})
+        self.check_contrast()
+        if not self.errors:
+            self.check_tower_growth()
         return self.errors
 
 

@@ -1,8 +1,9 @@
 """The front-end screens' pictures: the main menu's backdrop and title and
 the level-loading screen's backdrop.
 
-The backdrops are ground of the battle maps (the same noise, relief and sun)
-with the game's own towers and creeps cut from their committed sheets, so
+The backdrops are painted as the battle maps are (the same ground, road,
+grass and trees, under the same sun) with the game's own inked towers and
+creeps cut from their sheets (this build's, else the committed ones), so
 the menu shows the game it leads into; the title is the interface kit's gold
 and rim. Both backdrops are 1136 x 768, the widest and the tallest design
 area, and the screens centre them.
@@ -10,7 +11,6 @@ area, and the screens centre them.
 
 import math
 import os
-import plistlib
 
 import cairo
 import numpy as np
@@ -24,24 +24,10 @@ import ui
 W, H = 1136, 768
 
 
-ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
-
-
 def _frame(out, sheet, name):
-    """A frame cut from a sheet, at its untrimmed size: the sheet of this
+    """A frame cut from a sheet at its untrimmed size: the sheet of this
     build, else the committed one (a build of the front end alone)."""
-    path = os.path.join(out, sheet)
-    if not os.path.exists(path + ".plist"):
-        path = os.path.join(ASSETS, sheet)
-    with open(path + ".plist", "rb") as f:
-        fr = plistlib.load(f)["frames"][name]
-    (x, y), (w, h) = ui._rect(fr["frame"])
-    sw, sh = (int(float(v)) for v in fr["sourceSize"].strip("{}").split(","))
-    ox, oy = (float(v) for v in fr["offset"].strip("{}").split(","))
-    tex = Image.open(path + ".png").convert("RGBA").crop((x, y, x + w, y + h))
-    img = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
-    img.alpha_composite(tex, (int(round(sw / 2 + ox - w / 2)), int(round(sh / 2 - oy - h / 2))))
-    return img
+    return ui._untrimmed(ui._sheet(out, sheet), name)
 
 
 def _put(img, figure, cx, foot_y, scale=1.0):
@@ -52,18 +38,13 @@ def _put(img, figure, cx, foot_y, scale=1.0):
 
 
 def _field(seed, road):
-    """Meadow with a dirt road along the given points (y up, as the maps)."""
-    col, height = maps.ground(W, H, maps.GROUNDS["meadow"], seed)
-    line = maps._smooth_line(road)
-    dist = maps._distance_to(line, W, H)
-    wobble = paint.value_noise(W, H, 48, seed + 7, octaves=2) - 0.5
-    road_mask = 1 - maps._smoothstep(25, 33, dist + wobble * 10)
-    noise = paint.value_noise(W, H, 24, seed + 9, octaves=3)
-    dirt = maps._tone("dirt_dark") + (maps._tone("dirt_light") - maps._tone("dirt_dark")) * (
-        0.2 + 0.7 * noise[..., None])
-    col = col * (1 - road_mask[..., None]) + dirt * road_mask[..., None]
-    col = np.clip(col * maps._relief(height - road_mask * 6, 0.6)[..., None], 0, 1)
-    img = Image.fromarray((col * 255 + 0.5).astype(np.uint8), "RGB").convert("RGBA")
+    """Meadow with a dirt road along the given points (y up, as the maps),
+    painted as the battle maps are: the same ground, road and grass."""
+    tones = maps.GROUNDS["meadow"]["tones"]
+    col, height = maps.ground(W, H, tones, seed)
+    dist = maps._distance_to(maps._smooth_line(road), W, H)
+    img, road_mask = maps.lay_road(col, height, dist, seed)
+    maps._blades(img, np.random.RandomState(seed), tones, 10000, (dist < maps.ROAD_HALF + 4) | (road_mask > 0.1))
     return img, dist
 
 
@@ -83,11 +64,18 @@ def menu_background(out):
     road = [(-40, 170), (260, 230), (560, 160), (860, 240), (1180, 200)]
     road_y = lambda x: H - 1 - np.interp(x, [p[0] for p in road], [p[1] for p in road])  # noqa: E731
     img, dist = _field(1040, road)
+    leaf = maps.GROUNDS["meadow"]["leaf"]
     for _ in range(60):
         x, y = rng.uniform(0, W), rng.uniform(0, H)
         if dist[int(y), int(x)] > 60 and not (300 < x < 840 and y < 620):
-            tint = tuple(int(c * rng.uniform(0.75, 0.95)) for c in look.rgb("grass"))
-            maps._tree(img, x, y, rng.uniform(16, 24), rng, tint)
+            tint = tuple(int(c * rng.uniform(0.75, 0.95)) for c in leaf)
+            kind = rng.rand()
+            if kind < 0.3:
+                maps._conifer(img, x, y, rng.uniform(16, 24), rng, tuple(int(c * 0.8) for c in tint))
+            elif kind < 0.75:
+                maps._tree(img, x, y, rng.uniform(16, 24), rng, tint)
+            else:
+                maps._bush(img, x, y, rng.uniform(9, 14), rng, tint)
     figures = []
     for tower, level, x, above in (("minigun", 3, 110, 1), ("cannon", 4, 250, -1), ("frost", 3, 900, 1),
                                    ("tesla", 5, 1030, -1)):

@@ -26,8 +26,10 @@ PX_PER_UNIT = 40.0
 # down 90), the angles the mover hands to a unit's event lists.
 FACINGS = (0, 45, 90, 135, 180, 225, 270, 315)
 
-# Outline drawn round every cut-out object so it reads on any ground.
+# Ink drawn round every cut-out object and painted prop so it reads on any
+# ground: the darkest on the side away from the sun, a warmer brown on the lit side.
 OUTLINE_RGB = (28, 22, 20)
+INK_LIT_RGB = (62, 44, 34)
 # Colour and strength of cast shadows on the ground.
 SHADOW_RGB = (12, 20, 10)
 SHADOW_OPACITY = 0.55
@@ -66,9 +68,11 @@ PALETTE = {
     "copper": "#c0703a", "ice": "#bfe6f5", "ice_deep": "#6fb8dc", "glow_blue": "#7fd8ff",
     # factions
     "enemy_red": "#b8322a", "enemy_red_dark": "#7c1f1b", "enemy_cloth": "#d9c9a3",
-    "medic_white": "#e8e6df", "medic_cross": "#c8242a", "flyer_green": "#6e8a3a",
-    "hero_blue": "#2f5fa8", "hero_gold": "#d9a62e", "hero_green": "#3f8a4a",
+    "medic_white": "#e8e6df", "medic_cross": "#c8242a",
+    "hero_blue": "#2f5fa8", "hero_gold": "#d9a62e", "hero_teal": "#21848c", "hero_teal_dark": "#17606a",
+    "ally_blue": "#3a68b0", "ally_blue_dark": "#26426e", "ally_khaki": "#c9b48a",
     "hero_purple": "#6b3f9a", "skin": "#e0ad84", "leather": "#6b4428", "dark": "#2a2624",
+    "olive": "#6b703e",
     # interface
     "ui_blue": "#2f6fc4", "ui_blue_light": "#6fb0f0", "ui_gold": "#e5b43a",
     "ui_gold_dark": "#8a5a12", "ui_rim": "#3a2a18", "ui_panel": "#e9d9b0",

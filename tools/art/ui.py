@@ -1,14 +1,14 @@
 """The interface kit: buttons, panels, HUD icons, stars, skill buttons, the
 build-slot pictures, the range circle, the wave markers and the world map's
-flags and dots.
+flags, dots and round buttons.
 
 Everything is drawn with cairo in one style: a dark rim, a gold bevel, a
 glossy face lit from above and bold outlined shapes, so a button reads on
 any map. Pictures the game loads by file name are written under exactly
-those names; the hero portraits and the build menu's tower icons are cut
-from the units' own sheets (those of this build, else the committed ones,
-so the painter can be checked on its own). The map props (a flag, smoke)
-are frame sequences drawn here too.
+those names; the hero portraits are painted in `portraits.py`, and the
+build menu's tower icons are cut from the towers' own sheets (those of this
+build, else the committed ones, so the painter can be checked on its own).
+The map props (a flag, smoke) are frame sequences drawn here too.
 """
 
 import math
@@ -21,6 +21,7 @@ from PIL import Image, ImageEnhance
 import look
 import pack
 import paint
+import portraits
 
 RIM = look.OUTLINE_RGB
 ASSETS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets")
@@ -157,6 +158,7 @@ def star_path(ctx, r_out, r_in, cx=0.0, cy=0.0):
 
 
 def gear_path(ctx, r_out, r_in, teeth):
+    """The game's cog emblem (not money: gold is always the star coin)."""
     for i in range(teeth * 4):
         a = 2 * math.pi * i / (teeth * 4)
         r = r_out if (i % 4) in (1, 2) else r_in
@@ -183,17 +185,6 @@ def icon_heart(ctx):
     ctx.arc(-18, -20, 7, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.6)
     ctx.fill()
-
-
-def icon_gear_coin(ctx):
-    gear_path(ctx, 44, 36, 10)
-    _glossy(ctx, _c("ui_gold"))
-    ctx.arc(0, 0, 14, 0, 2 * math.pi)
-    ctx.set_source_rgb(*_c("ui_gold_dark"))
-    ctx.fill_preserve()
-    ctx.set_source_rgb(*paint.rgbf(RIM))
-    ctx.set_line_width(3)
-    ctx.stroke()
 
 
 def icon_gold_coin(ctx):
@@ -271,7 +262,7 @@ def icon_parachute(ctx):
         ctx.line_to(0, 22)
     ctx.stroke()
     ctx.arc(0, 26, 8, 0, 2 * math.pi)
-    _fill_stroke(ctx, _c("hero_green"), 3)
+    _fill_stroke(ctx, _c("ally_blue"), 3)
 
 
 def icon_bomb(ctx):
@@ -411,8 +402,40 @@ def alone(d, draw_icon, pad=0.0):
     return paint.to_image(s)
 
 
-def panel(w, h, dialog=False):
-    """Parchment in a wooden frame; dialogs get a thicker frame and rivets."""
+def _ornament(ctx, x, y, sx, sy):
+    """A gold corner bracket with a curl and a rivet, mirrored by sx, sy."""
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(sx, sy)
+    ctx.move_to(0, 34)
+    ctx.line_to(0, 6)
+    ctx.curve_to(0, 2, 2, 0, 6, 0)
+    ctx.line_to(34, 0)
+    ctx.line_to(34, 7)
+    ctx.line_to(12, 7)
+    ctx.curve_to(16, 12, 14, 18, 8, 16)
+    ctx.curve_to(10, 12, 9, 9, 7, 12)
+    ctx.line_to(7, 34)
+    ctx.close_path()
+    ctx.restore()
+    _gold(ctx, y - 34, y + 34)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(1.5)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke()
+    ctx.arc(x + sx * 3.5, y + sy * 3.5, 3.2, 0, 2 * math.pi)
+    ctx.set_source_rgb(*_lighter(_c("ui_gold"), 0.5))
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(1.2)
+    ctx.stroke()
+
+
+def panel(w, h, dialog=False, band=None, crest=True):
+    """Parchment in a wooden frame under a header band `band` pixels tall,
+    with gold corner ornaments and a gold crest on the band; dialogs get a
+    thicker frame and a taller band."""
     s, ctx = paint.surface(w, h)
     frame = 18 if dialog else 10
     paint.rounded_rect(ctx, 1, 1, w - 2, h - 2, 22)
@@ -425,6 +448,10 @@ def panel(w, h, dialog=False):
     grad.add_color_stop_rgb(1, *_darker(wood, 0.25))
     ctx.set_source(grad)
     ctx.fill()
+    # Gold bead along the frame's inner edge.
+    paint.rounded_rect(ctx, frame - 3, frame - 3, w - 2 * frame + 6, h - 2 * frame + 6, 14)
+    _gold(ctx, 0, h)
+    ctx.fill()
     paint.rounded_rect(ctx, frame, frame, w - 2 * frame, h - 2 * frame, 12)
     ctx.set_source_rgb(*paint.rgbf(RIM))
     ctx.fill()
@@ -435,14 +462,49 @@ def panel(w, h, dialog=False):
     grad.add_color_stop_rgb(1, *_c("ui_panel_dark"))
     ctx.set_source(grad)
     ctx.fill()
-    if dialog:
-        for x, y in ((9, 9), (w - 9, 9), (9, h - 9), (w - 9, h - 9)):
-            ctx.arc(x, y, 5, 0, 2 * math.pi)
-            _gold(ctx, y - 5, y + 5)
-            ctx.fill_preserve()
-            ctx.set_source_rgb(*paint.rgbf(RIM))
-            ctx.set_line_width(1.5)
-            ctx.stroke()
+    # The header band: a blue ribbon with gold edges across the top, where titles go.
+    if band is None:
+        band = 58 if dialog else 42
+    top = frame + 2
+    ctx.save()
+    paint.rounded_rect(ctx, frame + 2, frame + 2, w - 2 * frame - 4, h - 2 * frame - 4, 10)
+    ctx.clip()
+    ctx.rectangle(0, top, w, band)
+    _gloss_fill(ctx, top, top + band, _c("ui_blue"))
+    ctx.fill()
+    for y in (top + band, top + band + 4):
+        ctx.rectangle(0, y - 2, w, 3)
+        _gold(ctx, y - 2, y + 1)
+        ctx.fill()
+    ctx.rectangle(0, top + band + 5, w, 1.5)
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.fill()
+    ctx.rectangle(frame + 14, top + 6, w - 2 * frame - 28, band * 0.35)
+    ctx.set_source_rgba(1, 1, 1, 0.12)
+    ctx.fill()
+    ctx.restore()
+    inset = frame - 5
+    for x, y, sx, sy in ((inset, inset, 1, 1), (w - inset, inset, -1, 1), (inset, h - inset, 1, -1),
+                         (w - inset, h - inset, -1, -1)):
+        _ornament(ctx, x, y, sx, sy)
+    if not crest:
+        return paint.to_image(s)
+    # A gold crest in the middle of the band's lower edge.
+    cx, cy = w / 2, top + band + 2
+    ctx.move_to(cx - 22, cy)
+    ctx.curve_to(cx - 12, cy - 10, cx - 6, cy - 12, cx, cy - 16)
+    ctx.curve_to(cx + 6, cy - 12, cx + 12, cy - 10, cx + 22, cy)
+    ctx.curve_to(cx + 12, cy + 10, cx + 6, cy + 12, cx, cy + 16)
+    ctx.curve_to(cx - 6, cy + 12, cx - 12, cy + 10, cx - 22, cy)
+    ctx.close_path()
+    _gold(ctx, cy - 16, cy + 16)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*paint.rgbf(RIM))
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+    star_path(ctx, 8, 3.5, cx, cy)
+    ctx.set_source_rgb(*_lighter(_c("ui_gold"), 0.6))
+    ctx.fill()
     return paint.to_image(s)
 
 
@@ -505,42 +567,77 @@ def bar(w, h, colour, empty=False):
 
 
 def slot(t, active=True):
-    """A build slot, flat on the ground (2:1), a stone ring round a packed
-    earth pad; the active slot's rim glows with pulse t in [0, 1]."""
+    """A build slot, flat on the ground (2:1): a levelled platform of
+    flagstones with its front edge showing, grass tufts at its foot; the
+    active slot's rim glows with pulse t in [0, 1], a locked one lies
+    cracked and overgrown."""
     w, h = 112, 60
     s, ctx = paint.surface(w, h)
+    stone = paint.rgbf(look.rgb("stone" if active else "rock"))
+    dark = paint.rgbf(look.rgb("stone_dark" if active else "rock_dark"))
     ctx.save()
-    ctx.translate(w / 2, h / 2)
+    ctx.translate(w / 2, h / 2 - 3)
     ctx.scale(1.0, 0.5)
-    ctx.arc(0, 2, 50, 0, 2 * math.pi)
-    ctx.set_source_rgba(0, 0, 0, 0.3)
+    # Soft shadow, then the platform's front side, then its top.
+    ctx.arc(4, 14, 50, 0, 2 * math.pi)
+    ctx.set_source_rgba(*paint.rgbf(look.SHADOW_RGB), 0.35)
     ctx.fill()
-    ctx.arc(0, 0, 50, 0, 2 * math.pi)
+    ctx.arc(0, 10, 48, 0, math.pi)
+    ctx.line_to(-48, 0)
+    ctx.arc_negative(0, 0, 48, math.pi, 0)
+    ctx.close_path()
     ctx.set_source_rgb(*paint.rgbf(RIM))
     ctx.fill()
-    ctx.arc(0, 0, 47, 0, 2 * math.pi)
-    ctx.set_source_rgb(*paint.rgbf(look.rgb("stone" if active else "rock_dark")))
+    ctx.arc(0, 8.5, 46.5, 0, math.pi)
+    ctx.set_source_rgb(*_darker(dark, 0.2))
     ctx.fill()
-    for i in range(12):
-        a = 2 * math.pi * i / 12
-        ctx.move_to(38 * math.cos(a), 38 * math.sin(a))
-        ctx.line_to(47 * math.cos(a), 47 * math.sin(a))
-    ctx.set_source_rgba(*paint.rgbf(look.rgb("stone_dark")), 1)
-    ctx.set_line_width(2.5)
-    ctx.stroke()
-    ctx.arc(0, 0, 37, 0, 2 * math.pi)
+    ctx.arc(0, 0, 48, 0, 2 * math.pi)
     ctx.set_source_rgb(*paint.rgbf(RIM))
     ctx.fill()
-    ctx.arc(0, 0, 35, 0, 2 * math.pi)
-    grad = cairo.RadialGradient(-10, -10, 0, 0, 0, 36)
-    earth = look.rgb("dirt" if active else "rock")
-    grad.add_color_stop_rgb(0, *_lighter(paint.rgbf(earth), 0.15))
-    grad.add_color_stop_rgb(1, *_darker(paint.rgbf(earth), 0.25))
+    ctx.arc(0, 0, 46, 0, 2 * math.pi)
+    grad = cairo.RadialGradient(-16, -18, 4, 0, 0, 50)
+    grad.add_color_stop_rgb(0, *_lighter(stone, 0.25))
+    grad.add_color_stop_rgb(1, *_darker(stone, 0.15))
     ctx.set_source(grad)
     ctx.fill()
+    # Flagstones: a ring of eight round a centre of four, mortar between.
+    ctx.set_source_rgb(*dark)
+    ctx.set_line_width(2.2)
+    ctx.arc(0, 0, 26, 0, 2 * math.pi)
+    ctx.stroke()
+    for i in range(8):
+        a = 2 * math.pi * (i + 0.3) / 8
+        ctx.move_to(26 * math.cos(a), 26 * math.sin(a))
+        ctx.line_to(46 * math.cos(a), 46 * math.sin(a))
+    for a in (0.4, 0.4 + math.pi / 2):
+        ctx.move_to(-26 * math.cos(a), -26 * math.sin(a))
+        ctx.line_to(26 * math.cos(a), 26 * math.sin(a))
+    ctx.stroke()
+    if not active:
+        ctx.move_to(-30, -10)
+        ctx.line_to(-14, -2)
+        ctx.line_to(-10, 12)
+        ctx.move_to(18, -30)
+        ctx.line_to(24, -14)
+        ctx.set_source_rgb(*paint.rgbf(RIM))
+        ctx.set_line_width(2)
+        ctx.stroke()
+    ctx.restore()
+    # Tufts of grass along the foot tie the platform to the ground.
+    for x, k in ((14, 0.8), (30, 1.0), (86, 1.0), (100, 0.8), (58, 0.6)):
+        y = h / 2 - 3 + 0.5 * math.sqrt(max(0.0, 48 ** 2 - (x - w / 2) ** 2)) + 5
+        for dx in (-3, 0, 3):
+            ctx.move_to(x + dx, y + 2)
+            ctx.line_to(x + dx * 1.8, y - 6 * k)
+        ctx.set_source_rgb(*_c("grass_dark"))
+        ctx.set_line_width(1.6)
+        ctx.stroke()
     if active:
         pulse = 0.5 - 0.5 * math.cos(2 * math.pi * t)
-        ctx.arc(0, 0, 48.5, 0, 2 * math.pi)
+        ctx.save()
+        ctx.translate(w / 2, h / 2 - 3)
+        ctx.scale(1.0, 0.5)
+        ctx.arc(0, 0, 46.5, 0, 2 * math.pi)
         ctx.set_source_rgba(1.0, 0.85, 0.3, 0.35 + 0.6 * pulse)
         ctx.set_line_width(3 + 3 * pulse)
         ctx.stroke()
@@ -548,22 +645,17 @@ def slot(t, active=True):
             a = math.pi / 4 + k * math.pi / 2
             ctx.save()
             ctx.rotate(a)
-            ctx.move_to(20, -5)
-            ctx.line_to(28 + 3 * pulse, 0)
-            ctx.line_to(20, 5)
+            ctx.move_to(30, -6)
+            ctx.line_to(39 + 3 * pulse, 0)
+            ctx.line_to(30, 6)
             ctx.close_path()
             ctx.restore()
         ctx.set_source_rgba(1.0, 0.9, 0.4, 0.6 + 0.4 * pulse)
-        ctx.fill()
-    else:
-        for dx, dy, r in ((-14, -6, 7), (10, 8, 9), (16, -12, 5), (-4, 14, 5)):
-            ctx.arc(dx, dy, r, 0, 2 * math.pi)
-            ctx.set_source_rgb(*paint.rgbf(look.rgb("rock_dark")))
-            ctx.fill_preserve()
-            ctx.set_source_rgb(*paint.rgbf(RIM))
-            ctx.set_line_width(1.5)
-            ctx.stroke()
-    ctx.restore()
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*paint.rgbf(RIM), 0.8)
+        ctx.set_line_width(1.5)
+        ctx.stroke()
+        ctx.restore()
     return paint.to_image(s)
 
 
@@ -664,30 +756,13 @@ def skill_pip(level):
     return paint.to_image(s)
 
 
-def portrait(out, hero, d):
-    """The hero's face-on frame from its sheet, framed as a badge."""
-    sheet = _sheet(out, "images/units/" + hero)
-    with open(sheet + ".plist", "rb") as f:
-        frames = plistlib.load(f)["frames"]
-    (x, y), (w, h) = _rect(frames["%s_walk_90_0001.png" % hero]["frame"])
-    figure = Image.open(sheet + ".png").convert("RGBA").crop((x, y, x + w, y + h))
-    # Head and shoulders: the upper part of the figure, without its shadow.
-    box = figure.getchannel("A").point(lambda a: 255 if a > 200 else 0).getbbox()
-    top = box[1]
-    bust = figure.crop((box[0], top, box[2], top + int((box[3] - top) * 0.55)))
-    k = d * 0.9 / max(bust.size[0], bust.size[1] * 0.85)
-    figure = bust.resize((max(1, int(bust.size[0] * k)), max(1, int(bust.size[1] * k))), Image.LANCZOS)
-    badge = medallion(d, _c("hero_green"), lambda ctx: None)
-    s, ctx = paint.surface(d, d)
-    ctx.arc(d / 2, d / 2, d / 2 * 0.76, 0, 2 * math.pi)
-    ctx.set_source_rgb(1, 1, 1)
-    ctx.fill()
-    mask = paint.to_image(s).getchannel("A")
-    layer = Image.new("RGBA", (d, d), (0, 0, 0, 0))
-    layer.alpha_composite(figure, ((d - figure.size[0]) // 2, int(d * 0.14)))
-    inside = Image.new("RGBA", (d, d), (0, 0, 0, 0))
-    inside.paste(layer, (0, 0), mask)
-    return Image.alpha_composite(badge, inside)
+def _bust(ctx, hero):
+    """The hero's painted head and shoulders inside a badge's face."""
+    ctx.save()
+    ctx.arc(0, 0, 38, 0, 2 * math.pi)
+    ctx.clip()
+    portraits.HEROES[hero][0](ctx)
+    ctx.restore()
 
 
 def _rect(text):
@@ -695,18 +770,27 @@ def _rect(text):
     return (nums[0], nums[1]), (nums[2], nums[3])
 
 
-def selected_overlay(d):
-    """Drawn over a pressed round button: a bright ring and a soft sheen."""
+def _hero_tone(hero):
+    return _lighter(_c(portraits.HEROES[hero][1]), 0.35)
+
+
+def selected(d, colour, draw_icon):
+    """The pressed look of a round button: the same badge sunk a little,
+    its face lit and its rim glowing, so every state is one button."""
     s, ctx = paint.surface(d, d)
     c = d / 2
-    ctx.arc(c, c, c - 3, 0, 2 * math.pi)
-    ctx.set_source_rgba(1, 0.95, 0.6, 0.9)
-    ctx.set_line_width(5)
-    ctx.stroke()
-    ctx.arc(c, c, c * 0.76, 0, 2 * math.pi)
-    ctx.set_source_rgba(1, 1, 1, 0.25)
+    ctx.arc(c, c + 2, c - 1, 0, 2 * math.pi)
+    grad = cairo.RadialGradient(c, c + 2, c * 0.7, c, c + 2, c)
+    grad.add_color_stop_rgba(0, 1, 0.9, 0.45, 0.0)
+    grad.add_color_stop_rgba(1, 1, 0.9, 0.45, 0.9)
+    ctx.set_source(grad)
     ctx.fill()
-    return paint.to_image(s)
+    glow = paint.to_image(s)
+    badge = medallion(d - 4, _lighter(colour, 0.2), draw_icon, "selected")
+    out = Image.new("RGBA", (d, d), (0, 0, 0, 0))
+    out.alpha_composite(glow)
+    out.alpha_composite(badge, (2, 2))
+    return out
 
 
 def _untrimmed(sheet, name):
@@ -754,6 +838,60 @@ def icon_check(ctx):
         ctx.set_source_rgb(*colour)
         ctx.set_line_width(width)
         ctx.stroke()
+
+
+def icon_upgrade(ctx):
+    """The tower menu's upgrade: a green arrow rising over a gear coin."""
+    ctx.save()
+    ctx.translate(0, 12)
+    ctx.scale(0.52, 0.52)
+    icon_gear_coin(ctx)
+    ctx.restore()
+    ctx.move_to(0, -38)
+    ctx.line_to(20, -16)
+    ctx.line_to(8, -16)
+    ctx.line_to(8, 2)
+    ctx.line_to(-8, 2)
+    ctx.line_to(-8, -16)
+    ctx.line_to(-20, -16)
+    ctx.close_path()
+    _glossy(ctx, _c("ui_green"), -38, 2)
+
+
+def icon_coins(ctx):
+    """The tower menu's sale: a stack of gold coins and one standing by it."""
+    for i in range(3):
+        y = 24 - i * 10
+        ctx.save()
+        ctx.translate(-10, y)
+        ctx.scale(1, 0.4)
+        ctx.arc(0, 0, 22, 0, 2 * math.pi)
+        ctx.restore()
+        _glossy(ctx, _c("ui_gold"), y - 9, y + 9)
+    ctx.save()
+    ctx.translate(14, -8)
+    ctx.scale(0.5, 0.5)
+    icon_gold_coin(ctx)
+    ctx.restore()
+
+
+def icon_shovel(ctx):
+    """The dig menu's spade, leaning: a wooden shaft with a grip and a steel
+    blade."""
+    ctx.save()
+    ctx.rotate(math.pi / 5)
+    paint.rounded_rect(ctx, -4, -34, 8, 40, 3)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("wood")), 3)
+    paint.rounded_rect(ctx, -12, -42, 24, 9, 4)
+    _fill_stroke(ctx, paint.rgbf(look.rgb("wood_dark")), 3)
+    ctx.move_to(-14, 4)
+    ctx.line_to(14, 4)
+    ctx.line_to(14, 20)
+    ctx.curve_to(14, 30, 6, 38, 0, 42)
+    ctx.curve_to(-6, 38, -14, 30, -14, 20)
+    ctx.close_path()
+    _glossy(ctx, paint.rgbf(look.rgb("steel")), 4, 42)
+    ctx.restore()
 
 
 def cost_tag(w, h):
@@ -806,9 +944,10 @@ def _stat_icon(ctx, kind):
 
 
 def info_panel(w, h):
-    """The build menu's tower panel: parchment for the name and description,
-    and three rows below with the signs of damage, range and speed."""
-    img = panel(w, h)
+    """The build menu's tower panel: the name on the header band, the
+    description on the parchment below it (no crest there, the text runs
+    across) and three rows below with the signs of damage, range and speed."""
+    img = panel(w, h, band=34, crest=False)
     s, ctx = paint.surface(w, h)
     for i, kind in enumerate(("dmg", "rng", "spd")):
         ctx.save()
@@ -868,6 +1007,105 @@ def smoke_frame(t):
     return paint.to_image(s)
 
 
+# The world map's round buttons: back to the main menu and the doors to the
+# laboratory, the item shop, the hero room and the social page.
+
+def icon_back(ctx):
+    ctx.move_to(30, -12)
+    ctx.line_to(-6, -12)
+    ctx.line_to(-6, -28)
+    ctx.line_to(-36, 0)
+    ctx.line_to(-6, 28)
+    ctx.line_to(-6, 12)
+    ctx.line_to(30, 12)
+    ctx.close_path()
+    _glossy(ctx, (0.95, 0.95, 0.92))
+
+
+def icon_flask(ctx):
+    ctx.move_to(-9, -34)
+    ctx.line_to(9, -34)
+    ctx.line_to(9, -10)
+    ctx.line_to(30, 26)
+    ctx.curve_to(33, 32, 30, 36, 24, 36)
+    ctx.line_to(-24, 36)
+    ctx.curve_to(-30, 36, -33, 32, -30, 26)
+    ctx.line_to(-9, -10)
+    ctx.close_path()
+    _fill_stroke(ctx, (0.88, 0.94, 0.97))
+    ctx.move_to(-19, 8)
+    ctx.line_to(19, 8)
+    ctx.line_to(28, 24)
+    ctx.curve_to(30, 30, 28, 32, 23, 32)
+    ctx.line_to(-23, 32)
+    ctx.curve_to(-28, 32, -30, 30, -28, 24)
+    ctx.close_path()
+    ctx.set_source_rgb(*_c("ui_green"))
+    ctx.fill()
+    for x, y, r in ((-6, 20, 4), (8, 14, 3), (2, 26, 2.5)):
+        ctx.arc(x, y, r, 0, 2 * math.pi)
+        ctx.set_source_rgba(1, 1, 1, 0.7)
+        ctx.fill()
+    paint.rounded_rect(ctx, -13, -40, 26, 8, 3)
+    _fill_stroke(ctx, _c("ui_gold"), 3)
+
+
+def icon_bag(ctx):
+    ctx.move_to(-12, -22)
+    ctx.curve_to(-40, -4, -40, 36, -4, 36)
+    ctx.line_to(4, 36)
+    ctx.curve_to(40, 36, 40, -4, 12, -22)
+    ctx.close_path()
+    _glossy(ctx, _darker(_c("ui_gold"), 0.35))
+    ctx.move_to(-12, -22)
+    ctx.line_to(-20, -36)
+    ctx.line_to(20, -36)
+    ctx.line_to(12, -22)
+    ctx.close_path()
+    _fill_stroke(ctx, _darker(_c("ui_gold"), 0.45), 3)
+    ctx.arc(0, 10, 13, 0, 2 * math.pi)
+    _fill_stroke(ctx, _c("ui_gold"), 3)
+    star_path(ctx, 8, 3.5, 0, 10)
+    ctx.set_source_rgb(*_lighter(_c("ui_gold"), 0.4))
+    ctx.fill()
+
+
+def icon_helmet(ctx):
+    ctx.move_to(-36, 14)
+    ctx.curve_to(-36, -34, 36, -34, 36, 14)
+    ctx.close_path()
+    _glossy(ctx, _c("hero_green"))
+    paint.rounded_rect(ctx, -42, 10, 84, 12, 5)
+    _fill_stroke(ctx, _darker(_c("hero_green"), 0.3), 3)
+    star_path(ctx, 11, 4.5, 0, -6)
+    _fill_stroke(ctx, _c("ui_gold"), 2)
+
+
+def icon_share(ctx):
+    nodes = ((-22, 0), (20, -22), (20, 22))
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    for width, colour in ((14, paint.rgbf(RIM)), (7, (0.95, 0.95, 0.92))):
+        for x, y in nodes[1:]:
+            ctx.move_to(*nodes[0])
+            ctx.line_to(x, y)
+        ctx.set_source_rgb(*colour)
+        ctx.set_line_width(width)
+        ctx.stroke()
+    for x, y in nodes:
+        ctx.arc(x, y, 13, 0, 2 * math.pi)
+        _fill_stroke(ctx, (0.95, 0.95, 0.92), 4)
+
+
+MAP_BUTTONS = (("back", "ui_red", icon_back), ("lab", "ui_green", icon_flask), ("shop", "ui_blue", icon_bag),
+               ("heroes", "hero_purple", icon_helmet), ("social", "ui_blue", icon_share))
+
+
+def build_map_menu(put):
+    for name, colour, draw in MAP_BUTTONS:
+        for state in ("normal", "selected"):
+            put("images/map/button_%s_%s.png" % (name, state), medallion(80, _c(colour), draw, state))
+
+
 PROP_FRAMES = 8
 
 
@@ -881,6 +1119,19 @@ def build_menu(out, put):
     put(m + "confirm_un.png", medallion(80, _c("ui_green"), icon_check, "disabled"))
     put(m + "cost.png", cost_tag(56, 24))
     put(m + "panel.png", info_panel(250, 150))
+
+
+def build_tower_menus(put):
+    """The upgrade and dig menus' own buttons, beside the build menu's
+    confirm buttons, lock, price tag and panel, which they share."""
+    t = "images/gamescene/menutower/"
+    put(t + "upgrade.png", medallion(80, _c("ui_blue"), icon_upgrade))
+    put(t + "upgrade_un.png", medallion(80, _c("ui_blue"), icon_upgrade, "disabled"))
+    put(t + "sell.png", medallion(80, _c("ui_red"), icon_coins))
+    d = "images/gamescene/menudig/"
+    earth = paint.rgbf(look.rgb("wood_dark"))
+    put(d + "dig.png", medallion(80, earth, icon_shovel))
+    put(d + "dig_un.png", medallion(80, earth, icon_shovel, "disabled"))
 
 
 def build_props(put):
@@ -897,7 +1148,7 @@ def build(out):
     g = "images/gamescene/"
     put(g + "icon_pause.png", medallion(64, _c("ui_blue"), icon_pause))
     put(g + "icon_lifes.png", alone(40, icon_heart))
-    put(g + "icon_gold1.png", alone(40, icon_gear_coin))
+    put(g + "icon_gold1.png", alone(40, icon_gold_coin))
     put(g + "icon_wave1.png", alone(40, icon_skull))
     put(g + "icon_x.png", alone(48, icon_cross))
     put(g + "icon_x_10.png", medallion(80, (0.35, 0.35, 0.38), icon_cross, "disabled"))
@@ -905,6 +1156,7 @@ def build(out):
     put(g + "circle.png", range_circle())
     put(g + "menucreatetower/menu_lock2.png", medallion(80, (0.4, 0.36, 0.32), icon_lock))
     build_menu(out, put)
+    build_tower_menus(put)
     build_props(put)
     put(g + "wave_direction0.png", medallion(64, _c("ui_blue"), icon_plane))
     put(g + "wave_direction1.png", medallion(64, _c("ui_red"), icon_skull))
@@ -914,17 +1166,17 @@ def build(out):
         colour = _c("ui_green")
         put(g + "button_desant_%s.png" % number, medallion(80, colour, draw))
         put(g + "button_desant_%s_1.png" % number, medallion(80, colour, draw, "disabled"))
-        put(g + "button_desant_%s_3.png" % number, selected_overlay(80))
+        put(g + "button_desant_%s_3.png" % number, selected(80, colour, draw))
     for skill, draw in (("landmine", icon_mine), ("swat", icon_shield), ("hero3_bot", icon_bot)):
         colour = _c("hero_purple")
         put(g + "button_%s_1.png" % skill, medallion(80, colour, draw))
         put(g + "button_%s_2.png" % skill, medallion(80, colour, draw, "disabled"))
-        put(g + "button_%s_3.png" % skill, selected_overlay(80))
+        put(g + "button_%s_3.png" % skill, selected(80, colour, draw))
     for hero in ("hero1", "hero2", "hero3"):
-        face = portrait(out, hero, 80)
+        face = medallion(80, _hero_tone(hero), lambda ctx, h=hero: _bust(ctx, h))
         put(g + "%s_2.png" % hero, face)
         put(g + "%s_1.png" % hero, ImageEnhance.Brightness(ImageEnhance.Color(face).enhance(0)).enhance(0.7))
-        put(g + "%s_3.png" % hero, Image.alpha_composite(face, selected_overlay(80)))
+        put(g + "%s_3.png" % hero, selected(80, _hero_tone(hero), lambda ctx, h=hero: _bust(ctx, h)))
     put(g + "hero_progressbar2.png", bar(72, 12, _c("ui_green"), empty=True))
     put(g + "hero_progressbar1.png", bar(72, 12, _c("ui_green")))
     for i in range(15):
@@ -939,7 +1191,9 @@ def build(out):
         for state in ("normal", "selected", "disabled"):
             put(u + "button_%s_%s.png" % (name, state), button(240, 76, colour, state))
     for state in ("normal", "selected", "disabled"):
-        put(u + "button_round_%s.png" % state, medallion(80, _c("ui_blue"), lambda ctx: None, state))
+        plain = medallion(80, _c("ui_blue"), lambda ctx: None, state)
+        put(u + "button_round_%s.png" % state, selected(80, _c("ui_blue"), lambda ctx: None)
+            if state == "selected" else plain)
     put(u + "panel.png", panel(420, 300))
     put(u + "dialog.png", panel(640, 440, dialog=True))
     put(u + "icon_fuel.png", alone(48, icon_fuel))
@@ -957,5 +1211,6 @@ def build(out):
         put("images/map/flag_%d.png" % stars, flag(stars))
     put("images/map/flag_hard.png", flag(3, hard=True))
     put("images/map/point.png", path_dot())
+    build_map_menu(put)
     pack.pack(os.path.join(out, "images/heroroom/heroroom"),
               [("skill_progress_%d.png" % k, skill_pip(k)) for k in range(4)])

@@ -49,6 +49,10 @@
 #   creep_split.m4a a creep bursting into smaller ones: a metal clank
 #                   (a 330 Hz ping over a crack of noise), then two pops
 #                   a tenth of a second apart
+#   game_tower_selling.m4a  a tower sold: four coins dropping onto a pile,
+#                   bright metallic pings 70 ms apart, each ringing briefly
+#   game_tower_upgrade_cancel.m4a  a locked upgrade tapped: a dull low buzz
+#                   of two falling notes, E3 then B2, 0.12 s each
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -160,7 +164,22 @@ first=${bell//T/0}; first=${first//F/659.25}
 second=${bell//T/0.1}; second=${second//F/493.88}
 ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
 
-ls -l "$out"
+# Each coin: a ping of two inharmonic partials that rings for a moment.
+coin='exp(-30*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.6*sin(2*PI*F*2.76*(t-T)))'
+coins=''
+for hit in 0:2637 0.07:3136 0.14:2794 0.21:3520; do
+  c=${coin//T/${hit%%:*}}; coins="$coins+0.16*(${c//F/${hit##*:}})"
+done
+ff -f lavfi -i "aevalsrc='0$coins':s=44100:d=0.5" $(aac) "$out/game_tower_selling.m4a"
+
+# Each note: a buzzy tone from odd harmonics with 1/60 s ramps.
+buzz() {
+  local env="between(t,$2,$2+0.12)*min(1,(t-$2)*60)*max(0,min(1,($2+0.12-t)*60))"
+  echo "+($env)*(sin(2*PI*$1*t)+0.33*sin(6*PI*$1*t)+0.2*sin(10*PI*$1*t))"
+}
+ff -f lavfi -i "aevalsrc='0.25*(0$(buzz 164.81 0)$(buzz 123.47 0.13))':s=44100:d=0.3" \
+   $(aac) "$out/game_tower_upgrade_cancel.m4a"
+
 
 # The drone's pitch falls smoothly past the listener: 96 Hz times 1.08 before
 # 1.2 s, times 0.92 after, with a quick sweep between.
@@ -185,3 +204,5 @@ ff -f lavfi -i "anoisesrc=color=white:seed=89:sample_rate=44100:duration=0.45" \
    -f lavfi -i "aevalsrc='0.35*exp(-18*t)*sin(2*PI*330*t)+0.3*($pops)*sin(2*PI*180*t)':s=44100:d=0.45" \
    -filter_complex "[0]bandpass=f=2000:width_type=o:w=2[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
    $(aac) "$out/creep_split.m4a"
+
+ls -l "$out"

@@ -15,6 +15,9 @@
 #   gamebattle.m4a  once the waves come: A minor, F, G, E at 120 beats a
 #                   minute, a driving low pulse on the eighths and a snare
 #                   on the off-beats
+#   map.m4a         over the world map: a calm walk in G major, organ chords
+#                   G, E minor, C, D, two seconds each, under a plucked
+#                   arpeggio climbing each chord's notes on the eighths
 #
 # Two short tunes end a level, played once over the result dialog:
 #
@@ -82,6 +85,13 @@ ff -f lavfi -i "anoisesrc=color=white:seed=71:sample_rate=44100:duration=8" \
    -f lavfi -i "aevalsrc='0.07*($pad)+0.35*$pulse':s=44100:d=8" \
    -filter_complex "[0]highpass=f=1800[n];[n][1]amultiply,volume=0.35[snare];[snare][2]amix=inputs=2:normalize=0" \
    $(music) "$out/gamebattle.m4a"
+
+pad="0$(chord 196 246.94 293.66 0)$(chord 164.81 196 246.94 2)$(chord 130.81 164.81 196 4)$(chord 146.83 185 220 6)"
+# The arpeggio: root, third (minor under E minor), fifth and octave of each
+# chord, an octave up.
+arp='if(lt(t,2),392,if(lt(t,4),329.63,if(lt(t,6),261.63,293.66)))*if(lt(mod(t,1),0.25),1,if(lt(mod(t,1),0.5),if(between(t,2,4),1.19,1.26),if(lt(mod(t,1),0.75),1.5,2)))'
+pluck="exp(-9*mod(t,0.25))*min(1,mod(t,0.25)*200)*sin(2*PI*($arp)*t)"
+ff -f lavfi -i "aevalsrc='0.06*($pad)+0.14*$pluck':s=44100:d=8" $(music) "$out/map.m4a"
 
 # tone NOTE START LENGTH: a brass note (three harmonics) that dies away
 # inside its length, with 1/80 s ramps.

@@ -45,7 +45,10 @@ void MachineUnit::loadParams(const pugi::xml_node& params) {
 }
 
 void MachineUnit::setTarget(void* target) {
-    push_event(target ? event_seetarget : event_notarget);
+    const EventId told = target ? event_seetarget : event_notarget;
+    // The board tells every unit whether it has a target every step; a
+    // machine without a transition on it (every creep's) has no use for it.
+    if (event(told).leads_anywhere()) push_event(told);
     _target = target;
 }
 

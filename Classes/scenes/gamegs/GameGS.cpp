@@ -168,6 +168,7 @@ void GameGS::clearLevel() {
     }
     _selectedPlace.reset(nullptr);
     _towerPlaces.clear();
+    _towerMenu->setUnit(nullptr);
     closeTowerMenu();
     removeWaveIcons();
     setFastForward(false);

@@ -35,6 +35,8 @@
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/gamegs/Decoration.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
+#include "Classes/scenes/gamegs/MenuDig.h"
+#include "Classes/scenes/gamegs/MenuTower.h"
 #include "Classes/scenes/gamegs/ScoresNode.h"
 #include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/scenes/gamegs/WaveIcon.h"
@@ -65,8 +67,8 @@ public:
     };
 
     // The custom event through which the level announces a call into a piece
-    // that is not built yet (the tower and dig menus, the hero's walk and
-    // icon, the pause dialog's score strip); its user data is a PendingCall.
+    // that is not built yet (the hero's walk and icon, the unit-info icon);
+    // its user data is a PendingCall.
     static constexpr const char* kPendingCallEvent = "gamegs_pending_call";
     struct PendingCall {
         std::string what;
@@ -104,6 +106,8 @@ public:
     void setFastForward(bool on);
     Sprite* getMapImage() const { return m_bg.ptr(); }
     MenuCreateTower* getBuildMenu() const { return _buildMenu.ptr(); }
+    MenuTower* getTowerMenu() const { return _towerMenu.ptr(); }
+    MenuDig* getDigMenu() const { return _digMenu.ptr(); }
     // The HUD menu of buttons; disabled until the camera flight ends.
     Menu* getMenu() const { return _menu; }
     MenuItemImageWithText* getPauseButton() const { return _pauseButton.ptr(); }
@@ -281,12 +285,13 @@ private:
     // "level" + the level index + the suffix, to the tutorials.
     void dispatchLevelEvent(const std::string& suffix);
 
-    // Calls into pieces of the level made elsewhere, announced through
-    // kPendingCallEvent until they exist.
+    // The tower menu over a tower, the dig menu over an inactive place.
     void openTowerMenu(Unit* tower);
     void closeTowerMenu();
     void openDigMenu(TowerPlace* place);
     void closeDigMenu();
+    // Calls into pieces of the level made elsewhere, announced through
+    // kPendingCallEvent until they exist.
     void sendHeroTo(const Vec2& mapPoint);
     void unselectHeroIcon();
     void createUnitInfo(Unit* creep);
@@ -304,6 +309,8 @@ private:
     float _waveCooldown = 20.0f;
     int _startWaveBonus = 0;
     IntrusivePtr<MenuCreateTower> _buildMenu;
+    IntrusivePtr<MenuTower> _towerMenu;
+    IntrusivePtr<MenuDig> _digMenu;
     IntrusivePtr<ScoresNode> _scoresNode;
     std::map<int, touchInfo> _touches;
     ScrollTouchInfo _scroll;

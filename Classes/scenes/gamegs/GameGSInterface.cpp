@@ -90,12 +90,21 @@ void GameGS::createInterface() {
     _interface->addChild(_menu, kMenuZOrder);
 
     _buildMenu = MenuCreateTower::create();
-    ENGINE_ASSERT(_buildMenu);
+    _towerMenu = MenuTower::create();
+    _digMenu = MenuDig::create();
+    ENGINE_ASSERT(_buildMenu && _towerMenu && _digMenu);
     _buildMenu->setName("buildmenu");
-    _interface->addChild(_buildMenu.ptr(), kTowerMenuZOrder);
-    _buildMenu->setGlobalZOrder(kTowerMenuGlobalZOrder);
+    _towerMenu->setName("towermenu");
+    _digMenu->setName("digmenu");
+    for (Node* menu : {static_cast<Node*>(_buildMenu.ptr()), static_cast<Node*>(_towerMenu.ptr()),
+                       static_cast<Node*>(_digMenu.ptr())}) {
+        _interface->addChild(menu, kTowerMenuZOrder);
+        menu->setGlobalZOrder(kTowerMenuGlobalZOrder);
+    }
     _buildMenu->setPosition(Vec2(0.0f, 0.0f));
     _buildMenu->disappearance();
+    _towerMenu->disappearance();
+    _digMenu->disappearance();
 }
 
 // The hero's own icon (its health, its level) comes with the heroes; until

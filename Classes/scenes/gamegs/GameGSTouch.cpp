@@ -262,6 +262,27 @@ void GameGS::onUnitTapped(const IntrusivePtr<Unit>& unit) {
     }
 }
 
+// The tower menus.
+
+void GameGS::openTowerMenu(Unit* tower) {
+    _towerMenu->setUnit(tower);
+    _towerMenu->setPosition(tower->getPosition());
+    _towerMenu->appearance();
+}
+
+void GameGS::closeTowerMenu() {
+    _towerMenu->disappearance();
+}
+
+void GameGS::openDigMenu(TowerPlace* place) {
+    _digMenu->appearance();
+    _digMenu->setPlacePosition(place->getPosition());
+}
+
+void GameGS::closeDigMenu() {
+    _digMenu->disappearance();
+}
+
 // Markers.
 
 void GameGS::showMarker(const std::string& image, const Vec2& point, bool bounce) {
@@ -499,22 +520,6 @@ void GameGS::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
 void GameGS::announcePending(const std::string& what, Node* node, const Vec2& point) {
     PendingCall call{what, node, point};
     Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kPendingCallEvent, &call);
-}
-
-void GameGS::openTowerMenu(Unit* tower) {
-    announcePending("towermenu.open", tower, tower->getPosition());
-}
-
-void GameGS::closeTowerMenu() {
-    announcePending("towermenu.close", nullptr);
-}
-
-void GameGS::openDigMenu(TowerPlace* place) {
-    announcePending("digmenu.open", place, place->getPosition());
-}
-
-void GameGS::closeDigMenu() {
-    announcePending("digmenu.close", nullptr);
 }
 
 void GameGS::sendHeroTo(const Vec2& mapPoint) {

@@ -1,7 +1,5 @@
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
 
-#include <cmath>
-
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
@@ -9,11 +7,9 @@
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
+#include "engine/2d/Label.h"
 #include "engine/base/Assert.h"
-#include "engine/base/Director.h"
-#include "engine/platform/GLView.h"
 #include "qk/Common.h"
-#include "qk/Language.h"
 #include "qk/MenuItemImageWithText.h"
 
 namespace engine {
@@ -65,14 +61,7 @@ bool MenuCreateTower::init() {
             if (UserData::shared()->tower_upgradeLevel(tower) == 0) lockItem(item);
         }
     }
-    _desc = getChildByName("desc");
-    if (_desc) {
-        _name = labelOf(_desc.ptr(), "name");
-        _text = labelOf(_desc.ptr(), "text");
-        _dmg = labelOf(_desc.ptr(), "dmg");
-        _rng = labelOf(_desc.ptr(), "rng");
-        _spd = labelOf(_desc.ptr(), "spd");
-    }
+    _panel.bind(this);
     setVisible(false);
     return true;
 }
@@ -182,18 +171,8 @@ void MenuCreateTower::onClickTower(Ref* sender, bool affordable) {
     _selectedTower = name;
     runEvent("onclick");
     runEvent("onclickby_" + name);
-    showDesc();
+    _panel.show(name, 1);
     showRangeCircle(_placePosition, qkTowersInfo::shared()->radius(name, 1));
-}
-
-void MenuCreateTower::showDesc() {
-    const qkTowersInfo* towers = qkTowersInfo::shared();
-    const std::string& tower = _selectedTower;
-    setLabel(_name, Language::shared()->string(tower + "_name"));
-    setLabel(_text, towers->desc(tower));
-    setLabel(_dmg, toStr(towers->dmg(tower, 1)));
-    setLabel(_rng, toStr(towers->rng(tower, 1)));
-    setLabel(_spd, toStr(towers->spd(tower, 1)));
 }
 
 void MenuCreateTower::confirmSelect(Ref*, bool affordable) {
@@ -222,18 +201,7 @@ void MenuCreateTower::onLockedItem(Ref*) {
 void MenuCreateTower::update(float) {
     GameGS* game = GameGS::getInstance();
     if (game && game->getMainLayer()) setPosition(game->getMainLayer()->convertToWorldSpace(_placePosition));
-    if (!_desc) return;
-    const float x = getPositionX();
-    const float width = Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width;
-    Vec2 position = _desc->getPosition();
-    position.x = std::fabs(position.x);
-    Vec2 anchor(0.0f, 0.5f);
-    if (x > width * 0.5f) {
-        position.x = -position.x;
-        anchor = Vec2(1.0f, 0.5f);
-    }
-    _desc->setAnchorPoint(anchor);
-    _desc->setPosition(position);
+    _panel.keepBeside(getPositionX());
 }
 
 }  // namespace engine

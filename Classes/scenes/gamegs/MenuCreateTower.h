@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "engine/2d/Label.h"
+#include "Classes/scenes/gamegs/TowerInfoPanel.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/math/Vec2.h"
 #include "qk/IntrusivePtr.h"
@@ -49,7 +49,7 @@ public:
     const std::string& getSelectedTower() const { return _selectedTower; }
     MenuItem* getConfirm() const { return _confirm.ptr(); }
     MenuItem* getConfirmUn() const { return _confirmUn.ptr(); }
-    Node* getDesc() const { return _desc.ptr(); }
+    Node* getDesc() const { return _panel.getNode(); }
     // The tower items by tower name: affordable, and their twins.
     const std::map<std::string, IntrusivePtr<MenuItem>>& getTowerItems() const { return _towerItems; }
     const std::map<std::string, IntrusivePtr<MenuItem>>& getTowerItemsUn() const { return _towerItemsUn; }
@@ -65,7 +65,6 @@ private:
     void lockItem(MenuItem* item);
     void hideConfirm();
     void refreshCosts();
-    void showDesc();
     void bindTowerItem(MenuItem* item, bool affordable);
 
     bool _closed = true;
@@ -73,12 +72,7 @@ private:
     IntrusivePtr<MenuItem> _confirm;
     IntrusivePtr<MenuItem> _confirmUn;
     IntrusivePtr<MenuItem> _hidenButton;
-    IntrusivePtr<Node> _desc;
-    IntrusivePtr<Label> _name;
-    IntrusivePtr<Label> _text;
-    IntrusivePtr<Label> _dmg;
-    IntrusivePtr<Label> _rng;
-    IntrusivePtr<Label> _spd;
+    TowerInfoPanel _panel;
     std::map<std::string, IntrusivePtr<MenuItem>> _towerItems;
     std::map<std::string, IntrusivePtr<MenuItem>> _towerItemsUn;
     Vec2 _placePosition;

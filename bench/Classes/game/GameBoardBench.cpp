@@ -1,17 +1,21 @@
-// The battle step on a generated level, model only (nothing is drawn): 200
-// towers firing along a road that winds across the whole map, at 100, 500
-// and 1,000 creeps spread along it, stepped at 1/60 s. The goal is at most
-// 2 ms a step with 1,000 creeps. The towers' shots burn and freeze, so the
-// creeps they hit pulse in their effects' colours. Each run reports the step's parts per step
-// (timed units and waves, targets, unit updates, kills, arrivals, level-end
-// checks) in microseconds.
+// The battle step on a generated level: 200 towers firing along a road that
+// winds across the whole map, at 100, 500 and 1,000 creeps spread along it,
+// stepped at 1/60 s. Nothing is drawn, but the board runs in a headless GL
+// context with the game's own sheets, so every unit carries its sprites and
+// animations as in play. A step ends as a frame does, with the save file's
+// snapshot. The goal is at most 2 ms a step with 1,000 creeps. The towers'
+// shots burn and freeze, so the creeps they hit pulse in their effects'
+// colours. Each run reports the step's parts per step (timed units and
+// waves, targets, unit updates, kills, arrivals, level-end checks) in
+// microseconds.
 //
 // The steady runs keep their creeps alive (their health is out of reach);
 // the kill-heavy run gives them three hits of health and sends a new creep
 // for each one killed; the spawn-heavy run has a wave send a creep every
 // step. Those two report the cost of a kill and of a spawn, and apart what
-// the save file (a read per spawn, the achievements' writes per kill) and the
-// unit file (read and parsed per spawn) take of it.
+// the save file (a read per spawn; per kill the achievements' writes and a
+// frame's snapshot of them) and the unit file (read and parsed per spawn)
+// take of it.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,7 +37,10 @@
 #include "Classes/support/Achievements.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/UserData.h"
+#include "engine/base/Director.h"
 #include "engine/platform/linux/FileUtilsLinux.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "qk/ImageManager.h"
 #include "qk/loadxml/XmlLoader.h"
 
 namespace {
@@ -64,6 +72,24 @@ std::string lane(const std::vector<Vec2>& road) {
     return points;
 }
 
+const std::string kAssets = GEARFRONT_BENCH_ASSETS;
+
+// The Director with a headless GL view and the sheets the units draw from,
+// made once for every run.
+void useGameSheets() {
+    static const bool made = [] {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::FileUtilsLinux::setResourceRoot(kAssets);
+        engine::GLViewImpl* view = engine::GLViewImpl::createWithSize("bench", 1136, 640);
+        if (!view) std::abort();
+        engine::Director::getInstance()->setGLView(view);
+        engine::ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
+        engine::ImageManager::shared()->loadAtlas("images/towers/cannon.plist", "cannon");
+        return true;
+    }();
+    (void)made;
+}
+
 const char* const kTower = R"(<unit unittype="tower" radius="80" maxtargets="1" effect_on_shoot="type:bullet">
     <effects><positive damage="1" fireRate="0.01" fireTime="2" iceRate="0.01" iceTime="3"/></effects>
     <machine_unit start_state="sleep">
@@ -76,19 +102,28 @@ const char* const kTower = R"(<unit unittype="tower" radius="80" maxtargets="1" 
             <state_readyfire delay="0.1" charge_volume="3"/><state_charging duration="0.5"/>
             <state_cocking duration="0.2"/><state_relaxation duration="0.5"/>
         </params>
-    </machine_unit></unit>)";
+    </machine_unit>
+    <children>
+        <node type="sprite" name="base" image="cannon::cannon1_base_still_0001.png"/>
+        <node type="sprite" name="turret" image="cannon::cannon1_idle_90_0001.png"/>
+        <node name="health_indicator" pos="-15x70"/>
+    </children></unit>)";
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) std::abort();
+    return text.replace(at, from.size(), to);
+}
+
+// The game's fast creep, eight facings of walking and dying, with the health
+// asked for, no armour (the towers hit for 1), a slower walk and no sound.
 std::string creepFile(const std::string& health) {
-    return R"(<unit unittype="creep" health=")" + health + R"(" velocity="30" lifecost="1" exp="1"
-        color_fire="" color_ice="">
-    <mover><params><allowangles value="0,45,90,135,180,225,270,315"/><thresold value="23"/></params></mover>
-    <machine_unit start_state="sleep">
-        <transitions>
-            <sleep move="move"/><move stop="stop"/><stop move="move"/>
-            <move die="death"/><stop die="death"/><death stop="stop"/>
-        </transitions>
-        <params><state_death duration="0.5"/></params>
-    </machine_unit></unit>)";
+    std::ifstream in(kAssets + "/ini/units/creep_fast.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text = replaced(text, R"(health="60")", "health=\"" + health + "\"");
+    text = replaced(text, R"(armor="1")", R"(armor="0")");
+    text = replaced(text, R"(velocity="45")", R"(velocity="30")");
+    return replaced(text, R"(sound_onmove="##sound_creep_move##")", "");
 }
 
 // The level in play: its files in a directory of its own on the real disk,
@@ -98,8 +133,10 @@ public:
     // `creepHealth` for every creep; `spawnEveryStep` gives the level a wave
     // sending one creep a step, else its only wave sends one every minute.
     BenchLevel(int creeps, const std::string& creepHealth, bool spawnEveryStep) : _road(windingRoad()) {
+        useGameSheets();
         std::string pattern = (std::filesystem::current_path() / "bench-board-XXXXXX").string();
         _directory = ::mkdtemp(pattern.data());
+        std::filesystem::create_directory_symlink(kAssets + "/images", _directory + "/images");
         engine::FileUtilsLinux::setResourceRoot(_directory);
         engine::UserData::shared()->open(_directory + "/xmlfile_pugi.xml");
         write("ini/units/tower1.xml", kTower);
@@ -156,10 +193,12 @@ public:
     GameBoard& board() { return *_board; }
     int kills = 0;
 
-    // One step, the announced waves started at once as a player would.
+    // One step, the announced waves started at once as a player would, and
+    // the frame's end.
     void step() {
         _board->update(kFrame);
         if (!engine::WaveGenerator::shared()->isRunning()) engine::WaveGenerator::shared()->resume();
+        engine::UserData::shared()->endFrame();
     }
 
     int creepsOnBoard() const { return static_cast<int>(_board->getUnits().size()) - kTowers; }
@@ -260,9 +299,12 @@ void BM_BoardKillHeavy(benchmark::State& state) {
     state.counters["kills_per_step"] = static_cast<double>(kills) / profile.steps;
     state.counters["kill_us"] = kills > 0 ? profile.kills * 1e6 / kills : 0.0;
     engine::Achievements* achievements = engine::Achievements::shared();
+    engine::UserData* save = engine::UserData::shared();
+    // As if each kill had a frame of its own: its writes and their snapshot.
     state.counters["kill_save_file_us"] = microsecondsEach(200, [&] {
         achievements->process("collect_gold", 1);
         achievements->process("kill_enemies", 1);
+        save->endFrame();
     });
     state.counters["kill_unit_files_us"] = 0.0;
 }

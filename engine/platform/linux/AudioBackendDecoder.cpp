@@ -4,12 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
+#include "engine/platform/linux/FFmpegLibrary.h"
 
 namespace engine {
 
@@ -26,11 +21,14 @@ AudioBackendDecoder::~AudioBackendDecoder() {
 }
 
 void AudioBackendDecoder::close() {
-    av_frame_free(&_frame);
-    av_packet_free(&_packet);
-    swr_free(&_resampler);
-    avcodec_free_context(&_codec);
-    avformat_close_input(&_format);
+    // Nothing of FFmpeg's is held before its functions are.
+    if (_av) {
+        _av->av_frame_free(&_frame);
+        _av->av_packet_free(&_packet);
+        _av->swr_free(&_resampler);
+        _av->avcodec_free_context(&_codec);
+        _av->avformat_close_input(&_format);
+    }
     _stream = -1;
     _inputEnded = false;
     _decoderEnded = false;
@@ -40,7 +38,7 @@ void AudioBackendDecoder::close() {
 
 bool AudioBackendDecoder::fail(const std::string& what, int code) {
     char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, reason, sizeof reason);
+    _av->av_strerror(code, reason, sizeof reason);
     _error = what + ": " + reason;
     close();
     return false;
@@ -53,21 +51,23 @@ bool AudioBackendDecoder::open(const std::string& path) {
         _error = "no file name";
         return false;
     }
+    _av = FFmpegLibrary::load(&_error);
+    if (!_av) return false;
 
-    int rc = avformat_open_input(&_format, path.c_str(), nullptr, nullptr);
+    int rc = _av->avformat_open_input(&_format, path.c_str(), nullptr, nullptr);
     if (rc < 0) return fail("cannot open", rc);
-    rc = avformat_find_stream_info(_format, nullptr);
+    rc = _av->avformat_find_stream_info(_format, nullptr);
     if (rc < 0) return fail("cannot read stream info", rc);
 
     const AVCodec* codec = nullptr;
-    _stream = av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    _stream = _av->av_find_best_stream(_format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (_stream < 0) return fail("no audio stream", _stream);
 
-    _codec = avcodec_alloc_context3(codec);
+    _codec = _av->avcodec_alloc_context3(codec);
     if (!_codec) return fail("cannot make a decoder", AVERROR(ENOMEM));
-    rc = avcodec_parameters_to_context(_codec, _format->streams[_stream]->codecpar);
+    rc = _av->avcodec_parameters_to_context(_codec, _format->streams[_stream]->codecpar);
     if (rc < 0) return fail("bad codec parameters", rc);
-    rc = avcodec_open2(_codec, codec, nullptr);
+    rc = _av->avcodec_open2(_codec, codec, nullptr);
     if (rc < 0) return fail("cannot open the decoder", rc);
     if (_codec->sample_rate <= 0 || _codec->ch_layout.nb_channels <= 0) {
         return fail("unknown sample rate or channel count", AVERROR_INVALIDDATA);
@@ -77,42 +77,42 @@ bool AudioBackendDecoder::open(const std::string& path) {
     // for the channel count then.
     AVChannelLayout inLayout{};
     if (_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(&inLayout, _codec->ch_layout.nb_channels);
+        _av->av_channel_layout_default(&inLayout, _codec->ch_layout.nb_channels);
     } else {
-        av_channel_layout_copy(&inLayout, &_codec->ch_layout);
+        _av->av_channel_layout_copy(&inLayout, &_codec->ch_layout);
     }
     AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
-    rc = swr_alloc_set_opts2(&_resampler, &outLayout, AV_SAMPLE_FMT_S16, kSampleRate, &inLayout,
-                             _codec->sample_fmt, _codec->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
+    rc = _av->swr_alloc_set_opts2(&_resampler, &outLayout, AV_SAMPLE_FMT_S16, kSampleRate, &inLayout,
+                                  _codec->sample_fmt, _codec->sample_rate, 0, nullptr);
+    _av->av_channel_layout_uninit(&inLayout);
     if (rc < 0) return fail("cannot set up the resampler", rc);
-    rc = swr_init(_resampler);
+    rc = _av->swr_init(_resampler);
     if (rc < 0) return fail("cannot set up the resampler", rc);
 
-    _packet = av_packet_alloc();
-    _frame = av_frame_alloc();
+    _packet = _av->av_packet_alloc();
+    _frame = _av->av_frame_alloc();
     if (!_packet || !_frame) return fail("out of memory", AVERROR(ENOMEM));
     return true;
 }
 
 void AudioBackendDecoder::convert(const AVFrame* frame) {
     const int inCount = frame ? frame->nb_samples : 0;
-    const int outMax = swr_get_out_samples(_resampler, inCount);
+    const int outMax = _av->swr_get_out_samples(_resampler, inCount);
     if (outMax <= 0) return;
     const std::size_t base = _pending.size();
     _pending.resize(base + static_cast<std::size_t>(outMax) * kChannels);
     uint8_t* out = reinterpret_cast<uint8_t*>(_pending.data() + base);
     const uint8_t** in = frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr;
-    const int got = swr_convert(_resampler, &out, outMax, in, inCount);
+    const int got = _av->swr_convert(_resampler, &out, outMax, in, inCount);
     _pending.resize(base + static_cast<std::size_t>(std::max(got, 0)) * kChannels);
 }
 
 void AudioBackendDecoder::decodeMore() {
     while (!_decoderEnded) {
-        int rc = avcodec_receive_frame(_codec, _frame);
+        int rc = _av->avcodec_receive_frame(_codec, _frame);
         if (rc == 0) {
             convert(_frame);
-            av_frame_unref(_frame);
+            _av->av_frame_unref(_frame);
             return;
         }
         if (rc == AVERROR_EOF) {
@@ -128,15 +128,15 @@ void AudioBackendDecoder::decodeMore() {
             _decoderEnded = true;
             return;
         }
-        rc = av_read_frame(_format, _packet);
+        rc = _av->av_read_frame(_format, _packet);
         if (rc < 0) {
             _inputEnded = true;
-            avcodec_send_packet(_codec, nullptr);
+            _av->avcodec_send_packet(_codec, nullptr);
             continue;
         }
         // A damaged packet is skipped: the rest of the track still plays.
-        if (_packet->stream_index == _stream) avcodec_send_packet(_codec, _packet);
-        av_packet_unref(_packet);
+        if (_packet->stream_index == _stream) _av->avcodec_send_packet(_codec, _packet);
+        _av->av_packet_unref(_packet);
     }
 }
 

@@ -1,4 +1,4 @@
-// Decodes a sound file with FFmpeg into the mixer's format: interleaved
+// Decodes a sound file with FFmpeg (loaded at the first file) into the mixer's format: interleaved
 // signed 16-bit stereo at 44.1 kHz. The audio backend uses it for the formats
 // SDL_mixer cannot read (".m4a"): whole for effects, a piece at a time for
 // background music, so a long track is never decoded in one go.
@@ -54,6 +54,8 @@ private:
     void decodeMore();
     void convert(const AVFrame* frame);
 
+    // FFmpeg's functions, once a file was opened.
+    const struct FFmpegLibrary* _av = nullptr;
     AVFormatContext* _format = nullptr;
     AVCodecContext* _codec = nullptr;
     SwrContext* _resampler = nullptr;

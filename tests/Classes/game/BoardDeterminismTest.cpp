@@ -91,8 +91,13 @@ protected:
     int wavesStarted = 0;
 };
 
+// The state of seed 2024 after 900 steps. Making the game faster must not
+// move it; only a change to what the level or its units do may, knowingly.
+constexpr std::uint64_t kSeed2024State = 2721483427846933956u;
+
 TEST_F(BoardDeterminismTest, OneSeedGivesOneState) {
     const std::uint64_t first = run(2024, 900);
+    EXPECT_EQ(first, kSeed2024State);
     EXPECT_GE(creeps, 10u) << "the waves have sent their creeps";
     EXPECT_GE(wavesStarted, 2);
     EXPECT_EQ(run(2024, 900), first);

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,12 +92,6 @@ protected:
     bool onBoard(const IntrusivePtr<Unit>& unit) const {
         const Units& units = board->getUnits();
         return std::find(units.begin(), units.end(), unit) != units.end();
-    }
-    std::string saveFile() const {
-        std::ifstream in(savePath());
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 
@@ -239,12 +231,12 @@ TEST_F(GameBoardUpdateTest, FinishingASecondTimeChangesNothing) {
     step();
     ASSERT_TRUE(board->isFinished());
     const std::vector<std::string> calls = host->calls;
-    const std::string save = saveFile();
+    const std::string save = fileText();
     const int gold = counter(ScoreCounter::kGold);
     board->finishGame();
     step(3);
     EXPECT_EQ(host->calls, calls);
-    EXPECT_EQ(saveFile(), save);
+    EXPECT_EQ(fileText(), save);
     EXPECT_EQ(counter(ScoreCounter::kGold), gold);
     EXPECT_EQ(analytics.size(), 1u);
 }

@@ -25,6 +25,9 @@ using engine::Vec2;
 
 constexpr int kLives = 12;
 constexpr int kMostSteps = 60 * 600;
+// The state seed 7 ends in. Making the game faster must not move it; only a
+// change to what the units or the board do may, knowingly.
+constexpr std::uint64_t kSeed7State = 14866315486564478984u;
 
 // Keeps every unit the level makes, to see them go with the board.
 class KeepingHost : public testsupport::RecordingLevelHost {
@@ -135,6 +138,7 @@ protected:
 
 TEST_F(LevelPlayThroughTest, OneSeedEndsInOneStateWithTheGridOrThePlainScan) {
     const std::uint64_t first = playToTheEnd(7, false);
+    EXPECT_EQ(first, kSeed7State);
     const engine::FinishLevelParams result = board->getFinishParams();
     EXPECT_GT(result.gearEarned, 0) << "creeps were killed";
     EXPECT_LT(result.livesLeft, kLives) << "creeps got through";

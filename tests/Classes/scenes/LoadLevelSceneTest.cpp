@@ -109,7 +109,7 @@ TEST_F(LoadLevelSceneTest, TheLevelStartsWithoutListsAndDespiteMissingOrDamagedF
         if (c.removed) removeAsset(c.removed);
         bool pushed = false;
         testing::internal::CaptureStdout();
-        const bool started = playUntil(600, [&](int) {
+        const bool started = playUntil(kBackgroundLoadFrames, [&](int) {
             if (!pushed) Director::getInstance()->pushScene(LoadLevelScene::create(0, 1).ptr());
             pushed = true;
             return GameGS::getInstance() && GameGS::getInstance()->isRunning();

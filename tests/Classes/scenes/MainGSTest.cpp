@@ -1,6 +1,7 @@
 // The main menu as the program opens on it: the preload behind a disabled
-// menu in every shape a layout can give it, the way into level 1 and back
-// by taps, the store pages, and the two ways out of the program.
+// menu in every shape a layout can give it, the way through the world map
+// into level 1 and back by taps, the store pages, and the two ways out of
+// the program.
 #include "Classes/scenes/MainGS.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(MainGSTest, TheProgramOpensOnTheMenuWhichIgnoresATapUntilItsPreloadIsIn) 
     bool tappedWhileLoading = false;
     bool stillLoadingAfterTheTap = false;
     bool gameStarted = false;
-    eachFrame = [&](int) { gameStarted = gameStarted || LoadLevelScene::getInstance(); };
+    eachFrame = [&](int) { gameStarted = gameStarted || runningMap() || LoadLevelScene::getInstance(); };
     // Each sheet and texture arrives on a frame of its own, so the preload
     // is still running when the tap comes through on frame 2.
     ASSERT_TRUE(play(60, {{1,
@@ -129,7 +130,7 @@ TEST_F(MainGSTest, PreloadsOfEveryShapeEnableTheMenuAndRunTheirEventOnce) {
         bool loaderGone = false;
         int framesAfter = 0;
         // A few frames on, for an event run twice or a loader back.
-        EXPECT_TRUE(playUntil(600,
+        EXPECT_TRUE(playUntil(kBackgroundLoadFrames,
                               [&](int) {
                                   if (menuEnabled())
                                       loaderGone = !runningMenu()->getChildByTag(MainGS::kLoaderTag);
@@ -141,24 +142,19 @@ TEST_F(MainGSTest, PreloadsOfEveryShapeEnableTheMenuAndRunTheirEventOnce) {
     }
 }
 
-TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
+TEST_F(MainGSTest, TapsLeadThroughTheMapIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMap) {
     declineTutorials();
     layoutCountingItsPreloads();
     const std::string levelFrame = files / "level-frame.png";
     int levelFrames = 0;
     int leftLevelAt = 0;
     int loadingEnteredAgainAt = 0;
-    int menuBackAt = 0;
-    bool menuAnswersAfterReturn = false;
+    int mapBackAt = 0;
+    bool mapAnswersAfterReturn = false;
     SpriteFrame* towerBefore = nullptr;
     PixelFormat towerFormat = PixelFormat::None;
-    bool tapped = false;
     const bool done = playUntil(3000, [&](int frame) {
-        if (!tapped && menuEnabled()) {
-            tapped = true;
-            tap(button("play"));
-            return false;
-        }
+        if (!leftLevelAt && !walkIntoLevelOne()) return false;
         GameGS* game = GameGS::getInstance();
         if (game && game->isRunning()) {
             ++levelFrames;
@@ -183,25 +179,25 @@ TEST_F(MainGSTest, TapsLeadIntoLevelOneWhichLoadsATowerInPlayAndBackToTheMenu) {
         LoadLevelScene* loading = LoadLevelScene::getInstance();
         if (leftLevelAt && loading && loading->isRunning() && !loadingEnteredAgainAt)
             loadingEnteredAgainAt = frame;
-        if (leftLevelAt && !menuBackAt && runningMenu()) {
-            menuBackAt = frame;
-            menuAnswersAfterReturn = menuEnabled();
+        if (leftLevelAt && !mapBackAt && runningMap()) {
+            mapBackAt = frame;
+            mapAnswersAfterReturn = runningMap()->getLocationsMenu()->isEnabled();
         }
-        return menuBackAt && frame == menuBackAt + 2;
+        return mapBackAt && frame == mapBackAt + 2;
     });
     ASSERT_TRUE(done) << "level frames " << levelFrames;
     EXPECT_TRUE(frameMatches(levelFrame, "level1_from_menu"));
     EXPECT_EQ(towerBefore, nullptr) << "no tower's sheet before the first tower";
     EXPECT_EQ(towerFormat, PixelFormat::RGBA4444);
     ASSERT_GT(loadingEnteredAgainAt, 0);
-    ASSERT_GT(menuBackAt, 0);
+    ASSERT_GT(mapBackAt, 0);
     // Popped on the 120th frame after it entered (2.0 s at 1/60 s a frame),
-    // so the menu runs from the frame after.
-    EXPECT_EQ(menuBackAt - loadingEnteredAgainAt, 121);
-    EXPECT_TRUE(menuAnswersAfterReturn);
-    EXPECT_EQ(preloadsDone(), 1) << "coming back runs no second preload event";
-    EXPECT_EQ(audio.music, (std::vector<std::string>{"mainmenu.m4a (loop)", "gamepeace.m4a (loop)",
-                                                     "mainmenu.m4a (loop)"}));
+    // so the map runs from the frame after.
+    EXPECT_EQ(mapBackAt - loadingEnteredAgainAt, 121);
+    EXPECT_TRUE(mapAnswersAfterReturn);
+    EXPECT_EQ(preloadsDone(), 1) << "the menu's preload ran once";
+    EXPECT_EQ(audio.music, (std::vector<std::string>{"mainmenu.m4a (loop)", "map.m4a (loop)",
+                                                     "gamepeace.m4a (loop)", "map.m4a (loop)"}));
     EXPECT_EQ(LoadLevelScene::getInstance(), nullptr) << "the loading scene went when it popped";
 }
 
@@ -213,7 +209,7 @@ TEST_F(MainGSTest, TheStorePagesOpenAndLeaveTheMenuAsItWas) {
     int tappedAt = 0;
     bool stillEnabled = false;
     bool stillMenu = false;
-    const bool done = playUntil(600, [&](int frame) {
+    const bool done = playUntil(kBackgroundLoadFrames, [&](int frame) {
         if (!tappedAt && menuEnabled()) {
             tappedAt = frame;
             tap(button("moreapps"));

@@ -27,6 +27,8 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/scenes/MainGS.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/map/MapLayer.h"
+#include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
@@ -67,10 +69,49 @@ protected:
     // Level 1 in normal mode over the menu, from the first frame on.
     bool startInLevelOne = false;
 
+    // Frames to wait for the background loader, which decodes on real time
+    // while frames step on the virtual clock: generous, so a loaded machine
+    // does not fail a test a quiet one passes.
+    static constexpr int kBackgroundLoadFrames = 6000;
+
     // The main menu when it is the running screen.
     static MainGS* runningMenu() {
         auto* scene = dynamic_cast<engine::SmartScene*>(engine::Director::getInstance()->getRunningScene());
         return scene ? dynamic_cast<MainGS*>(scene->getMainLayer()) : nullptr;
+    }
+
+    // The world map when it is the running screen.
+    static engine::MapLayer* runningMap() {
+        auto* scene = dynamic_cast<engine::SmartScene*>(engine::Director::getInstance()->getRunningScene());
+        return scene ? dynamic_cast<engine::MapLayer*>(scene->getMainLayer()) : nullptr;
+    }
+
+    // A player's way from the main menu into level 1 in normal mode: Play,
+    // then the first flag once it has risen, then the choose window's normal
+    // button (with the fuel for it). Called after each frame, it makes the
+    // next tap once its button is there; true once the level runs.
+    bool walkIntoLevelOne() {
+        if (engine::GameGS* level = engine::GameGS::getInstance(); level && level->isRunning()) return true;
+        MainGS* menu = runningMenu();
+        engine::MapLayer* map = runningMap();
+        engine::Node* normal = nodeAt("choose/normal/menu/game");
+        if (_walk == Walk::Menu && menu && menu->getMenu()->isEnabled()) {
+            tap(menu->getMenu()->getChildByName("play"));
+            _walk = Walk::Map;
+        } else if (_walk == Walk::Map && map) {
+            engine::Node* flag = map->getLocationsMenu()->getItemByName("flag0");
+            if (flag && flag->getScale() == 1.0f) {
+                tap(flag);
+                _walk = Walk::Choose;
+            }
+        } else if (_walk == Walk::Choose && normal) {
+            engine::ScoreCounter& counters = *engine::ScoreCounter::shared();
+            if (counters.get(engine::ScoreCounter::kFuel) < 1)
+                counters.set(engine::ScoreCounter::kFuel, 1, true);
+            tap(normal);
+            _walk = Walk::Level;
+        }
+        return false;
     }
 
     // A player who has answered the tutorials' question with "no": no
@@ -87,6 +128,7 @@ protected:
     // run after the frame of each number (from 1) is drawn. False when the
     // game did not start.
     bool play(int frames, std::map<int, Step> script = {}) {
+        _walk = Walk::Menu;
         Launch app(*this, std::move(script));
         engine::Application::RunOptions options;
         options.frameLimit = frames;
@@ -186,6 +228,20 @@ protected:
         finger(SDL_FINGERMOTION, to);
         finger(SDL_FINGERUP, to);
     }
+    // One finger event at a point of the design area, seen from the next
+    // frame: down, motion or up.
+    void finger(Uint32 type, const engine::Vec2& point) {
+        const engine::GLView* glView = view();
+        const engine::Rect& viewport = glView->getViewPortRect();
+        const engine::Size& frame = glView->getFrameSize();
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = 1;
+        event.tfinger.x = (viewport.origin.x + point.x * glView->getScaleX()) / frame.width;
+        event.tfinger.y = 1.0f - (viewport.origin.y + point.y * glView->getScaleY()) / frame.height;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
     // A key pressed and released in the game's window.
     static void key(SDL_Keycode code) {
         for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -211,6 +267,9 @@ protected:
     }
 
 private:
+    enum class Walk { Menu, Map, Choose, Level };
+    Walk _walk = Walk::Menu;
+
     // The game's application with the script run after each drawn frame.
     class Launch final : public AppDelegate {
     public:
@@ -248,18 +307,6 @@ private:
         std::map<int, Step> _script;
         int _frame = 0;
     };
-
-    void finger(Uint32 type, const engine::Vec2& point) {
-        const engine::GLView* glView = view();
-        const engine::Rect& viewport = glView->getViewPortRect();
-        const engine::Size& frame = glView->getFrameSize();
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.fingerId = 1;
-        event.tfinger.x = (viewport.origin.x + point.x * glView->getScaleX()) / frame.width;
-        event.tfinger.y = 1.0f - (viewport.origin.y + point.y * glView->getScaleY()) / frame.height;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
 
     static Image shrink(const Image& image) {
         Image small;

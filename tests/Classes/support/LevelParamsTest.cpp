@@ -120,8 +120,7 @@ TEST_F(LevelParamsTest, StarsArePaidOnceAndGoldOnEveryWin) {
         EXPECT_EQ(gold(), w.gold);
         EXPECT_EQ(stars(), w.starsCounter);
         EXPECT_EQ(onDisk("levelstars_0"), std::to_string(w.saved));
-        EXPECT_EQ(testsupport::TempDirectory::read(savePath() + ".bak"),
-                  testsupport::TempDirectory::read(savePath()))
+        EXPECT_EQ(testsupport::TempDirectory::read(savePath() + ".bak"), fileText())
             << "a level's end is a checkpoint";
     }
 }

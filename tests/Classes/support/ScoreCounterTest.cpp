@@ -54,7 +54,7 @@ TEST_F(ScoreCounterTest, SavedCountersComeBackAtTheFirstUseWithoutBeingWrittenAg
     for (const auto& [key, value] :
          {std::pair{"scores_0", "4"}, {"scores_1", "250"}, {"scores_3", "-5"}, {"scores_5", "12"}})
         save().write(key, value);
-    const std::string before = testsupport::TempDirectory::read(savePath());
+    const std::string before = fileText();
     std::vector<int> heardGold;
     counters.observer(ScoreCounter::kGold).add(1, [&](int value) { heardGold.push_back(value); });
     counters.onCreate();
@@ -63,7 +63,7 @@ TEST_F(ScoreCounterTest, SavedCountersComeBackAtTheFirstUseWithoutBeingWrittenAg
     EXPECT_EQ(counters.get(ScoreCounter::kFuel), 0) << "only values above 0 are applied";
     EXPECT_EQ(counters.get(ScoreCounter::kStars), 12);
     EXPECT_EQ(heardGold, std::vector<int>{250});
-    EXPECT_EQ(testsupport::TempDirectory::read(savePath()), before);
+    EXPECT_EQ(fileText(), before);
 }
 
 TEST_F(ScoreCounterTest, CountersSaturateAtTheIntLimits) {

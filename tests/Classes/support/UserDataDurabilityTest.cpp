@@ -69,11 +69,12 @@ TEST_F(UserDataDurabilityTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnFromTheChe
             SCOPED_TRACE(withCheckpoint ? "with a checkpoint" : "without a checkpoint");
             fs::remove_all(files.path());
             fs::create_directories(files.path());
+            save().open(savePath());
             if (withCheckpoint) {
                 save().write("level_passed", 4);
                 save().checkpoint();
-                save().write("level_passed", 5);
             }
+            // Damaged between two runs.
             fs::remove_all(savePath());
             damage(files, d);
             save().open(savePath());
@@ -90,10 +91,12 @@ TEST_F(UserDataDurabilityTest, ADamagedSaveIsKeptAsideAndTheGameGoesOnFromTheChe
             EXPECT_EQ(onDisk("hero_current"), "2") << "a fresh, valid file";
             EXPECT_EQ(onDisk("level_passed"), withCheckpoint ? "4" : "<absent>");
 
+            // Damaged behind the game's back: leaving the file checkpoints
+            // the game's own state, not what the disk holds.
             fs::remove(savePath());
             files.write("xmlfile_pugi.xml", "<root><again");
             save().open(savePath());
-            EXPECT_EQ(save().get("hero_current", 0), 0) << "written after the last checkpoint";
+            EXPECT_EQ(save().get("hero_current", 0), 2);
             EXPECT_TRUE(keptUnchanged(aside(1), d)) << "a second damage keeps the first copy";
             EXPECT_EQ(TempDirectory::read(aside(2)), "<root><again");
         }
@@ -115,7 +118,7 @@ TEST_F(UserDataDurabilityTest, NestingBeyondTheKeysNeverGrowsTheFile) {
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("holds elements below its keys"), std::string::npos) << logged;
     EXPECT_EQ(
-        TempDirectory::read(savePath()),
+        fileText(),
         "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"4\" />\n\t<gamewincounter value=\"1\" "
         "/>\n</root>\n")
         << "the checkpoint's keys and the one written: one line each, whatever was read";
@@ -129,8 +132,10 @@ TEST_F(UserDataDurabilityTest, ASaveInTheWritersFormRoundTripsByteForByte) {
         "/>\n</root>\n";
     files.write("xmlfile_pugi.xml", shipped);
     save().open(savePath());
+    // Changed and back within a frame: the frame's snapshot is written.
+    save().write("level_passed", 4);
     save().write("level_passed", 3);
-    EXPECT_EQ(TempDirectory::read(savePath()), shipped);
+    EXPECT_EQ(fileText(), shipped);
     save().checkpoint();
     EXPECT_EQ(TempDirectory::read(savePath() + ".bak"), shipped);
 }
@@ -171,7 +176,9 @@ TEST_F(UserDataDurabilityTest, AFileDamagedDuringTheRunNeverReplacesTheCheckpoin
     files.write("xmlfile_pugi.xml", "<root><gol");
     save().checkpoint();
     EXPECT_EQ(TempDirectory::read(savePath() + ".bak"), good);
-    EXPECT_EQ(save().get("gold", 0), 10) << "the next read recovers";
+    EXPECT_EQ(save().get("gold", 0), 10) << "reads keep to the game's own state";
+    save().open(savePath());
+    EXPECT_EQ(save().get("gold", 0), 10) << "the next start recovers";
     EXPECT_EQ(TempDirectory::read(aside(1)), "<root><gol");
 }
 
@@ -183,28 +190,34 @@ TEST_F(UserDataDurabilityTest, TemporariesOfAKilledWriteAreDeletedAtTheFirstAcce
     EXPECT_FALSE(fs::exists(left));
 }
 
-// Each iteration writes a fuel stamp, a counter and one key of a ring of
-// 200, then reports the step through the pipe once its writes returned.
-[[noreturn]] void writeForever(engine::UserData& save, int reportFd) {
+// Each frame writes a fuel stamp, a counter and one key of a ring of 200,
+// and ends; every eighth frame is flushed and reported through the pipe.
+// The first frame's end starts this process's own writer thread.
+[[noreturn]] void playFramesForever(engine::UserData& save, int reportFd) {
     for (int step = save.get("step", -1) + 1;; ++step) {
         save.write("score_timer", std::to_string(step % 60) + "-1-2-3");
         save.write("key" + std::to_string(step % 200), step);
         save.write("step", step);
+        save.endFrame();
+        if (step % 8 != 0) continue;
+        if (!save.flush()) ::_exit(1);
         if (::write(reportFd, &step, sizeof step) != sizeof step) ::_exit(1);
     }
 }
 
-// The state after the last write of `step` of the sequence above, and
-// possibly the first writes of the next step; returns the step.
-int expectWholeState(const std::string& path, int reportedStep, int earlierStep) {
+// The file holds the state at the end of one frame of the sequence above,
+// whole, never older than a flushed frame or an earlier kill's file; returns
+// the frame's step.
+int expectWholeFrame(const std::string& path, int flushedStep, int earlierStep) {
     pugi::xml_document document;
     EXPECT_TRUE(document.load_file(path.c_str())) << "the file always parses";
     const pugi::xml_node root = document.child("root");
     const int step = root.child("step").attribute("value").as_int(-1);
-    EXPECT_GE(step, reportedStep) << "a write that returned is never lost";
+    EXPECT_GE(step, flushedStep) << "a flushed write is never lost";
     EXPECT_GE(step, earlierStep) << "the file never goes back";
-    // The next step's key write replaces the oldest key of the ring.
-    for (int s = std::max(0, step - 198); s <= step; ++s) {
+    EXPECT_EQ(root.child("score_timer").attribute("value").as_string(), std::to_string(step % 60) + "-1-2-3")
+        << "at step " << step;
+    for (int s = std::max(0, step - 199); s <= step; ++s) {
         const int value = root.child(("key" + std::to_string(s % 200)).c_str()).attribute("value").as_int(-1);
         if (value != s) {
             ADD_FAILURE() << "key" << s % 200 << " holds " << value << ", not " << s << ", at step " << step;
@@ -214,10 +227,14 @@ int expectWholeState(const std::string& path, int reportedStep, int earlierStep)
     return step;
 }
 
-TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLosesNoWriteThatReturned) {
+TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLeavesTheLastFinishedFrameWhole) {
+    // A forked child has only the thread that forked: this process must
+    // hold no writer thread the child would believe it has (opening the file
+    // ends it). Each child starts its own at its first frame's end.
+    save().open(savePath());
     std::mt19937 random(18);
     std::uniform_int_distribution<int> delayUs(0, 6000);
-    int reported = -1;
+    int flushed = -1;
     int onFile = -1;
     for (int kill = 0; kill < 300; ++kill) {
         int pipeFds[2];
@@ -226,26 +243,26 @@ TEST_F(UserDataDurabilityTest, AKillAtAnyInstantLosesNoWriteThatReturned) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(pipeFds[0]);
-            writeForever(save(), pipeFds[1]);
+            playFramesForever(save(), pipeFds[1]);
         }
         ::close(pipeFds[1]);
         // The kill lands at a random instant of the writing, not of the
         // child's start: a forked sanitized process can take longer than the
-        // whole window before its first write returns.
+        // whole window before its first flush returns.
         int step = 0;
-        if (::read(pipeFds[0], &step, sizeof step) == sizeof step) reported = step;
+        if (::read(pipeFds[0], &step, sizeof step) == sizeof step) flushed = step;
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ran until killed";
         while (::read(pipeFds[0], &step, sizeof step) == sizeof step)
-            reported = step;
+            flushed = step;
         ::close(pipeFds[0]);
-        if (reported >= 0) onFile = expectWholeState(savePath(), reported, onFile);
+        onFile = expectWholeFrame(savePath(), flushed, onFile);
         if (HasFailure()) break;
     }
-    EXPECT_GT(reported, 50) << "the children got far enough to be killed mid-write";
+    EXPECT_GT(flushed, 50) << "the children got far enough to be killed mid-write";
     save().open(savePath());
     save().get("step", 0);
     for (const auto& entry : fs::directory_iterator(files.path()))

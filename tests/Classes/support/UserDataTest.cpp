@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/support/SaveFileBindings.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "qk/AudioEngine.h"
 #include "tests/Classes/SaveFileFixture.h"
@@ -17,19 +21,44 @@ namespace {
 
 class UserDataTest : public testsupport::SaveFileFixture {};
 
-TEST_F(UserDataTest, AFirstRunReadsDefaultsAndTheFirstWriteCreatesTheFile) {
+TEST_F(UserDataTest, AFirstRunReadsDefaultsAndTheFirstFrameWithAWriteCreatesTheFile) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(save().get("level_passed", 7), 7);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot load xmlfile by path"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(savePath())) << "reading creates nothing";
 
     save().write("level_passed", 3);
-    EXPECT_EQ(onDisk("level_passed"), "3") << "the file holds a write as soon as it returns";
+    EXPECT_EQ(save().get("level_passed", 0), 3) << "a read sees a write at once";
+    EXPECT_FALSE(std::filesystem::exists(savePath())) << "writes wait for the frame's end";
     save().write("hero_current", 1);
-    EXPECT_EQ(TempDirectory::read(savePath()),
+    EXPECT_EQ(fileText(),
               "<?xml version=\"1.0\"?>\n<root>\n\t<level_passed value=\"3\" />\n\t<hero_current value=\"1\" "
               "/>\n</root>\n")
         << "keys in the order first written, one tab per level";
+
+    std::filesystem::remove(savePath());
+    EXPECT_EQ(save().get("hero_current", 0), 1) << "reads never go back to the disk";
+}
+
+TEST_F(UserDataTest, AFrameWritesTheFileOnceWhateverItsWritesAndOnlyWhenTheyChangedSomething) {
+    for (int i = 0; i < 1000; ++i)
+        save().write("key" + std::to_string(i % 50), i);
+    save().endFrame();
+    ASSERT_TRUE(save().flush());
+    EXPECT_EQ(save().fileWrites(), 1u);
+    EXPECT_EQ(onDisk("key49"), "999");
+
+    save().endFrame();
+    save().write("key0", 950);
+    save().endFrame();
+    ASSERT_TRUE(save().flush());
+    EXPECT_EQ(save().fileWrites(), 1u) << "a frame without a change, and a write of the value held";
+
+    save().write("key0", 1);
+    save().endFrame();
+    ASSERT_TRUE(save().flush());
+    EXPECT_EQ(save().fileWrites(), 2u);
+    EXPECT_EQ(onDisk("key0"), "1");
 }
 
 struct EncodingCase {
@@ -73,7 +102,7 @@ TEST_F(UserDataTest, ValuesAreEncodedAndReadBack) {
 
 TEST_F(UserDataTest, InvalidKeysAreRefusedAndLeaveTheFileAsItWas) {
     save().write("kept", 1);
-    const std::string before = TempDirectory::read(savePath());
+    const std::string before = fileText();
     for (const char* key : {"1a", "a b", "", "<x>", "a:b", "-a", "é"}) {
         SCOPED_TRACE(key);
         testing::internal::CaptureStdout();
@@ -81,7 +110,7 @@ TEST_F(UserDataTest, InvalidKeysAreRefusedAndLeaveTheFileAsItWas) {
         EXPECT_EQ(save().get(key, 9), 9);
         const std::string logged = testing::internal::GetCapturedStdout();
         EXPECT_NE(logged.find("refused the key [" + std::string(key) + "]"), std::string::npos) << logged;
-        EXPECT_EQ(TempDirectory::read(savePath()), before);
+        EXPECT_EQ(fileText(), before);
     }
     for (const char* key : {"_a", "a1", "a-b.c", "Z"})
         EXPECT_TRUE(engine::UserData::isValidKey(key)) << key;
@@ -181,6 +210,22 @@ TEST_F(UserDataTest, TheAudioSwitchesLiveInTheSaveFile) {
     audio.setMusicEnabled(false);
     EXPECT_EQ(onDisk("music_enabled"), "0");
     engine::AudioEngine::bindSaveFile(nullptr, nullptr);
+}
+
+TEST_F(UserDataTest, TheEndOfAFrameHandsItsWritesToTheDisk) {
+    engine::bindSaveFileToServices();
+    engine::AudioEngine::bindSaveFile(nullptr, nullptr);
+    save().write("level_passed", 2);
+    // The Director's events flow once it has a view; this test gives it none.
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    const bool enabled = events->isEnabled();
+    events->setEnabled(true);
+    events->dispatchCustomEvent("director_after_draw");
+    events->setEnabled(enabled);
+    for (int waited = 0; save().fileWrites() == 0 && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(save().fileWrites(), 1u) << "written without a flush";
+    EXPECT_EQ(onDisk("level_passed"), "2");
 }
 
 }  // namespace

@@ -87,10 +87,11 @@ def make_creep_medic(name):
 
 
 def make_paratrooper(name):
+    # The player's own troops wear the kit's blue: olive drab vanished on the meadows.
     return Walker(name, {
-        "coat": look.rgb("hero_green"), "legs": (84, 96, 60), "hat": "helmet",
-        "hat_colour": (80, 104, 60), "hat_metal": False, "pack": (90, 100, 64), "scale": 1.15,
-        "carry": _rifle}, attack="aim")
+        "coat": look.rgb("ally_blue"), "legs": look.rgb("ally_khaki"), "hat": "helmet",
+        "hat_colour": look.rgb("ally_blue_dark"), "hat_metal": False, "pack": look.rgb("leather"),
+        "scale": 1.15, "carry": _rifle}, attack="aim")
 
 
 def make_hero1(name):
@@ -106,9 +107,9 @@ def make_hero1(name):
 
 def make_hero2(name):
     return Walker(name, {
-        "coat": look.rgb("hero_green"), "legs": look.rgb("leather"), "hat": "hood",
-        "hat_colour": (52, 110, 60), "hat_metal": False, "bulk": 1.0, "scale": 1.28,
-        "sleeves": (60, 96, 56), "carry": _rifle}, attack="aim")
+        "coat": look.rgb("hero_teal"), "legs": look.rgb("leather"), "hat": "hood",
+        "hat_colour": look.rgb("hero_teal_dark"), "hat_metal": False, "bulk": 1.0, "scale": 1.28,
+        "sleeves": look.rgb("hero_teal_dark"), "carry": _rifle}, attack="aim")
 
 
 def make_hero3(name):
@@ -126,13 +127,15 @@ class Flyer:
     def __init__(self, name):
         self.root = P.empty(name)
         self.body = P.empty(name + "_body", self.root, (0, 0, self.HOVER))
-        hull = P.material(look.rgb("flyer_green"), 0.5, 0.2)
+        hull = P.material(look.rgb("enemy_cloth"), 0.5, 0.2)
         iron = P.material(look.rgb("iron"), 0.4, 0.9)
         brass = P.material(look.rgb("brass"), 0.3, 0.9)
         P.sphere(name + "_pod", 0.3, hull, self.body, (0, 0, 0), scale=(1.5, 0.95, 0.85))
         P.sphere(name + "_glass", 0.17, P.material((150, 210, 230), 0.05, 0.0), self.body,
                  (0.3, 0, 0.1), scale=(1.0, 1.0, 0.8))
         P.box(name + "_tail", (0.6, 0.06, 0.08), hull, self.body, (-0.62, 0, 0.05))
+        P.torus(name + "_stripe", 0.27, 0.045, P.material(look.rgb("enemy_red")), self.body, (-0.05, 0, 0),
+                rot=(0, math.pi / 2, 0), segs=24, ring_segs=6)
         P.box(name + "_fin", (0.16, 0.03, 0.26), P.material(look.rgb("enemy_red")), self.body,
               (-0.9, 0, 0.14))
         P.cylinder(name + "_mast", 0.04, 0.22, iron, self.body, (0, 0, 0.2), segs=10, bevel=0.0)

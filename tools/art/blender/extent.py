@@ -16,9 +16,10 @@ import numpy as np
 
 import look
 
-# Pixel filter and the outline `compose.py` draws round the object reach
-# two pixels past the vertices; one more to spare.
-OBJECT_MARGIN_PX = 3
+# Pixel filter and the ink outline `compose.py` draws round the object (up
+# to three pixels on the shadow side) reach four pixels past the vertices;
+# one more to spare.
+OBJECT_MARGIN_PX = 5
 # Pixel filter, the median filter `compose.py` runs over the shadow and the
 # sky's faint occlusion round the feet.
 SHADOW_MARGIN_PX = 4

@@ -27,13 +27,56 @@ def material(rgb, rough=0.6, metal=0.0, emit=0.0, name=None):
     bsdf.inputs["Base Color"].default_value = linear_rgba(rgb)
     bsdf.inputs["Roughness"].default_value = rough
     bsdf.inputs["Metallic"].default_value = metal
-    bsdf.inputs["Specular"].default_value = 0.35
+    # Little specular: figures should read as painted, not as glossy plastic.
+    bsdf.inputs["Specular"].default_value = 0.15
     if emit > 0.0:
         bsdf.inputs["Emission"].default_value = linear_rgba(rgb)
         bsdf.inputs["Emission Strength"].default_value = emit
         # Glowing parts light nothing around them: sampled as lights they
         # made the shadow pass differ slightly from run to run.
         mat.cycles.sample_as_light = False
+    _materials[key] = mat
+    return mat
+
+
+def glow_material(rgb, strength, opacity):
+    """Light without a body: coloured emission seen through, for flashes,
+    mist and arcs. Below full opacity the glow lets the ground show, so a
+    flash fades into its colour instead of ending in a white disc."""
+    key = ("glow", tuple(rgb), strength, opacity)
+    if key in _materials:
+        return _materials[key]
+    mat = bpy.data.materials.new("glow%d" % len(_materials))
+    mat.use_nodes = True
+    nodes, links = mat.node_tree.nodes, mat.node_tree.links
+    nodes.remove(nodes["Principled BSDF"])
+    emission = nodes.new("ShaderNodeEmission")
+    emission.inputs["Color"].default_value = linear_rgba(rgb)
+    emission.inputs["Strength"].default_value = strength
+    clear = nodes.new("ShaderNodeBsdfTransparent")
+    mix = nodes.new("ShaderNodeMixShader")
+    # Thickest where the surface faces the camera, fading to nothing at the
+    # silhouette: a glow falls off instead of ending in a hard rim.
+    facing = nodes.new("ShaderNodeLayerWeight")
+    facing.inputs["Blend"].default_value = 0.5
+    inner = nodes.new("ShaderNodeMath")
+    inner.operation = "SUBTRACT"
+    inner.inputs[0].default_value = 1.0
+    soft = nodes.new("ShaderNodeMath")
+    soft.operation = "POWER"
+    soft.inputs[1].default_value = 1.5
+    fade = nodes.new("ShaderNodeMath")
+    fade.operation = "MULTIPLY"
+    fade.inputs[1].default_value = opacity
+    links.new(facing.outputs["Facing"], inner.inputs[1])
+    links.new(inner.outputs["Value"], soft.inputs[0])
+    links.new(soft.outputs["Value"], fade.inputs[0])
+    links.new(fade.outputs["Value"], mix.inputs["Fac"])
+    links.new(clear.outputs["BSDF"], mix.inputs[1])
+    links.new(emission.outputs["Emission"], mix.inputs[2])
+    links.new(mix.outputs["Shader"], nodes["Material Output"].inputs["Surface"])
+    mat.cycles.sample_as_light = False
+    mat.blend_method = "BLEND"
     _materials[key] = mat
     return mat
 

@@ -42,7 +42,7 @@ class Chute:
         self.trooper.root.parent = self.drop
         self.trooper.root.location = (0, 0, 0)
         canopy = P.material(look.rgb("medic_white"), 0.8)
-        stripe = P.material(look.rgb("hero_green"), 0.8)
+        stripe = P.material(look.rgb("ally_blue"), 0.8)
         self.canopy = P.empty(name + "_canopy", self.drop, (0, 0, 2.6))
         P.sphere(name + "_dome", 0.9, canopy, self.canopy, cut=0.0, scale=(1.0, 1.0, 0.55), segs=16, rings=10)
         P.torus(name + "_hem", 0.88, 0.05, stripe, self.canopy, (0, 0, 0.02), segs=32, ring_segs=6)
@@ -67,8 +67,9 @@ class Airplane:
     def __init__(self, name):
         self.root = P.empty(name)
         body = P.empty(name + "_body", self.root, (0, 0, 0.8))
-        hull = P.material((104, 122, 82), 0.55, 0.1)
-        belly = P.material((150, 160, 130), 0.6)
+        # The player's colours: a blue airframe over a pale belly reads on any ground.
+        hull = P.material(look.rgb("ally_blue"), 0.55, 0.1)
+        belly = P.material(look.rgb("ally_khaki"), 0.6)
         P.sphere(name + "_fuselage", 0.32, hull, body, scale=(3.6, 1.0, 1.0), segs=24)
         P.sphere(name + "_canopy", 0.2, P.material((150, 210, 230), 0.05), body, (0.35, 0, 0.22),
                  scale=(1.8, 0.9, 0.8))

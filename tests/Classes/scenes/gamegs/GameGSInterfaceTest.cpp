@@ -230,6 +230,14 @@ TEST_F(GameGSInterfaceTest, TheLevelWithItsEffectsAndThenPaused) {
                                           }},
                                          {kAfterFlight + 8, [&] { captureNextFrame(inPlay); }},
                                          {kAfterFlight + 10, [&] { game().menuPause(nullptr); }},
+                                         {kAfterFlight + 28,
+                                          [&] {
+                                              // The strip's figures whatever ran before; full fuel
+                                              // hides the refill timer, which follows the wall clock.
+                                              ScoreCounter::shared()->set(ScoreCounter::kFuel, 10, false);
+                                              ScoreCounter::shared()->set(ScoreCounter::kGold, 200, false);
+                                              ScoreCounter::shared()->set(ScoreCounter::kStars, 0, false);
+                                          }},
                                          {kAfterFlight + 30, [&] { captureNextFrame(paused); }}}));
     EXPECT_TRUE(frameMatches(inPlay, "level1_effects"));
     EXPECT_TRUE(frameMatches(paused, "level1_paused"));

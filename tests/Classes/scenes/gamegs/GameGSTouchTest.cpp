@@ -85,17 +85,16 @@ TEST_F(GameGSTouchTest, ATapBegunOnOneSlotAndEndedOnAnotherOpensOnlyTheOthersMen
         // nothing and ends over b.
         const IntrusivePtr<TowerPlace> b = scene.addTowerPlace(TowerPlaseDef{300.0f, 90.0f, true});
         ASSERT_TRUE(a && b);
+        scene.onUnitTapped(towerAt(Vec2(600.0f, 120.0f)));
+        ASSERT_NE(scene.getTowerMenu()->getUnit(), nullptr);
         // Hero mode shows whether a slot's tap handler ran: it leaves it.
         scene.setHeroTouchMode();
-        takePending();
         mapTouch(onScreen(a.ptr()), onScreen(b.ptr()));
         EXPECT_TRUE(scene.isHeroTouchModeOn()) << "neither slot's tap handler ran";
         EXPECT_EQ(markersOf(kEmptyTouch), 1);
         EXPECT_EQ(scene.getSelectedTowerPlace(), b.ptr());
         EXPECT_FALSE(scene.getBuildMenu()->isClosed());
-        const std::vector<std::string> calls = takePending();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.front(), "towermenu.close");
+        EXPECT_EQ(scene.getTowerMenu()->getUnit(), nullptr) << "the tower menu closed";
 
         mapTouch(onScreen(b.ptr()), onScreen(b.ptr()));
         EXPECT_FALSE(scene.isHeroTouchModeOn()) << "a slot's tap leaves hero mode";
@@ -108,12 +107,11 @@ TEST_F(GameGSTouchTest, AnInactiveSlotOpensTheDigMenu) {
     afterFlight([&] {
         GameGS& scene = game();
         const IntrusivePtr<TowerPlace> place = scene.addTowerPlace(TowerPlaseDef{300.0f, 120.0f, false});
-        takePending();
         mapTouch(onScreen(place.ptr()), onScreen(place.ptr()));
         EXPECT_EQ(scene.getSelectedTowerPlace(), place.ptr());
         EXPECT_TRUE(scene.getBuildMenu()->isClosed());
-        ASSERT_NE(lastPending("digmenu.open"), nullptr);
-        EXPECT_EQ(lastPending("digmenu.open")->node, place.ptr());
+        EXPECT_TRUE(scene.getDigMenu()->isEnabled());
+        EXPECT_EQ(scene.getDigMenu()->getPlacePosition(), place->getPosition());
     });
 }
 
@@ -122,18 +120,16 @@ TEST_F(GameGSTouchTest, TowersOpenTheirMenuUnlessTheySayNo) {
         GameGS& scene = game();
         const IntrusivePtr<Unit> first = towerAt(Vec2(300.0f, 120.0f));
         const IntrusivePtr<Unit> mute = towerAt(Vec2(600.0f, 120.0f), "no");
-        takePending();
         mapTouch(onScreen(first.ptr()), onScreen(first.ptr()));
         EXPECT_EQ(scene.getSelectedUnit(), first.ptr());
-        ASSERT_NE(lastPending("towermenu.open"), nullptr);
-        EXPECT_EQ(lastPending("towermenu.open")->node, first.ptr());
+        EXPECT_EQ(scene.getTowerMenu()->getUnit(), first.ptr());
+        EXPECT_TRUE(scene.getTowerMenu()->isEnabled());
 
-        takePending();
         mapTouch(onScreen(mute.ptr()), onScreen(mute.ptr()));
         EXPECT_EQ(scene.getSelectedUnit(), nullptr);
         EXPECT_EQ(first->getTag(), 77) << "the tower that had the menu hears ondeselect";
-        EXPECT_EQ(lastPending("towermenu.open"), nullptr);
-        EXPECT_NE(lastPending("towermenu.close"), nullptr);
+        EXPECT_EQ(scene.getTowerMenu()->getUnit(), nullptr);
+        EXPECT_FALSE(scene.getTowerMenu()->isEnabled());
     });
 }
 

@@ -40,6 +40,7 @@ protected:
 };
 
 // From the program's first screen, by taps alone: the menu's Play, the
+// first flag on the world map, the choose window's normal button, the
 // loading scene, the flight, a slot, the minigun and its confirm button.
 TEST_F(MenuCreateTowerTest, ANewPlayerBuildsAMinigunOnLevelOne) {
     startInLevelOne = false;
@@ -74,19 +75,12 @@ TEST_F(MenuCreateTowerTest, ANewPlayerBuildsAMinigunOnLevelOne) {
          }},
         {kAfterFlight + 59, [&] { captureNextFrame(builtFrame); }},
     };
-    bool playTapped = false;
     int levelFrames = 0;
     ASSERT_TRUE(playUntil(3000, [&](int) {
-        if (!playTapped) {
-            MainGS* mainMenu = runningMenu();
-            if (mainMenu && mainMenu->getMenu()->isEnabled()) {
-                tap(mainMenu->getMenu()->getChildByName("play"));
-                playTapped = true;
-            }
-            return false;
-        }
-        GameGS* level = GameGS::getInstance();
-        if (!level || !level->isRunning()) return false;
+        if (!walkIntoLevelOne()) return false;
+        // The map freed the sheets earlier levels of this process marked,
+        // the minigun's among them; the fixture's own preload comes again.
+        if (levelFrames == 0) ImageManager::shared()->loadAtlas("images/towers/minigun.plist", "minigun");
         const auto step = steps.find(++levelFrames);
         if (step != steps.end()) step->second();
         return levelFrames == kAfterFlight + 60;

@@ -1,0 +1,20 @@
+// The dialogs the world map opens over itself: the laboratory, the item
+// shop, the hero room, the rating request and the social-page reward. The
+// game has none of them yet; until each arrives, asking for one announces
+// the request through the custom event kRequestEvent (its user data the
+// Dialog) and gives no dialog, which the map then does not push.
+#pragma once
+
+#include "engine/2d/Layer.h"
+#include "qk/IntrusivePtr.h"
+
+namespace engine::mapdialogs {
+
+enum class Dialog { Laboratory, ItemShop, HeroRoom, RateMe, FacebookShare };
+
+static constexpr const char* kRequestEvent = "map_dialog_request";
+
+// The dialog, ready to be pushed; empty when it cannot be made.
+IntrusivePtr<Layer> create(Dialog which);
+
+}  // namespace engine::mapdialogs
