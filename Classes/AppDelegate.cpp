@@ -5,6 +5,7 @@
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/plugins/KWSPlugin.h"
 #include "Classes/scenes/MainGS.h"
+#include "Classes/support/GameEventCommands.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/SaveFileBindings.h"
 #include "Classes/support/ScoreByTime.h"
@@ -31,24 +32,6 @@ namespace {
 constexpr float kTabletWidth = 1024.0f;
 constexpr float kTabletHeight = 768.0f;
 constexpr float kWidestDesign = 1136.0f;
-
-// Factory keys whose classes the game does not have yet. Each is booked, so
-// a layout naming it loads; building one logs once and makes nothing, which
-// the loader skips.
-inline constexpr char kCreateUnit[] = "createunit";
-inline constexpr char kCreateUnitReverseRoute[] = "createunit_reverseroute";
-inline constexpr char kAreaDamage[] = "areadamage";
-
-template <const char* Key>
-class NotBuiltYet {
-public:
-    static IntrusivePtr<Ref> create() {
-        static bool said = false;
-        if (!said) log("AppDelegate: [%s] makes nothing in this version of the game", Key);
-        said = true;
-        return {};
-    }
-};
 
 }  // namespace
 
@@ -103,9 +86,7 @@ void AppDelegate::registerFactoryKeys() {
     if (booked) return;
     booked = true;
     Factory* factory = Factory::shared();
-    factory->book<NotBuiltYet<kCreateUnit>>(kCreateUnit);
-    factory->book<NotBuiltYet<kCreateUnitReverseRoute>>(kCreateUnitReverseRoute);
-    factory->book<NotBuiltYet<kAreaDamage>>(kAreaDamage);
+    bookGameEventCommands();
     factory->book<Hero>("hero");
     factory->book<Hero2>("hero2");
 }

@@ -26,34 +26,39 @@ std::string EventPlaySound::timerKey(const char* step) const {
 void EventPlaySound::execute(NodeExt*) {
     ENGINE_ASSERT(_looped ? _duration > 0 : true);
     if (_predelay == 0) {
-        retain();
-        play(0);
+        play();
         return;
     }
     const std::string key = timerKey("EventPlaySound::play");
     if (scheduler()->isScheduled(key, this)) return;
-    retain();
-    scheduler()->schedule([this](float dt) { play(dt); }, this, _predelay, 0, 0, false, key);
+    // The timer owns the event until it fires or is dropped with the
+    // scheduler, so an unfired delay neither dangles nor leaks.
+    scheduler()->schedule(
+        [self = IntrusivePtr<EventPlaySound>(this)](float) {
+            const IntrusivePtr<EventPlaySound> keep = self;
+            keep->play();
+        },
+        this, _predelay, 0, 0, false, key);
 }
 
-void EventPlaySound::play(float) {
+void EventPlaySound::play() {
     const int id = AudioEngine::shared()->playEffect(_sound, _looped);
-    if (_looped) {
-        if (id != -1) _soundIds.push_back(id);
-        const std::string key = timerKey("EventPlaySound::stop");
-        if (!scheduler()->isScheduled(key, this)) {
-            retain();
-            scheduler()->schedule([this](float dt) { stop(dt); }, this, _duration, 0, 0, false, key);
-        }
-    }
-    release();
+    if (!_looped) return;
+    if (id != -1) _soundIds.push_back(id);
+    const std::string key = timerKey("EventPlaySound::stop");
+    if (scheduler()->isScheduled(key, this)) return;
+    scheduler()->schedule(
+        [self = IntrusivePtr<EventPlaySound>(this)](float) {
+            const IntrusivePtr<EventPlaySound> keep = self;
+            keep->stop();
+        },
+        this, _duration, 0, 0, false, key);
 }
 
-void EventPlaySound::stop(float) {
+void EventPlaySound::stop() {
     for (const int id : _soundIds)
         AudioEngine::shared()->stopEffect(id);
     _soundIds.clear();
-    release();
 }
 
 void EventPlaySound::setParam(const std::string& name, const std::string& text) {

@@ -33,8 +33,8 @@ public:
     std::string getParam(const std::string& name) override;
 
     // The two timed steps, driven by the Director's scheduler.
-    void play(float dt);
-    void stop(float dt);
+    void play();
+    void stop();
 
 protected:
     EventPlaySound() = default;

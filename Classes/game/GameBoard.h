@@ -228,8 +228,7 @@ public:
 protected:
     // Where the units of the strikes are made, from "ini/units/<file>": a
     // paratrooper guarding its home point and standing on it, a mine, an air
-    // strike on its target (a plain unit standing there until its own class
-    // exists). Empty, logged, without the file.
+    // strike on its target. Empty, logged, without the file.
     virtual IntrusivePtr<Unit> makeDesant(const std::string& file, const Vec2& home) const;
     virtual IntrusivePtr<Unit> makeLandMine(const std::string& file) const;
     virtual IntrusivePtr<Unit> makeAirbomb(const std::string& file, const Vec2& target) const;
@@ -249,6 +248,8 @@ private:
     // The hero the file describes; empty, logged with the path, when it is
     // missing, does not parse or is of no hero type.
     static IntrusivePtr<Hero> loadHero(const std::string& path);
+    // A creep of "ini/units/<name>.xml", tinted by the effects it suffers. A
+    // creep without its file stops the program.
     IntrusivePtr<Unit> buildCreep(const std::string& name);
     void sendAnalytics(ParamCollection& params) const;
 

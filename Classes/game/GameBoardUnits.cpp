@@ -8,6 +8,7 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/game/unit/Airbomb.h"
 #include "Classes/game/unit/LandMine.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/game/unit/UnitDesant.h"
@@ -53,14 +54,14 @@ bool aimsAt(const Unit& shooter, const Unit* target) {
 // A unit of a strike or a bonus item from its file, of its class. The loader
 // would make a blank unit of a missing file, a creep by default that holds up
 // the end of the level: without its file the strike brings nothing.
-template <class Kind = Unit>
-IntrusivePtr<Kind> createFromFile(const std::string& file) {
+template <class Kind = Unit, class... More>
+IntrusivePtr<Kind> createFromFile(const std::string& file, const More&... more) {
     const std::string path = std::string(kUnitsDir) + "/" + file;
     if (!FileUtils::getInstance()->isFileExist(path)) {
         log("no unit file %s; nothing is placed", path.c_str());
         return {};
     }
-    return Kind::create(kUnitsDir, file);
+    return Kind::create(kUnitsDir, file, more...);
 }
 
 }  // namespace
@@ -305,9 +306,8 @@ IntrusivePtr<Unit> GameBoard::makeLandMine(const std::string& file) const {
 }
 
 IntrusivePtr<Unit> GameBoard::makeAirbomb(const std::string& file, const Vec2& target) const {
-    IntrusivePtr<Unit> bomb = createFromFile(file);
-    if (bomb) bomb->setPosition(target);
-    return bomb;
+    // Its file places the aeroplane and the bombs on the map itself.
+    return createFromFile<Airbomb>(file, target);
 }
 
 void GameBoard::sendTowerAnalytics(const char* event, const Unit& tower, int level) const {

@@ -8,6 +8,7 @@
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/game/unit/UnitInfo.h"
+#include "Classes/game/unit/UnitWithFadeEffects.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -75,7 +76,7 @@ IntrusivePtr<Unit> GameBoard::buildCreep(const std::string& name) {
     // still at its route's start and keeps the level from ever ending.
     const std::string path = "ini/units/" + name + ".xml";
     ENGINE_ASSERT_MSG(FileUtils::getInstance()->isFileExist(path), ("no creep file " + path).c_str());
-    IntrusivePtr<Unit> creep = Unit::create("ini/units", name + ".xml");
+    IntrusivePtr<Unit> creep = UnitWithFadeEffects::create("ini/units", name + ".xml");
     ENGINE_ASSERT(creep);
     creep->setName(name);
     return creep;

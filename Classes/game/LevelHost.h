@@ -40,6 +40,9 @@ public:
     // The board of the level in play, which the host owns; null for a host
     // without one.
     virtual GameBoard* gameBoard() { return nullptr; }
+    // The node that shows the whole level, which an air strike's landing
+    // shakes; null for a host without one.
+    virtual Node* levelView() { return nullptr; }
 
     // Level loading. `loadLevelView` builds the map view from the level
     // file's root element and ends by calling the board's `startGame`, which

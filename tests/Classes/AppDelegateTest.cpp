@@ -11,6 +11,8 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/game/unit/Hero2.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/support/EventAreaDamage.h"
+#include "Classes/support/EventCreateUnit.h"
 #include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Director.h"
@@ -96,7 +98,10 @@ TEST_F(AppDelegateTest, LaunchingTwiceBooksTheGamesKeysOnce) {
     ASSERT_TRUE(play(2)) << "a second launch in the process finds its keys booked";
     EXPECT_TRUE(engine::Factory::shared()->build<engine::Hero>("hero"));
     EXPECT_TRUE(engine::Factory::shared()->build<engine::Hero2>("hero2"));
-    EXPECT_FALSE(engine::Factory::shared()->build<engine::Ref>("areadamage"));
+    EXPECT_TRUE(engine::Factory::shared()->build<engine::EventAreaDamage>("areadamage"));
+    EXPECT_TRUE(engine::Factory::shared()->build<engine::EventCreateUnit>("createunit"));
+    EXPECT_TRUE(
+        engine::Factory::shared()->build<engine::EventCreateUnitReverseRoute>("createunit_reverseroute"));
 }
 
 TEST_F(AppDelegateTest, TheLevelRunsWithoutASoundTableAndWithADamagedLayout) {

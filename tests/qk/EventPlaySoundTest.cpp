@@ -71,6 +71,26 @@ protected:
     unsigned last = 0;
 };
 
+// A level left before a delayed or looped sound's timer fires drops the
+// timer: the event it kept is let go, neither leaked nor played later.
+TEST_F(EventPlaySoundTest, ATimerDroppedBeforeItFiresLetsItsEventGo) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    const IntrusivePtr<EventPlaySound> later = command({{"sound", kTone}, {"predelay", "0.5"}});
+    later->execute(nullptr);
+    EXPECT_EQ(later->getReferenceCount(), 2u) << "the waiting timer holds it";
+    scheduler->unscheduleAllForTarget(later.ptr());
+    EXPECT_EQ(later->getReferenceCount(), 1u);
+    advance(1.0f);
+    EXPECT_EQ(started(), 0u);
+
+    const IntrusivePtr<EventPlaySound> loop =
+        command({{"sound", kTone}, {"looped", "yes"}, {"duration", "2"}});
+    loop->execute(nullptr);
+    EXPECT_EQ(loop->getReferenceCount(), 2u) << "the stop timer holds it";
+    scheduler->unscheduleAllForTarget(loop.ptr());
+    EXPECT_EQ(loop->getReferenceCount(), 1u);
+}
+
 TEST_F(EventPlaySoundTest, PlaysAtOnceOrAfterItsDelayAndASecondRequestMeanwhileIsDropped) {
     const IntrusivePtr<EventPlaySound> now = command({{"sound", kTone}, {"target", "nobody"}});
     now->execute(nullptr);

@@ -77,6 +77,8 @@ NAMED_FRAMES = {
     "images/effects/lighting": ["lighting%04d.png" % i for i in range(1, 7)],
     "images/effects/electro": ["electro_%s_%04d.png" % (s, i) for s in ("man", "tank") for i in range(1, 5)],
     "images/effects/fire2": ["fire2_%04d.png" % i for i in range(1, 11)],
+    "images/effects/explosion": ["explosion_%04d.png" % i for i in range(1, 13)],
+    "images/effects/watersplash": ["watersplash_%04d.png" % i for i in range(1, 13)],
     "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)],
     "images/effects/healing_blue": ["hill_blue_%04d.png" % i for i in range(1, 20)],
     "images/effects/healing_red": ["hill_red%04d.png" % i for i in range(1, 20)],

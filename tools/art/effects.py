@@ -1,5 +1,6 @@
 """The shot effects and projectiles: hit splashes, the lightning beam and
-sparks, flames, the explosion, the healing glow, ice and the shells.
+sparks, flames, the explosion and the sea strike's water splash, the healing
+glow, ice and the shells.
 
 Painted with numpy, cairo and PIL from seeded random numbers, so every run
 paints the same pixels. Sheets are named after the atlas names the shot
@@ -285,6 +286,59 @@ def explosion_frames():
         arr[..., :3] *= (0.82 + 0.3 * grain)[..., None]
         img = Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8), "RGBA")
         out.append(("explosion_%04d.png" % (i + 1), paint.glow(img, 3, 0.35 * (1 - t))))
+    return out
+
+
+def watersplash_frames():
+    """A bomb landing in water: a white column of spray rising and falling
+    back, drops flung outward and a ring spreading on the surface (12)."""
+    w, h = 128, 128
+    cx, cy = 64, 100
+    rng = np.random.RandomState(61)
+    drops = [(rng.uniform(-0.5, 0.5) * math.pi, rng.uniform(0.5, 1.0), rng.uniform(1.6, 3.2)) for _ in range(18)]
+    foam = look.rgb("white")
+    water = look.rgb("water")
+    out = []
+    for i in range(12):
+        # The last frame keeps a trace of foam: it ends on a ripple, not on nothing.
+        t = i / 12.0
+        s, ctx = paint.surface(w, h)
+        # The ring on the surface, flattened like every ground circle.
+        ring = 10 + 44 * t ** 0.7
+        ctx.save()
+        ctx.translate(cx, cy)
+        ctx.scale(1.0, 0.5)
+        ctx.arc(0, 0, ring, 0, 2 * math.pi)
+        ctx.restore()
+        ctx.set_source_rgba(*paint.rgbf(water), 0.8 * (1 - t))
+        ctx.set_line_width(5 * (1 - t) + 1)
+        ctx.stroke_preserve()
+        ctx.set_source_rgba(*paint.rgbf(foam), 0.7 * (1 - t))
+        ctx.set_line_width(2 * (1 - t) + 0.5)
+        ctx.stroke()
+        # The column climbs for the first third, then slumps back.
+        height = 80 * math.sin(math.pi * min(1.0, t * 1.4))
+        width = 12 + 14 * t
+        if height > 1:
+            grad = cairo.LinearGradient(0, cy - height, 0, cy)
+            grad.add_color_stop_rgba(0, *paint.rgbf(foam), 0.95 * (1 - t * 0.6))
+            grad.add_color_stop_rgba(1, *paint.rgbf(water), 0.85 * (1 - t * 0.5))
+            ctx.move_to(cx - width, cy)
+            ctx.curve_to(cx - width * 0.6, cy - height * 0.5, cx - width * 0.5, cy - height, cx, cy - height)
+            ctx.curve_to(cx + width * 0.5, cy - height, cx + width * 0.6, cy - height * 0.5, cx + width, cy)
+            ctx.close_path()
+            ctx.set_source(grad)
+            ctx.fill()
+        for a, speed, size in drops:
+            d = 50 * speed * t
+            x = cx + math.sin(a) * d
+            y = cy - 90 * speed * t + 110 * t * t
+            if y > cy:
+                continue
+            ctx.arc(x, y, size * (1 - 0.4 * t), 0, 2 * math.pi)
+            ctx.set_source_rgba(*paint.rgbf(foam), 1 - t)
+            ctx.fill()
+        out.append(("watersplash_%04d.png" % (i + 1), paint.glow(paint.to_image(s), 1.5, 0.5)))
     return out
 
 
@@ -596,6 +650,7 @@ SHEETS = {
     "images/effects/electro": electro_frames,
     "images/effects/fire2": fire_frames,
     "images/effects/explosion": explosion_frames,
+    "images/effects/watersplash": watersplash_frames,
     "images/effects/heal": heal_frames,
     "images/effects/projectiles": projectiles,
     "images/effects/aura": lambda: shield_frames() + rage_frames(),

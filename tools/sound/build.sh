@@ -56,6 +56,15 @@
 #                   a shimmer, 0.8 s
 #   sniper_shot.m4a the sniper's rifle: one hard crack of noise with a 70 Hz
 #                   kick and a long echo tail
+#   airplane.m4a    the air strike's aeroplane passing: a propeller drone
+#                   from 96 Hz harmonics over rumbling noise, swelling to
+#                   its loudest at 1.2 s and dropping in pitch as it goes
+#                   by, 3 s
+#   bomb_blast.m4a  an air bomb landing: a deeper, longer boom than the
+#                   mine's, brown noise under a 32 Hz punch, 1.5 s
+#   creep_split.m4a a creep bursting into smaller ones: a metal clank
+#                   (a 330 Hz ping over a crack of noise), then two pops
+#                   a tenth of a second apart
 #   game_tower_selling.m4a  a tower sold: four coins dropping onto a pile,
 #                   bright metallic pings 70 ms apart, each ringing briefly
 #   game_tower_upgrade_cancel.m4a  a locked upgrade tapped: a dull low buzz
@@ -224,5 +233,30 @@ buzz() {
 }
 ff -f lavfi -i "aevalsrc='0.25*(0$(buzz 164.81 0)$(buzz 123.47 0.13))':s=44100:d=0.3" \
    $(aac) "$out/game_tower_upgrade_cancel.m4a"
+
+
+# The drone's pitch falls smoothly past the listener: 96 Hz times 1.08 before
+# 1.2 s, times 0.92 after, with a quick sweep between.
+pitch='96*(1+0.08*tanh((1.2-t)*4))'
+drone="sin(2*PI*$pitch*t)+0.5*sin(4*PI*$pitch*t)+0.25*sin(6*PI*$pitch*t)"
+swell='exp(-1.6*(t-1.2)*(t-1.2))*min(1,t*20)*min(1,(3-t)*20)'
+ff -f lavfi -i "anoisesrc=color=brown:seed=79:sample_rate=44100:duration=3" \
+   -f lavfi -i "aevalsrc='0.6*($swell)':s=44100:d=3" \
+   -f lavfi -i "aevalsrc='0.18*($swell)*($drone)':s=44100:d=3" \
+   -filter_complex "[0]lowpass=f=400[n];[n][1]amultiply[rumble];[rumble][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/airplane.m4a"
+
+ff -f lavfi -i "anoisesrc=color=brown:seed=83:sample_rate=44100:duration=1.5" \
+   -f lavfi -i "aevalsrc='0.9*min(1,t*200)*exp(-2.6*t)':s=44100:d=1.5" \
+   -f lavfi -i "aevalsrc='0.7*exp(-5*t)*sin(2*PI*32*t)':s=44100:d=1.5" \
+   -filter_complex "[0]lowpass=f=700[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/bomb_blast.m4a"
+
+pops='gte(t,0.12)*exp(-50*(t-0.12))+gte(t,0.22)*exp(-50*(t-0.22))'
+ff -f lavfi -i "anoisesrc=color=white:seed=89:sample_rate=44100:duration=0.45" \
+   -f lavfi -i "aevalsrc='0.7*exp(-45*t)+0.6*($pops)':s=44100:d=0.45" \
+   -f lavfi -i "aevalsrc='0.35*exp(-18*t)*sin(2*PI*330*t)+0.3*($pops)*sin(2*PI*180*t)':s=44100:d=0.45" \
+   -filter_complex "[0]bandpass=f=2000:width_type=o:w=2[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/creep_split.m4a"
 
 ls -l "$out"

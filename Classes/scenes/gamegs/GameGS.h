@@ -218,6 +218,7 @@ public:
     // Empty when a place already answers a tap at the definition's point.
     IntrusivePtr<TowerPlace> addTowerPlace(const TowerPlaseDef& place) override;
     std::vector<Node*> getDecorations(const std::string& name) override;
+    Node* levelView() override { return this; }
     // On the objects layer, drawn over what stands higher on the map.
     void addObject(Node* node) override;
     void removeObject(Node* node) override;

@@ -3,9 +3,11 @@
 // stepped at 1/60 s. Nothing is drawn, but the board runs in a headless GL
 // context with the game's own sheets, so every unit carries its sprites and
 // animations as in play. A step ends as a frame does, with the save file's
-// snapshot. The goal is at most 2 ms a step with 1,000 creeps. Each run
-// reports the step's parts per step (timed units and waves, targets, unit
-// updates, kills, arrivals, level-end checks) in microseconds.
+// snapshot. The goal is at most 2 ms a step with 1,000 creeps. The towers'
+// shots burn and freeze, so the creeps they hit pulse in their effects'
+// colours. Each run reports the step's parts per step (timed units and
+// waves, targets, unit updates, kills, arrivals, level-end checks) in
+// microseconds.
 //
 // The steady runs keep their creeps alive (their health is out of reach);
 // the kill-heavy run gives them three hits of health and sends a new creep
@@ -89,7 +91,7 @@ void useGameSheets() {
 }
 
 const char* const kTower = R"(<unit unittype="tower" radius="80" maxtargets="1" effect_on_shoot="type:bullet">
-    <effects><positive damage="1"/></effects>
+    <effects><positive damage="1" fireRate="0.01" fireTime="2" iceRate="0.01" iceTime="3"/></effects>
     <machine_unit start_state="sleep">
         <transitions>
             <sleep seetarget="cocking"/><cocking ready="readyfire"/><cocking notarget="relaxation"/>

@@ -12,6 +12,7 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/support/GameEventCommands.h"
 #include "Classes/support/UserData.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "engine/platform/linux/FileUtilsLinux.h"
@@ -33,6 +34,8 @@ protected:
         setUpView(160, 160);
         const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
         FileUtilsLinux::setResourceRoot(std::string(source ? source : ".") + "/assets");
+        // The shipped creeps name the game's event commands.
+        bookGameEventCommands();
         AudioEngine::shared()->setFacade(&audio);
         xmlLoader::set_macro("sound_dir", kSoundDir);
         xmlLoader::set_macro("sound_ext", kSoundExt);

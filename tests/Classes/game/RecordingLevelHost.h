@@ -71,6 +71,7 @@ public:
 
     void addObject(engine::Node* node) override {
         calls.push_back("addObject " + node->getName());
+        if (objects) objects->addChild(node);
         node->setLocalZOrder(-static_cast<int>(node->getPosition().y));
     }
     void onUnitCreated(engine::Unit* unit) override { calls.push_back("onUnitCreated " + unit->getName()); }
@@ -81,7 +82,11 @@ public:
         if (onShootEffect) onShootEffect();
     }
 
-    void removeObject(engine::Node* node) override { calls.push_back("removeObject " + node->getName()); }
+    void removeObject(engine::Node* node) override {
+        calls.push_back("removeObject " + node->getName());
+        if (objects && node->getParent() == objects.ptr()) objects->removeChild(node);
+    }
+    engine::Node* levelView() override { return view.ptr(); }
     engine::TowerPlace* getSelectedTowerPlace() override { return selectedPlace.ptr(); }
     // Like the scene, it lets the place go and ends the choice.
     void removeTowerPlace(engine::TowerPlace* place) override {
@@ -140,6 +145,10 @@ public:
     std::map<std::string, std::vector<engine::Node*>> decorations;
     // The place the player chose, as `getSelectedTowerPlace` answers.
     IntrusivePtr<engine::TowerPlace> selectedPlace;
+    // The level's view and the layer the map's objects go on, when a test
+    // gives them: timed actions run only on nodes of a running view.
+    IntrusivePtr<engine::Node> view;
+    IntrusivePtr<engine::Node> objects;
     // Runs inside each shot effect call, as the scene's work would.
     std::function<void()> onShootEffect;
 

@@ -14,13 +14,16 @@
 
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/game/unit/Airbomb.h"
 #include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/Hero2.h"
 #include "Classes/game/unit/LandMine.h"
 #include "Classes/game/unit/UnitDesant.h"
 #include "Classes/game/unit/UnitSniper.h"
+#include "Classes/support/GameEventCommands.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
+#include "engine/2d/Action.h"
 #include "engine/2d/ActionManager.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -61,6 +64,8 @@ protected:
     void SetUp() override {
         setUpView(160, 160);
         FileUtilsLinux::setResourceRoot(assetsDir());
+        // The shipped creeps name the game's event commands.
+        bookGameEventCommands();
         UserData::shared()->open(save / "xmlfile_pugi.xml");
         AudioEngine::shared()->setFacade(&facade);
         xmlLoader::set_macro("sound_dir", kSoundDir);
@@ -482,6 +487,30 @@ TEST_F(ShippedUnitsTest, EveryCatalogueTowerIsBuiltAndUpgradedToItsMaximumLevel)
             EXPECT_GT(drawnPixels(), 1000) << "base and turret draw";
             tower->removeFromParent();
         }
+    }
+}
+
+// Both air strikes load with their pictures, and their actions time the
+// three landings in order before the end of the flight.
+TEST_F(ShippedUnitsTest, TheAirStrikesLoadAndLandTheirBombsBeforeTheFlightEnds) {
+    RecordingHost host;
+    for (const char* sheet : {"projectiles", "watersplash"})
+        ImageManager::shared()->loadAtlas(std::string("images/effects/") + sheet + ".plist", sheet);
+    for (const char* file : {"airplane_earth.xml", "airplane_water.xml"}) {
+        SCOPED_TRACE(file);
+        testing::internal::CaptureStdout();
+        const IntrusivePtr<Airbomb> strike = Airbomb::create("ini/units", file, Vec2(300, 200));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(strike);
+        for (const char* error : {"not created", "cannot create", "cannot find", "no timed action"})
+            EXPECT_EQ(log.find(error), std::string::npos) << log;
+        std::vector<float> moments;
+        for (const char* action : {"1_bomb_move", "2_bomb_move", "3_bomb_move", "3_place"})
+            moments.push_back(dynamic_cast<FiniteTimeAction&>(*strike->getAction(action)).getDuration());
+        EXPECT_TRUE(std::is_sorted(moments.begin(), moments.end()));
+        const Node* bomb = strike->getChildByName("bomb1");
+        ASSERT_NE(bomb, nullptr);
+        EXPECT_NEAR(bomb->getPositionX(), strike->getBombPoints()[0].x, 0.006);
     }
 }
 
