@@ -132,7 +132,8 @@ def card(w, h):
 
 
 def build_laboratory(out, put):
-    put(LAB + "bg.png", ui.panel(1136, 600, dialog=True))
+    # No crest: the screen's title sits in the middle of the band.
+    put(LAB + "bg.png", ui.panel(1136, 600, dialog=True, crest=False))
     put(LAB + "card.png", card(270, 400))
     put(LAB + "segment_on.png", segment(True))
     put(LAB + "segment_off.png", segment(False))
@@ -199,7 +200,7 @@ def heroroom_frames():
 
 
 def build_heroroom(out, put):
-    put(ROOM + "panel.png", ui.panel(1000, 800, dialog=True))
+    put(ROOM + "panel.png", ui.panel(1000, 760, dialog=True, crest=False))
     put(ROOM + "bar_empty.png", ui.bar(300, 24, ui._c("ui_green"), empty=True))
     put(ROOM + "bar_full.png", ui.bar(300, 24, ui._c("ui_green")))
     put(ROOM + "points.png", ui.cost_tag(120, 44))
