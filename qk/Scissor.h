@@ -57,6 +57,7 @@ public:
     std::vector<Node*>& getChildren() override { return _conteiner->getChildren(); }
     const std::vector<Node*>& getChildren() const override { return _conteiner->getChildren(); }
     std::size_t getChildrenCount() const override { return _conteiner->getChildrenCount(); }
+    Node* getDrawnAfterChildren() const override { return _conteiner.ptr(); }
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

@@ -177,6 +177,10 @@ public:
     virtual std::vector<Node*>& getChildren() { return _children; }
     virtual const std::vector<Node*>& getChildren() const { return _children; }
     virtual std::size_t getChildrenCount() const { return _children.size(); }
+    // A node that draws a subtree of its own after its children, outside the
+    // child list (a clipping layer's container), names its root here, so that
+    // input finds that subtree where it is drawn. Null for most nodes.
+    virtual Node* getDrawnAfterChildren() const { return nullptr; }
 
     // Stores the parent link only; use addChild / removeChild to move nodes.
     virtual void setParent(Node* parent);

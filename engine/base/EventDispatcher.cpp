@@ -473,13 +473,17 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
     // The drawing order is that of the sorted children; a child added since
     // the last visit must not be numbered by its insertion position.
     node->sortAllChildren();
-    const auto& children = node->getChildren();
+    // The node's own child list, as Node::visit draws it: a subclass's
+    // getChildren may show another (a clipping layer shows its container's),
+    // and what it draws after the list comes after it here too.
+    const auto& children = node->Node::getChildren();
     std::size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         visitTarget(children[i], false);
     if (_nodeListenersMap.count(node) != 0) _globalZOrderNodeMap[node->getGlobalZOrder()].push_back(node);
     for (; i < children.size(); ++i)
         visitTarget(children[i], false);
+    if (Node* after = node->getDrawnAfterChildren()) visitTarget(after, false);
 
     if (isRootNode) {
         for (const auto& [globalZ, nodes] : _globalZOrderNodeMap) {

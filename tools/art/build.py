@@ -35,11 +35,12 @@ import catalogue  # noqa: E402
 
 # The folders under the assets that this pipeline writes and so may clear.
 OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/gamescene", "images/map",
-                 "images/maps", "images/ui", "images/heroroom", "images/maings")
+                 "images/maps", "images/ui", "images/heroroom", "images/maings", "images/laboratory")
 
 
-# The front end cuts figures from the unit and tower sheets: it paints last.
-PAINTERS = ("effects", "interface", "levelhud", "maps", "tutorial", "frontend")
+# The front end and the rooms cut figures from the unit and tower sheets:
+# they paint last.
+PAINTERS = ("effects", "interface", "levelhud", "maps", "tutorial", "frontend", "rooms")
 
 
 class BuildError(Exception):
@@ -122,10 +123,11 @@ def paint(out, painters):
     import frontend
     import level_hud
     import maps
+    import rooms
     import tutorial
     import ui
     painter = {"effects": effects.build, "interface": ui.build, "levelhud": level_hud.build, "maps": maps.build,
-               "tutorial": tutorial.build, "frontend": frontend.build}
+               "tutorial": tutorial.build, "frontend": frontend.build, "rooms": rooms.build}
     for name in painters:
         painter[name](out)
         print("art: painted the %s" % name, flush=True)

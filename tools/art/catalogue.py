@@ -79,7 +79,9 @@ NAMED_FRAMES = {
     "images/effects/fire2": ["fire2_%04d.png" % i for i in range(1, 11)],
     "images/effects/explosion": ["explosion_%04d.png" % i for i in range(1, 13)],
     "images/effects/watersplash": ["watersplash_%04d.png" % i for i in range(1, 13)],
-    "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)],
+    "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)] + ["j%d.png" % i for i in (1, 2, 3)]
+    + ["%s/%s.png" % (hero, part) for hero in HEROES
+       for part in ["skin"] + ["i%d%d" % (n, state) for n in range(1, 6) for state in (1, 2)]],
     "images/effects/healing_blue": ["hill_blue_%04d.png" % i for i in range(1, 20)],
     "images/effects/healing_red": ["hill_red%04d.png" % i for i in range(1, 20)],
     "images/effects/aura": ["%s_%04d.png" % (n, i) for n in ("shield", "rage") for i in range(1, 9)],
@@ -118,4 +120,12 @@ def named_files():
     out += [g + "menudig/%s.png" % n for n in ("dig", "dig_un")]
     out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
     out += ["images/ui/switch_%s_%s.png" % (s, state) for s in ("music", "sound") for state in ("on", "off")]
+    lab = "images/laboratory/"
+    out += [lab + "icon_%s.png" % tower for tower in TOWERS]
+    out += [lab + "icons/%s%d.png" % (tower, level) for tower in TOWERS for level in range(1, TOWER_LEVELS + 1)]
+    out += [lab + n + ".png" for n in ("bg", "card", "segment_on", "segment_off", "lock", "buy_normal",
+                                         "buy_selected", "buy_disabled")]
+    out += [lab + n + s + ".png" for n in ("confirm", "cancel", "info", "close") for s in ("", "_selected")]
+    out += ["images/heroroom/%s.png" % n for n in ("panel", "bar_empty", "bar_full", "points")]
+    out += ["images/ui/icon_%s.png" % n for n in ("store", "social")]
     return out

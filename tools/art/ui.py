@@ -8,7 +8,9 @@ any map. Pictures the game loads by file name are written under exactly
 those names; the hero portraits are painted in `portraits.py`, and the
 build menu's tower icons are cut from the towers' own sheets (those of this
 build, else the committed ones, so the painter can be checked on its own).
-The map props (a flag, smoke) are frame sequences drawn here too.
+The map props (a flag, smoke) are frame sequences drawn here too; the
+rooms between levels (laboratory, hero room, reward dialogs) are painted
+from this kit in `rooms.py`.
 """
 
 import math
@@ -19,7 +21,6 @@ import cairo
 from PIL import Image, ImageEnhance
 
 import look
-import pack
 import paint
 import portraits
 
@@ -747,15 +748,6 @@ def path_dot():
     return paint.to_image(s)
 
 
-def skill_pip(level):
-    """Hero-room skill progress: three pips, `level` of them lit."""
-    s, ctx = paint.surface(72, 24)
-    for i in range(3):
-        ctx.arc(12 + 24 * i, 12, 9, 0, 2 * math.pi)
-        _fill_stroke(ctx, _c("ui_gold") if i < level else (0.3, 0.28, 0.26), 3)
-    return paint.to_image(s)
-
-
 def _bust(ctx, hero):
     """The hero's painted head and shoulders inside a badge's face."""
     ctx.save()
@@ -1212,5 +1204,3 @@ def build(out):
     put("images/map/flag_hard.png", flag(3, hard=True))
     put("images/map/point.png", path_dot())
     build_map_menu(put)
-    pack.pack(os.path.join(out, "images/heroroom/heroroom"),
-              [("skill_progress_%d.png" % k, skill_pip(k)) for k in range(4)])

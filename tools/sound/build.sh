@@ -69,6 +69,11 @@
 #                   bright metallic pings 70 ms apart, each ringing briefly
 #   game_tower_upgrade_cancel.m4a  a locked upgrade tapped: a dull low buzz
 #                   of two falling notes, E3 then B2, 0.12 s each
+#   Upgrade_01.m4a  a tower raised in the laboratory: three ratchet clicks
+#                   of a wrench, then a bright chime rising C5 E5 G5 C6
+#   award_coins.m4a a reward paid: a shower of eight coins landing over half a
+#                   second, each brighter than a sold tower's, under a soft
+#                   shimmer
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
@@ -258,5 +263,22 @@ ff -f lavfi -i "anoisesrc=color=white:seed=89:sample_rate=44100:duration=0.45" \
    -f lavfi -i "aevalsrc='0.35*exp(-18*t)*sin(2*PI*330*t)+0.3*($pops)*sin(2*PI*180*t)':s=44100:d=0.45" \
    -filter_complex "[0]bandpass=f=2000:width_type=o:w=2[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
    $(aac) "$out/creep_split.m4a"
+clicks='exp(-80*t)+gte(t,0.08)*exp(-80*(t-0.08))+gte(t,0.16)*exp(-80*(t-0.16))'
+arp=''
+for hit in 0.28:523.25 0.36:659.25 0.44:783.99 0.52:1046.5; do
+  c=${bell//T/${hit%%:*}}; arp="$arp+0.18*(${c//F/${hit##*:}})"
+done
+ff -f lavfi -i "anoisesrc=color=white:seed=79:sample_rate=44100:duration=1.2" \
+   -f lavfi -i "aevalsrc='0.7*($clicks)':s=44100:d=1.2" \
+   -f lavfi -i "aevalsrc='0$arp':s=44100:d=1.2" \
+   -filter_complex "[0]bandpass=f=3000:width_type=o:w=1.5[n];[n][1]amultiply[ratchet];[ratchet][2]amix=inputs=2:normalize=0" \
+   $(aac) "$out/Upgrade_01.m4a"
+
+shower=''
+for hit in 0:3136 0.06:3520 0.11:2960 0.17:3729 0.24:3322 0.3:3951 0.37:3136 0.45:4186; do
+  c=${coin//T/${hit%%:*}}; shower="$shower+0.13*(${c//F/${hit##*:}})"
+done
+ff -f lavfi -i "aevalsrc='0$shower+0.05*sin(PI*min(1,t/0.9))*sin(2*PI*5274*t)*(0.5+0.5*sin(2*PI*11*t))':s=44100:d=0.9" \
+   $(aac) "$out/award_coins.m4a"
 
 ls -l "$out"

@@ -1,8 +1,9 @@
 // The dialogs the world map opens over itself: the laboratory, the item
-// shop, the hero room, the rating request and the social-page reward. The
-// game has none of them yet; until each arrives, asking for one announces
-// the request through the custom event kRequestEvent (its user data the
-// Dialog) and gives no dialog, which the map then does not push.
+// shop, the hero room, the rating request and the social-page reward.
+// Asking for one announces the request through the custom event
+// kRequestEvent (its user data the Dialog) and gives the dialog, or none
+// when it cannot be made (the item shop, not in the game yet; a reward
+// already paid), which the map then does not push.
 #pragma once
 
 #include "engine/2d/Layer.h"

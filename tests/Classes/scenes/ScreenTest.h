@@ -18,8 +18,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +178,13 @@ protected:
     }
     // Only after mirrorAssets: the link goes, never the shipped file.
     void removeAsset(const std::string& relative) { std::filesystem::remove(files / ("assets/" + relative)); }
+    // A file of the mirrored assets as text.
+    std::string readAsset(const std::string& relative) const {
+        std::ifstream file(files / ("assets/" + relative));
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
     void replaceAsset(const std::string& relative, const std::string& content) {
         removeAsset(relative);
         files.write("assets/" + relative, content);

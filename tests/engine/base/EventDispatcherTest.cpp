@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,62 @@ TEST_F(EventDispatcherTest, SceneGraphListenersHearByGlobalZThenTopMostDrawnFirs
     _dispatcher->dispatchCustomEvent("ping");
     EXPECT_EQ(heard, (Heard{"under", "c", "a2", "a", "a#2", "a1", "root"}))
         << "a higher global z hears first wherever it sits in the tree";
+}
+
+// A node drawing a subtree of its own after its children, the way a
+// clipping layer draws its container: its `getChildren` shows that subtree's
+// children, not its own list.
+class DrawsAfterChildren : public Node {
+public:
+    static DrawsAfterChildren* create() {
+        auto* node = new DrawsAfterChildren();
+        node->autorelease();
+        return node;
+    }
+    ~DrawsAfterChildren() override { _after->setParent(nullptr); }
+    Node* getAfter() const { return _after.get(); }
+    std::vector<Node*>& getChildren() override { return _after->getChildren(); }
+    const std::vector<Node*>& getChildren() const override { return _after->getChildren(); }
+    Node* getDrawnAfterChildren() const override { return _after.get(); }
+    void onEnter() override {
+        Node::onEnter();
+        _after->onEnter();
+    }
+    void onExit() override {
+        Node::onExit();
+        _after->onExit();
+    }
+
+private:
+    DrawsAfterChildren() {
+        _after.reset(Node::create());
+        _after->retain();
+        _after->setParent(this);
+    }
+    struct Releaser {
+        void operator()(Node* node) const { node->release(); }
+    };
+    std::unique_ptr<Node, Releaser> _after;
+};
+
+TEST_F(EventDispatcherTest, ANodesOwnChildrenAndWhatItDrawsAfterThemHearInDrawingOrder) {
+    // Drawn: back(-1), layer, badge(1), then the layer's own subtree: item.
+    DrawsAfterChildren* layer = DrawsAfterChildren::create();
+    _root->addChild(layer);
+    Node* item = addChild(layer->getAfter(), 0);
+    Node* badge = makeNode();
+    layer->Node::addChild(badge, 1);
+    Node* back = makeNode();
+    layer->Node::addChild(back, -1);
+    run(_root);
+    for (auto [node, name] : std::vector<std::pair<Node*, const char*>>{
+             {layer, "layer"}, {item, "item"}, {badge, "badge"}, {back, "back"}}) {
+        _dispatcher->addEventListenerWithSceneGraphPriority(customListener(name), node);
+    }
+
+    _dispatcher->dispatchCustomEvent("ping");
+    EXPECT_EQ(heard, (Heard{"item", "badge", "layer", "back"}))
+        << "children outside what getChildren shows are not left to hear last";
 }
 
 TEST_F(EventDispatcherTest, ListenerOfANodeThatIsNotRunningHearsNothingUntilItEnters) {

@@ -19,6 +19,8 @@
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/lab/Laboratory.h"
+#include "Classes/scenes/selecthero/SelectHero.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Menu.h"
 #include "tests/Classes/scenes/map/MapScreen.h"
@@ -305,16 +307,31 @@ TEST_F(MapLayerTest, WithoutASelectedLocationStartAndUnlockDoNothing) {
 }
 
 TEST_F(MapLayerTest, TheMapsButtonsAndKeys) {
+    // Paid already: the social button opens the page and no dialog.
+    save().write("award_for_facebook_share", true);
     int menuBackAt = 0;
     std::vector<std::string> musicAtMap;
-    const bool done = playUntil(300, [&](int frame) {
+    bool labOpened = false;
+    bool roomOpened = false;
+    const bool done = playUntil(400, [&](int frame) {
         if (frame == 1) musicAtMap = audio.music;
         if (frame == 2) {
             std::srand(1);
-            for (const char* name : {"laboratory", "itemshop", "heroes", "facebook"})
+            for (const char* name : {"itemshop", "facebook"})
                 tap(map().getChildByName("menu")->getChildByName(name));
         }
-        if (frame == 30) {
+        // Each room over the map is closed before the next button.
+        if (frame == 30) tap(map().getChildByName("menu")->getChildByName("laboratory"));
+        if (frame == 70 && openDialog<Laboratory>()) {
+            labOpened = true;
+            tap(openDialog<Laboratory>()->getChildByName("menu")->getChildByName("close"));
+        }
+        if (frame == 110) tap(map().getChildByName("menu")->getChildByName("heroes"));
+        if (frame == 130 && openDialog<SelectHero>()) {
+            roomOpened = true;
+            tap(openDialog<SelectHero>()->getChildByPath("content/menu/close"));
+        }
+        if (frame == 150) {
             MapLayer& m = map();
             // The pass-all key: every location passed with one star.
             Node* first = flag(0);
@@ -328,17 +345,19 @@ TEST_F(MapLayerTest, TheMapsButtonsAndKeys) {
             EXPECT_EQ(flag(0), first) << "all passed already: nothing to do";
             key(SDLK_ESCAPE);
         }
-        if (frame > 30 && !menuBackAt && runningMenu()) menuBackAt = frame;
+        if (frame > 150 && !menuBackAt && runningMenu()) menuBackAt = frame;
         return menuBackAt != 0;
     });
     ASSERT_TRUE(done) << "the back key leads to the main menu";
     EXPECT_EQ(musicAtMap, (std::vector<std::string>{"map.m4a (loop)"}));
+    EXPECT_TRUE(labOpened);
+    EXPECT_TRUE(roomOpened);
     EXPECT_EQ(asked(Dialog::Laboratory), 1);
     EXPECT_EQ(asked(Dialog::ItemShop), 1);
     EXPECT_EQ(asked(Dialog::HeroRoom), 1);
     // The social page comes 0.3 s after its tap, from the frame after.
     ASSERT_EQ(asked(Dialog::FacebookShare), 1);
-    EXPECT_EQ(requests.back().frame - requests.front().frame, 19);
+    EXPECT_EQ(requests[1].frame - requests[0].frame, 19);
 }
 
 TEST_F(MapLayerTest, ALayoutWithoutTheMapGivesNoSceneAndTheMenuStays) {

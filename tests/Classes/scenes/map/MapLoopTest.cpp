@@ -1,8 +1,8 @@
 // One level's round trip on the shipped data, the way a player makes it:
 // the main menu, the world map, the first flag, the choose window, normal
 // mode, the loading scene, level 1 to its end, the result dialog closed,
-// and the map again, which acts on the win: the laboratory, the next flag
-// and the path to it.
+// and the map again, which acts on the win: the laboratory (closed again),
+// the next flag and the path to it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/scenes/gamegs/VictoryMenu.h"
+#include "Classes/scenes/lab/Laboratory.h"
 #include "Classes/scenes/map/MapDialogs.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/EventCustom.h"
@@ -43,6 +44,8 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
     int dialogAt = 0;
     int loadingAgainAt = 0;
     int mapAgainAt = 0;
+    int labOpenAt = 0;
+    int labClosedAt = 0;
     std::size_t dotsOnReturn = 0;
     const bool done = playUntil(3000, [&](int frame) {
         if (!mapAt && runningMap()) mapAt = frame;
@@ -69,14 +72,25 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
             mapAgainAt = frame;
             dotsOnReturn = runningMap()->getPathDots().size();
         }
-        // The path's dots pop in over 2 s after 2 s, the flags at 4 s.
-        if (mapAgainAt && frame == mapAgainAt + 268) {
+        // The laboratory slides in over the map: the player closes it, and
+        // the map, held while it was open, goes on from where it was.
+        Laboratory* lab = nullptr;
+        for (Node* child : Director::getInstance()->getRunningScene()->getChildren())
+            lab = lab ? lab : dynamic_cast<Laboratory*>(child);
+        if (mapAgainAt && lab && !labOpenAt) labOpenAt = frame;
+        if (labOpenAt && frame == labOpenAt + 40) tap(lab->getChildByName("menu")->getChildByName("close"));
+        if (labOpenAt && !lab && !labClosedAt) labClosedAt = frame;
+        if (!labClosedAt) return false;
+        // The path's dots pop in over 2 s after 2 s, the flags at 4 s, on
+        // the map's own clock, which stood while the laboratory was open.
+        const int mapTime = frame - mapAgainAt - (labClosedAt - labOpenAt);
+        if (mapTime == 268) {
             // Full fuel hides the strip's refill timer, which follows the
             // wall clock.
             ScoreCounter::shared()->set(ScoreCounter::kFuel, 10, false);
         }
-        if (mapAgainAt && frame == mapAgainAt + 270) captureNextFrame(after);
-        return mapAgainAt && frame == mapAgainAt + 272;
+        if (mapTime == 270) captureNextFrame(after);
+        return mapTime == 272;
     });
     ASSERT_TRUE(done) << "map " << mapAt << ", level " << levelAt << ", dialog " << dialogAt
                       << ", loading again " << loadingAgainAt << ", map again " << mapAgainAt;
@@ -84,6 +98,7 @@ TEST_F(MapLoopTest, ALevelWonFromTheMapLeadsBackToItsNextFlag) {
     EXPECT_EQ(mapAgainAt - loadingAgainAt, 121) << "the loading scene waits 2.0 s";
     ASSERT_EQ(labAskedAt.size(), 1u) << "the laboratory, once";
     EXPECT_LE(labAskedAt.front() - mapAgainAt, 3) << "in the frames after the map shows";
+    EXPECT_EQ(labClosedAt - labOpenAt, 71) << "closed after 40 frames, gone 0.5 s after the tap is seen";
     EXPECT_GT(dotsOnReturn, 10u) << "the path into level 2";
     EXPECT_EQ(onDisk("level_passed"), "1");
     EXPECT_EQ(onDisk("lastgameresult"), "0");

@@ -27,14 +27,27 @@
 
 namespace testsupport {
 
-// Keeps the music asked for by file name and plays nothing.
+// Keeps the music and the effects asked for by file name and plays nothing.
 class RecordingMapAudio : public engine::SimpleAudioEngine {
 public:
     void playBackgroundMusic(const char* path, bool loop) override {
         music.push_back(std::filesystem::path(path).filename().string() + (loop ? " (loop)" : ""));
     }
-    unsigned int playEffect(const char*, bool, float, float, float) override { return 1; }
+    unsigned int playEffect(const char* path, bool, float, float, float) override {
+        effects.push_back(std::filesystem::path(path).filename().string());
+        return 1;
+    }
     std::vector<std::string> music;
+    std::vector<std::string> effects;
+};
+
+// A layout broken on purpose: one text of the shipped file replaced, and
+// the assertion's message expected to follow.
+struct BrokenLayout {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* message;
 };
 
 class MapScreen : public ScreenTest {
@@ -113,6 +126,24 @@ protected:
     }
     static engine::Node* flag(int level) {
         return map().getLocationsMenu()->getItemByName("flag" + std::to_string(level));
+    }
+    // The dialog of that class open over the map; null when none is.
+    template <class T>
+    static T* openDialog() {
+        engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren()) {
+            if (auto* dialog = dynamic_cast<T*>(child)) return dialog;
+        }
+        return nullptr;
+    }
+    // The shipped layout with the break in place of its text.
+    void breakLayout(const std::string& relative, const BrokenLayout& broken) {
+        std::string layout = readAsset(relative);
+        const std::size_t at = layout.find(broken.from);
+        ASSERT_NE(at, std::string::npos) << broken.from;
+        layout.replace(at, std::string(broken.from).size(), broken.to);
+        replaceAsset(relative, layout);
     }
     // How often the map asked for the dialog.
     int asked(Dialog dialog) const {

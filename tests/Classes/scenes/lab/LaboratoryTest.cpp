@@ -1,0 +1,381 @@
+// The laboratory over the world map, tapped like a player would: the cards
+// at each level (locked, mid-way, top), the preview and its undoing, the
+// purchase at the edge of the gold, a tutorial that takes the missing gold,
+// the strip's clip by pixels, the close button over the strip, and card
+// layouts that break the contract.
+#include "Classes/scenes/lab/Laboratory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Classes/game/GameBoard.h"
+#include "Classes/game/tower/TowersInfo.h"
+#include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/TowerPlace.h"
+#include "Classes/support/ScoreCounter.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/renderer/TextureCache.h"
+#include "qk/ImageManager.h"
+#include "qk/Language.h"
+#include "qk/SmartScene.h"
+#include "tests/Classes/scenes/map/MapScreen.h"
+
+namespace engine {
+namespace {
+
+constexpr int kOpenAt = 2;
+// The laboratory has slid in: 0.5 s from the frame after the tap.
+constexpr int kRestAt = kOpenAt + 40;
+
+class LaboratoryTest : public testsupport::MapScreen {
+protected:
+    // Laboratory levels and gold the player has once the game is up.
+    void startWith(const std::map<std::string, int>& levels, int gold) {
+        goldAtLaunch = gold;
+        const auto base = afterLaunch;
+        afterLaunch = [this, base, levels] {
+            base();
+            qkTowersInfo::shared();
+            for (const auto& [tower, level] : levels)
+                save().tower_upgradeLevel(tower, level);
+        };
+    }
+    void openLab() { tap(map().getChildByName("menu")->getChildByName("laboratory")); }
+
+    static Laboratory* lab() { return openDialog<Laboratory>(); }
+    static Node* card(const std::string& tower) { return lab()->getCard(tower); }
+    static Node* at(const std::string& tower, const std::string& path) {
+        return dynamic_cast<NodeExt*>(lab()->getCard(tower))->getChildByPath(path);
+    }
+    static std::string text(const std::string& tower, const std::string& path) {
+        auto* label = dynamic_cast<Label*>(at(tower, path));
+        return label ? label->getString() : "<no label>";
+    }
+    static bool visible(const std::string& tower, const std::string& path) {
+        return at(tower, path)->isVisible();
+    }
+    // The segments lit on the card.
+    static int segments(const std::string& tower) {
+        int lit = 0;
+        for (int i = 1; i <= 5; ++i)
+            lit += visible(tower, "conteiner/main/indicator/" + std::to_string(i)) ? 1 : 0;
+        return lit;
+    }
+    // The buttons of a card's panels carry the tower's name: found by place.
+    static Node* buy(const std::string& tower) { return at(tower, "conteiner/main/menu/" + tower); }
+    static Node* confirm(const std::string& tower) {
+        return at(tower, "conteiner/main/menu_confirm")->getChildren()[0];
+    }
+    static Node* cancel(const std::string& tower) {
+        return at(tower, "conteiner/main/menu_confirm")->getChildren()[1];
+    }
+    static bool showsIcon(const std::string& tower, int level) {
+        auto* icon = dynamic_cast<Sprite*>(at(tower, "conteiner/icon"));
+        const std::string file = "images/laboratory/icons/" + tower + std::to_string(level) + ".png";
+        return icon && icon->getTexture() == Director::getInstance()->getTextureCache()->addImage(file);
+    }
+    static std::string stat(const std::string& key, int value) {
+        return Language::shared()->string(key) + std::to_string(value);
+    }
+};
+
+TEST_F(LaboratoryTest, CardsShowTheirLevelsAndAPreviewIsUndoneByCancelOrAnotherCard) {
+    startWith({{"minigun", 4}, {"cannon", 0}, {"frost", 5}, {"tesla", 1}}, 0);
+    const qkTowersInfo& info = *qkTowersInfo::shared();
+    ASSERT_TRUE(play(
+        kRestAt + 16,
+        {{kOpenAt, [&] { openLab(); }},
+         {kRestAt,
+          [&] {
+              ASSERT_NE(lab(), nullptr);
+              EXPECT_EQ(card("cannon")->getOpacity(), 128);
+              EXPECT_FALSE(dynamic_cast<MenuItem*>(card("cannon"))->isEnabled());
+              EXPECT_FALSE(visible("cannon", "conteiner/main"));
+              EXPECT_TRUE(visible("cannon", "conteiner/icon_locked"));
+              EXPECT_TRUE(showsIcon("cannon", 1)) << "a locked tower shows its first level";
+              EXPECT_TRUE(showsIcon("tesla", 1));
+              EXPECT_TRUE(showsIcon("frost", 5));
+              EXPECT_FALSE(visible("frost", "conteiner/main/menu")) << "nothing left to buy";
+              EXPECT_FALSE(visible("frost", "conteiner/main/menu_confirm"));
+              EXPECT_EQ(text("frost", "conteiner/main/indicator/caption"), "Level 5");
+              EXPECT_EQ(text("frost", "conteiner/main/menu_confirm/cost"), "999");
+              EXPECT_EQ(segments("minigun"), 4);
+              EXPECT_EQ(text("minigun", "conteiner/main/menu/minigun/normal/cost"), "700");
+              EXPECT_EQ(text("cannon", "conteiner/name"), "Cannon");
+              tap(at("cannon", "conteiner/menu_info/info"));
+          }},
+         {kRestAt + 2,
+          [&] {
+              EXPECT_FALSE(visible("cannon", "conteiner/info")) << "a locked card does not flip";
+              EXPECT_FALSE(visible("cannon", "conteiner/main"));
+              tap(buy("minigun"));
+          }},
+         {kRestAt + 4,
+          [&] {
+              EXPECT_EQ(segments("minigun"), 5);
+              EXPECT_EQ(text("minigun", "conteiner/main/indicator/caption"), "Level 5");
+              EXPECT_EQ(text("minigun", "conteiner/main/dmg"),
+                        stat("laboratory_tower_attack", info.dmg("minigun", 5)));
+              EXPECT_EQ(text("minigun", "conteiner/main/spd"),
+                        stat("laboratory_tower_speed", info.spd("minigun", 5)));
+              EXPECT_TRUE(showsIcon("minigun", 5));
+              EXPECT_TRUE(visible("minigun", "conteiner/main/menu_confirm"));
+              EXPECT_FALSE(visible("minigun", "conteiner/main/menu"));
+              EXPECT_EQ(card("tesla")->getOpacity(), 64) << "the chosen card stands out";
+              tap(card("tesla"));
+          }},
+         {kRestAt + 6,
+          [&] {
+              EXPECT_EQ(segments("minigun"), 4) << "another card's tap undoes the preview";
+              EXPECT_FALSE(visible("minigun", "conteiner/main/menu_confirm"));
+              EXPECT_TRUE(showsIcon("minigun", 4));
+              EXPECT_EQ(card("minigun")->getOpacity(), 64);
+              EXPECT_EQ(card("tesla")->getOpacity(), 255);
+              tap(buy("minigun"));
+          }},
+         {kRestAt + 8, [&] { tap(cancel("minigun")); }},
+         {kRestAt + 10,
+          [&] {
+              EXPECT_EQ(segments("minigun"), 4);
+              EXPECT_EQ(text("minigun", "conteiner/main/indicator/caption"), "Level 4");
+              EXPECT_EQ(text("minigun", "conteiner/main/rng"),
+                        stat("laboratory_tower_range", info.rng("minigun", 4)));
+              EXPECT_TRUE(visible("minigun", "conteiner/main/menu"));
+              EXPECT_EQ(card("tesla")->getOpacity(), 255);
+              tap(at("tesla", "conteiner/menu_info/info"));
+          }},
+         {kRestAt + 12,
+          [&] {
+              EXPECT_TRUE(visible("tesla", "conteiner/info")) << "the card flips to its description";
+              EXPECT_FALSE(visible("tesla", "conteiner/main"));
+              EXPECT_EQ(text("tesla", "conteiner/info/text"), Language::shared()->string("tower_tesla_desc"));
+              tap(at("tesla", "conteiner/menu_info/info"));
+          }},
+         {kRestAt + 14, [&] { EXPECT_TRUE(visible("tesla", "conteiner/main")) << "and back"; }}}));
+    EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), "4") << "a preview buys nothing";
+}
+
+struct ConfirmCase {
+    const char* name;
+    int goldShort;  // how much the player lacks
+    std::set<std::string> taken;
+    // Expected.
+    const char* level;
+    int gold;
+    bool labOpen;
+    std::vector<std::string> heardEvents;
+};
+
+const ConfirmCase kConfirmCases[] = {
+    {"exactGold",
+     0,
+     {"lab_clickupgrade", "lab_clickconfirm"},
+     "5",
+     0,
+     true,
+     {"lab_clickupgrade", "lab_clickconfirm"}},
+    {"oneShort",
+     1,
+     {"lab_clickupgrade", "lab_clickconfirm"},
+     "4",
+     699,
+     true,
+     {"lab_clickupgrade", "lab_clickconfirm"}},
+    {"shortTakenByATutorial", 1, {"lab_haventgold"}, "4", 699, false, {"lab_haventgold"}},
+};
+
+class LaboratoryConfirmTest : public LaboratoryTest, public testing::WithParamInterface<ConfirmCase> {};
+
+TEST_P(LaboratoryConfirmTest, ConfirmPaysTheWholePriceOrNothing) {
+    const ConfirmCase& c = GetParam();
+    const int price = static_cast<int>(qkTowersInfo::shared()->costLab("minigun", 5));
+    ASSERT_EQ(price, 700);
+    startWith({{"minigun", 4}}, price - c.goldShort);
+    takeEvents(c.taken);
+    bool open = false;
+    ASSERT_TRUE(play(kRestAt + 40, {{kOpenAt, [&] { openLab(); }},
+                                    {kRestAt, [&] { tap(buy("minigun")); }},
+                                    {kRestAt + 2, [&] { tap(confirm("minigun")); }},
+                                    {kRestAt + 38, [&] { open = lab() != nullptr; }}}));
+    EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), c.level);
+    EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kGold), c.gold);
+    EXPECT_EQ(open, c.labOpen) << "a tutorial taking the missing gold closes the laboratory";
+    for (const std::string event : {"lab_clickupgrade", "lab_haventgold", "lab_clickconfirm"}) {
+        const bool expected = std::count(c.heardEvents.begin(), c.heardEvents.end(), event) != 0;
+        EXPECT_EQ(heard(event), expected ? 1 : 0) << event;
+    }
+    const bool upgraded = std::count(audio.effects.begin(), audio.effects.end(), "Upgrade_01.m4a") != 0;
+    EXPECT_EQ(upgraded, c.goldShort == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gold, LaboratoryConfirmTest, testing::ValuesIn(kConfirmCases),
+                         [](const testing::TestParamInfo<ConfirmCase>& info) { return info.param.name; });
+
+TEST_F(LaboratoryTest, TheTopLevelHidesTheUpgradeAndTheNextPriceIsBeyondTheList) {
+    startWith({{"minigun", 4}}, 5000);
+    ASSERT_TRUE(play(kRestAt + 6, {{kOpenAt, [&] { openLab(); }},
+                                   {kRestAt, [&] { tap(buy("minigun")); }},
+                                   {kRestAt + 2, [&] { tap(confirm("minigun")); }},
+                                   {kRestAt + 4, [&] {
+                                        EXPECT_FALSE(visible("minigun", "conteiner/main/menu"));
+                                        EXPECT_FALSE(visible("minigun", "conteiner/main/menu_confirm"));
+                                        EXPECT_EQ(text("minigun", "conteiner/main/indicator/caption"),
+                                                  "Level 5");
+                                        EXPECT_EQ(text("minigun", "conteiner/main/menu_confirm/cost"), "999");
+                                        EXPECT_TRUE(showsIcon("minigun", 5));
+                                    }}}));
+    EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), "5");
+    EXPECT_EQ(onDisk("scores_1"), "4300");
+}
+
+// At 1024 x 768 the design area is 1024 wide and the fit scale 1: the strip
+// clips to 1024 x 465 points from 275 below the laboratory's middle, which
+// is a solid square as large as the screen, put into the strip, shows.
+TEST_F(LaboratoryTest, TheStripClipsToItsFrameByPixels) {
+    GLViewImpl::setDefaultFrameSize(1024, 768);
+    Vec2 rest;
+    ASSERT_TRUE(play(kRestAt, {{kOpenAt, [&] { openLab(); }}, {kRestAt - 2, [&] {
+                                                                   Laboratory* l = lab();
+                                                                   ASSERT_NE(l, nullptr);
+                                                                   EXPECT_EQ(l->getScissorRect(),
+                                                                             Rect(-512, -275, 1024, 465));
+                                                                   EXPECT_EQ(l->getFitScale(), 1.0f);
+                                                                   rest = l->getRestPosition();
+                                                                   Sprite* square =
+                                                                       Sprite::create("images/square.png");
+                                                                   square->setScale(4000.0f);
+                                                                   square->setColor(Color3B(255, 0, 255));
+                                                                   l->addChild(square, 100);
+                                                               }}}));
+    testsupport::Image frame;
+    ASSERT_TRUE(testsupport::readPNG(lastFramePath(), frame));
+    ASSERT_EQ(frame.width, 1024);
+    int left = frame.width, right = -1, top = frame.height, bottom = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* p = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+            if (p[0] != 255 || p[1] != 0 || p[2] != 255) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    // Rows of the picture run down from the top of the screen.
+    const int frameTop = 768 - static_cast<int>(rest.y + 190.0f);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 1023);
+    EXPECT_EQ(top, frameTop);
+    EXPECT_EQ(bottom, frameTop + 464);
+}
+
+TEST_F(LaboratoryTest, CloseOverTheStripAnswersAndTheMapEntersAgain) {
+    startWith({}, 0);
+    takeEvents({"map_onenter"});
+    // Heard through the recording facade, which is asked only for files
+    // that exist.
+    for (const char* sound : {"Shop_Open", "Shop_Close"})
+        replaceAsset(std::string("audio/sound/") + sound + ".m4a", "stand-in");
+    bool overTheStrip = false;
+    bool gone = false;
+    bool mapRuns = false;
+    ASSERT_TRUE(
+        play(kRestAt + 50, {{kOpenAt, [&] { openLab(); }},
+                            {kRestAt,
+                             [&] {
+                                 Laboratory* l = lab();
+                                 Node* close = l->getChildByName("menu")->getChildByName("close");
+                                 const Vec2 inLab = l->convertToNodeSpace(close->convertToWorldSpace(Vec2(
+                                     close->getContentSize().width / 2, close->getContentSize().height / 2)));
+                                 overTheStrip = l->getScissorRect().containsPoint(inLab);
+                                 tap(close);
+                             }},
+                            {kRestAt + 48, [&] {
+                                 gone = lab() == nullptr;
+                                 mapRuns = map().isRunning();
+                             }}}));
+    EXPECT_TRUE(overTheStrip) << "the layout puts the button inside the strip's frame";
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(mapRuns);
+    EXPECT_EQ(heard("map_onenter"), 2) << "the map entered again";
+    EXPECT_EQ(std::count(audio.effects.begin(), audio.effects.end(), "Shop_Open.m4a"), 1);
+    EXPECT_EQ(std::count(audio.effects.begin(), audio.effects.end(), "Shop_Close.m4a"), 1);
+}
+
+TEST_F(LaboratoryTest, AtRestAndPreviewing) {
+    startWith({{"minigun", 2}, {"cannon", 1}}, 1000);
+    const std::string preview = files / "preview.png";
+    ASSERT_TRUE(play(kRestAt + 4, {{kOpenAt, [&] { openLab(); }},
+                                   {kRestAt, [&] { tap(buy("minigun")); }},
+                                   {kRestAt - 2, [&] { captureNextFrame(files / "rest.png"); }},
+                                   {kRestAt + 2, [&] { captureNextFrame(preview); }}}));
+    EXPECT_TRUE(frameMatches(files / "rest.png", "laboratory_rest"));
+    EXPECT_TRUE(frameMatches(preview, "laboratory_preview"));
+}
+
+// The level bought here bounds the tower's upgrades on the next board.
+TEST_F(LaboratoryTest, ALevelBoughtHereBoundsTheTowerOnTheNextBoard) {
+    startWith({{"minigun", 2}}, 1000);
+    int reached = 0;
+    ASSERT_TRUE(play(kRestAt + 50,
+                     {{kOpenAt, [&] { openLab(); }},
+                      {kRestAt, [&] { tap(buy("minigun")); }},
+                      {kRestAt + 2, [&] { tap(confirm("minigun")); }},
+                      {kRestAt + 4, [&] { lab()->cb_close(nullptr); }},
+                      {kRestAt + 40,
+                       [&] {
+                           ImageManager::shared()->loadAtlas("images/towers/minigun.plist", "minigun");
+                           const IntrusivePtr<SmartScene> level = GameGS::createScene();
+                           GameGS::getInstance()->getGameBoard().loadLevel(0, GameBoard::kNormalMode);
+                           Director::getInstance()->pushScene(level.ptr());
+                       }},
+                      {kRestAt + 42, [&] {
+                           GameGS& game = *GameGS::getInstance();
+                           TowerPlace* place = nullptr;
+                           for (const auto& candidate : game.getTowerPlaces())
+                               place = place ? place : (candidate->getActive() ? candidate.ptr() : nullptr);
+                           ASSERT_NE(place, nullptr);
+                           ScoreCounter::shared()->set(ScoreCounter::kGear, 100000, false);
+                           game.selectTowerPlace(place->getPosition());
+                           IntrusivePtr<Unit> tower = game.getGameBoard().placeTower("minigun");
+                           ASSERT_TRUE(tower);
+                           for (int i = 0; i < 4; ++i) {
+                               game.getGameBoard().upgradeTower(tower);
+                               for (const auto& unit : game.getGameBoard().getUnits()) {
+                                   if (unit->getName() == "minigun") tower = unit;
+                               }
+                           }
+                           reached = tower->getCurrentLevel();
+                       }}}));
+    EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), "3");
+    EXPECT_EQ(reached, 3) << "upgraded to the laboratory's level and no further";
+}
+
+const testsupport::BrokenLayout kBadCards[] = {
+    {"rootNoMenuItem", "<item type=\"menuitem\" imageN=\"images/laboratory/card.png\"", "<item type=\"node\"",
+     "item.xml is no menu item"},
+    {"noConfirmPanel", "name=\"menu_confirm\"", "name=\"menu_confirm_gone\"", "has no \"menu_confirm\""},
+    {"noCaption", "name=\"caption\"", "name=\"caption_gone\"", "has no \"caption\""},
+};
+
+class LaboratoryBadCardTest : public LaboratoryTest,
+                              public testing::WithParamInterface<testsupport::BrokenLayout> {};
+
+TEST_P(LaboratoryBadCardTest, ACardWithoutWhatTheScreenNeedsStops) {
+    breakLayout("ini/laboratory/item.xml", GetParam());
+    EXPECT_DEATH(play(kOpenAt + 2, {{kOpenAt, [&] { openLab(); }}}), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LaboratoryBadCardTest, testing::ValuesIn(kBadCards),
+                         [](const testing::TestParamInfo<testsupport::BrokenLayout>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace engine
