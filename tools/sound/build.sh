@@ -171,4 +171,7 @@ buzz() {
 ff -f lavfi -i "aevalsrc='0.25*(0$(buzz 164.81 0)$(buzz 123.47 0.13))':s=44100:d=0.3" \
    $(aac) "$out/game_tower_upgrade_cancel.m4a"
 
+# The bonus box's, its strikes' and the item shop's sounds.
+"$(dirname "$0")/bonus.sh" "$out"
+
 ls -l "$out"
