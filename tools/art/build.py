@@ -35,11 +35,11 @@ import catalogue  # noqa: E402
 
 # The folders under the assets that this pipeline writes and so may clear.
 OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/gamescene", "images/map",
-                 "images/maps", "images/ui", "images/heroroom", "images/maings")
+                 "images/maps", "images/ui", "images/heroroom", "images/maings", "images/itemshop")
 
 
 # The front end cuts figures from the unit and tower sheets: it paints last.
-PAINTERS = ("effects", "interface", "levelhud", "maps", "tutorial", "frontend")
+PAINTERS = ("effects", "interface", "levelhud", "bonusitems", "maps", "tutorial", "frontend")
 
 
 class BuildError(Exception):
@@ -118,14 +118,16 @@ def compose_and_pack(work, out, sheets):
 
 
 def paint(out, painters):
+    import bonus_items
     import effects
     import frontend
     import level_hud
     import maps
     import tutorial
     import ui
-    painter = {"effects": effects.build, "interface": ui.build, "levelhud": level_hud.build, "maps": maps.build,
-               "tutorial": tutorial.build, "frontend": frontend.build}
+    painter = {"effects": effects.build, "interface": ui.build, "levelhud": level_hud.build,
+               "bonusitems": bonus_items.build, "maps": maps.build, "tutorial": tutorial.build,
+               "frontend": frontend.build}
     for name in painters:
         painter[name](out)
         print("art: painted the %s" % name, flush=True)

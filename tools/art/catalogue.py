@@ -77,6 +77,8 @@ NAMED_FRAMES = {
     "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)],
     "images/effects/healing_blue": ["hill_blue_%04d.png" % i for i in range(1, 20)],
     "images/effects/healing_red": ["hill_red%04d.png" % i for i in range(1, 20)],
+    "images/effects/bonusitems": ["laser_strike_%04d.png" % i for i in range(1, 9)]
+    + ["ice_burst_%04d.png" % i for i in range(1, 9)] + ["dynamit_%04d.png" % i for i in range(1, 5)],
     "images/gamescene/buttoln_skills": ["button_%s_%04d.png" % (n, i) for n in (
         "airstike_animation1", "airstike_animation2", "landmine", "swat", "hero3_bot") for i in range(1, 8)],
 }
@@ -111,4 +113,10 @@ def named_files():
     out += [g + "menudig/%s.png" % n for n in ("dig", "dig_un")]
     out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
     out += ["images/ui/switch_%s_%s.png" % (s, state) for s in ("music", "sound") for state in ("on", "off")]
+    items = ("laser", "ice", "dynamit")
+    out += ["images/itemshop/bonusitem_%s.png" % i for i in items]
+    out += ["images/itemshop/%s.png" % n for n in ("bg", "card_front", "card_back", "button_info", "button_close")]
+    out += [g + "boxmenu/bonusitem_%s_off.png" % i for i in items]
+    out += [g + "boxmenu/%s.png" % n for n in ("box_closed", "box_open", "ring", "badge", "shop")]
+    out += [g + "unitinfo/%s.png" % n for n in ("icon",) + CREEPS]
     return out
