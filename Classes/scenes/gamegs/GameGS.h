@@ -33,6 +33,7 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/gamegs/BoxMenu.h"
 #include "Classes/scenes/gamegs/Decoration.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
 #include "Classes/scenes/gamegs/MenuDig.h"
@@ -67,7 +68,7 @@ public:
     };
 
     // The custom event through which the level announces a call into a piece
-    // that is not built yet (the hero's walk and icon, the unit-info icon);
+    // that is not built yet (the hero's walk and icon);
     // its user data is a PendingCall.
     static constexpr const char* kPendingCallEvent = "gamegs_pending_call";
     struct PendingCall {
@@ -115,6 +116,8 @@ public:
     MenuItemCooldown* getAirstrikeButton() const { return _airstrikeButton.ptr(); }
     MenuItemCooldown* getHeroSkillButton() const { return _heroSkillButton.ptr(); }
     MenuItem* getHeroIcon() const { return _heroIcon.ptr(); }
+    // The box of bonus items, on the scene layer.
+    BoxMenu* getBoxMenu() const { return _box.ptr(); }
     // The hero's icon shows and its skill button is set up; nothing for a
     // level without a hero.
     void createHeroMenu();
@@ -279,6 +282,9 @@ private:
     // The gear bonus as a rising figure over the icon that earned it.
     void showStartWaveBonus(int amount, const Vec2& position);
     void removeWaveIcons();
+    // The creep's kind is shown to the player once: an icon that opens its
+    // info page, and the saved flag that it was shown.
+    void createUnitInfo(Unit* creep);
     // The victory or defeat dialog; the board stops.
     void openStatisticWindow(const FinishLevelParams& result);
     // "level" + the level index + the suffix, to the tutorials.
@@ -293,7 +299,6 @@ private:
     // kPendingCallEvent until they exist.
     void sendHeroTo(const Vec2& mapPoint);
     void unselectHeroIcon();
-    void createUnitInfo(Unit* creep);
     void announcePending(const std::string& what, Node* node, const Vec2& point = Vec2());
 
     GameBoard _board;
@@ -320,6 +325,7 @@ private:
     IntrusivePtr<MenuItemCooldown> _airstrikeButton;
     IntrusivePtr<MenuItemCooldown> _heroSkillButton;
     IntrusivePtr<MenuItem> _heroIcon;
+    IntrusivePtr<BoxMenu> _box;
     Menu* _menu = nullptr;
     bool _firstWaveIcon = true;
     std::vector<IntrusivePtr<WaveIcon>> _waveIcons;

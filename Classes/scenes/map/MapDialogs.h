@@ -1,6 +1,6 @@
-// The dialogs the world map opens over itself: the laboratory, the item
-// shop, the hero room, the rating request and the social-page reward. The
-// game has none of them yet; until each arrives, asking for one announces
+// The dialogs the world map opens over itself: the laboratory, the hero
+// room, the rating request and the social-page reward (the item shop is
+// the level's own). The game has none of them yet; until each arrives, asking for one announces
 // the request through the custom event kRequestEvent (its user data the
 // Dialog) and gives no dialog, which the map then does not push.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace engine::mapdialogs {
 
-enum class Dialog { Laboratory, ItemShop, HeroRoom, RateMe, FacebookShare };
+enum class Dialog { Laboratory, HeroRoom, RateMe, FacebookShare };
 
 static constexpr const char* kRequestEvent = "map_dialog_request";
 
