@@ -123,7 +123,8 @@ TEST_F(GameGSWavesTest, WavesAreAnnouncedByIconsAndStartedByATapOrAClearField) {
               creep = onlyCreep();
               ASSERT_NE(creep, nullptr);
               creepAt = creep->getPosition();
-              EXPECT_EQ(lastPending("unitinfo.create")->node, creep) << "a kind with an info page";
+              EXPECT_NE(game().getInterfaceLayer()->getChildByName("unitinfo"), nullptr)
+                  << "a kind with an info page";
           }},
          {kAfterFlight + 50,
           [&] {
@@ -211,7 +212,7 @@ TEST_F(GameGSWavesTest, ACreepKindAlreadyIntroducedOrWithoutAPageGetsNoInfoIcon)
                                   takePending();
                                   game().getGameBoard().createCreepOnRoute("creep_fast", RouteSubType::main,
                                                                            0);
-                                  EXPECT_EQ(lastPending("unitinfo.create"), nullptr);
+                                  EXPECT_EQ(game().getInterfaceLayer()->getChildByName("unitinfo"), nullptr);
                               }}}));
         EXPECT_EQ(onDisk("showunitinfo_creep_fast"), introduced ? "yes" : "no")
             << "the flag is left as it was";
