@@ -132,15 +132,7 @@ def icon_alert(ctx):
 
 
 def icon_close(ctx):
-    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    for width, colour in ((18, paint.rgbf(ui.RIM)), (10, (1, 1, 1))):
-        ctx.move_to(-20, -20)
-        ctx.line_to(20, 20)
-        ctx.move_to(20, -20)
-        ctx.line_to(-20, 20)
-        ctx.set_source_rgb(*colour)
-        ctx.set_line_width(width)
-        ctx.stroke()
+    ui.cross(ctx, 20, 18, 10, (1, 1, 1))
 
 
 def item_icon(item):
