@@ -182,7 +182,14 @@ int ItemShop::getItemCost(const std::string& item) {
     pugi::xml_document doc;
     if (!doc.load_string(text.c_str())) return 1;
     const pugi::xml_attribute cost = doc.document_element().child(item.c_str()).attribute("cost");
-    return cost ? cost.as_int(1) : 1;
+    if (!cost) return 1;
+    const int price = cost.as_int(1);
+    if (price < 0) {
+        // A purchase must never pay the player.
+        log("ItemShop: %s gives [%s] the price %d; it costs 1", kPrices, item.c_str(), price);
+        return 1;
+    }
+    return price;
 }
 
 void ItemShop::cb_buy(Ref*, const std::string& item) {

@@ -51,7 +51,8 @@ public:
     // shop brought it.
     void cb_close(Ref* sender);
 
-    // The item's price in gold, read from the file at each call.
+    // The item's price in gold, read from the file at each call; 1 when it
+    // has none or a negative one.
     static int getItemCost(const std::string& item);
     // The background's width decides the scale: narrower than the design
     // area, the contents grow to fill it.

@@ -142,9 +142,10 @@ TEST_F(ItemShopTest, ShortGoldAsksTheTutorialsAndIsNoPurchase) {
 }
 
 TEST_F(ItemShopTest, TheInfoButtonTurnsTheCardAndATapOnTheCardBuys) {
-    // Laser has no price here: it costs 1.
+    // Laser has no price here and dynamite one below 0: each costs 1.
     replaceAsset("ini/bonusitems.xml",
-                 "<bonusitems><bonusitem_laser default=\"1\"/><bonusitem_ice cost=\"20\"/></bonusitems>");
+                 "<bonusitems><bonusitem_laser default=\"1\"/><bonusitem_ice cost=\"20\"/>"
+                 "<bonusitem_dynamit cost=\"-5\"/></bonusitems>");
     goldAtOpen = 5;
     int laser = 0;
     ASSERT_TRUE(play(kOpened + 5,
