@@ -96,15 +96,21 @@ TEST_F(BoxMenuTest, AnArmedItemDropsByTheRoadAndLeavesOneLessInStock) {
 }
 
 TEST_F(BoxMenuTest, AutocloseDecidesWhatATapBesideTheOpenBoxAndADropDo) {
+    // Each case drops another of the three strikes, so that every unit file
+    // is built with its pictures.
     struct Case {
         const char* value;
         bool closes;
+        int item;
+        const char* unit;
     };
-    for (const Case c : {Case{"true", true}, Case{"false", false}, Case{nullptr, false}}) {
+    for (const Case c : {Case{"true", true, 2, "bonusitem_ice"}, Case{"false", false, 3, "bonusitem_dynamit"},
+                         Case{nullptr, false, 1, "bonusitem_laser"}}) {
         SCOPED_TRACE(c.value ? c.value : "absent");
         autoclose(c.value);
-        save().write("bonusitem2", 2);
-        int ice = 0;
+        const std::string item = "item" + std::to_string(c.item);
+        save().write("bonusitem" + std::to_string(c.item), 2);
+        int before = 0;
         ASSERT_TRUE(play(kStart + 10,
                          {{kStart, [&] { tap(boxItem("open")); }},
                           {kStart + 2, [&] { tapAt(offRoadPoint()); }},
@@ -112,17 +118,18 @@ TEST_F(BoxMenuTest, AutocloseDecidesWhatATapBesideTheOpenBoxAndADropDo) {
                            [&] {
                                EXPECT_EQ(box().currentState(), c.closes ? BoxMenu::kClose : BoxMenu::kOpen);
                                call("open");
-                               call("item2");
-                               ice = stock(2);
+                               call(item);
+                               before = stock(c.item);
                                tapAt(roadPoint());
                            }},
                           {kStart + 6, [&] {
-                               EXPECT_EQ(stock(2), ice - 1);
+                               EXPECT_EQ(unitsNamed(c.unit), 1);
+                               EXPECT_EQ(stock(c.item), before - 1);
                                EXPECT_EQ(box().currentState(), c.closes ? BoxMenu::kClose : BoxMenu::kOpen);
                                if (!c.closes) {
                                    EXPECT_EQ(box().getSelectedItem(), 0) << "nothing is armed";
                                }
-                               EXPECT_FALSE(ringShown(2));
+                               EXPECT_FALSE(ringShown(c.item));
                            }}}));
     }
 }
