@@ -35,12 +35,13 @@ import catalogue  # noqa: E402
 
 # The folders under the assets that this pipeline writes and so may clear.
 OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/gamescene", "images/map",
-                 "images/maps", "images/ui", "images/heroroom", "images/maings", "images/laboratory")
+                 "images/maps", "images/ui", "images/heroroom", "images/maings", "images/laboratory",
+                 "images/itemshop")
 
 
 # The front end and the rooms cut figures from the unit and tower sheets:
 # they paint last.
-PAINTERS = ("effects", "interface", "levelhud", "maps", "tutorial", "frontend", "rooms")
+PAINTERS = ("effects", "interface", "levelhud", "bonusitems", "maps", "tutorial", "frontend", "rooms")
 
 
 class BuildError(Exception):
@@ -119,6 +120,7 @@ def compose_and_pack(work, out, sheets):
 
 
 def paint(out, painters):
+    import bonus_items
     import effects
     import frontend
     import level_hud
@@ -126,8 +128,9 @@ def paint(out, painters):
     import rooms
     import tutorial
     import ui
-    painter = {"effects": effects.build, "interface": ui.build, "levelhud": level_hud.build, "maps": maps.build,
-               "tutorial": tutorial.build, "frontend": frontend.build, "rooms": rooms.build}
+    painter = {"effects": effects.build, "interface": ui.build, "levelhud": level_hud.build,
+               "bonusitems": bonus_items.build, "maps": maps.build, "tutorial": tutorial.build,
+               "frontend": frontend.build, "rooms": rooms.build}
     for name in painters:
         painter[name](out)
         print("art: painted the %s" % name, flush=True)

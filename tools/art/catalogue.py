@@ -86,6 +86,8 @@ NAMED_FRAMES = {
     "images/effects/healing_red": ["hill_red%04d.png" % i for i in range(1, 20)],
     "images/effects/aura": ["%s_%04d.png" % (n, i) for n in ("shield", "rage") for i in range(1, 9)],
     "images/effects/aim": ["aim_%04d.png" % i for i in range(1, 9)],
+    "images/effects/bonusitems": ["laser_strike_%04d.png" % i for i in range(1, 9)]
+    + ["ice_burst_%04d.png" % i for i in range(1, 9)] + ["dynamit_%04d.png" % i for i in range(1, 5)],
     "images/gamescene/buttoln_skills": ["button_%s_%04d.png" % (n, i) for n in (
         "airstike_animation1", "airstike_animation2", "landmine", "swat", "hero3_bot") for i in range(1, 8)],
 }
@@ -128,4 +130,10 @@ def named_files():
     out += [lab + n + s + ".png" for n in ("confirm", "cancel", "info", "close") for s in ("", "_selected")]
     out += ["images/heroroom/%s.png" % n for n in ("panel", "bar_empty", "bar_full", "points")]
     out += ["images/ui/icon_%s.png" % n for n in ("store", "social")]
+    items = ("laser", "ice", "dynamit")
+    out += ["images/itemshop/bonusitem_%s.png" % i for i in items]
+    out += ["images/itemshop/%s.png" % n for n in ("bg", "card_front", "card_back", "button_info", "button_close")]
+    out += [g + "boxmenu/bonusitem_%s_off.png" % i for i in items]
+    out += [g + "boxmenu/%s.png" % n for n in ("box_closed", "box_open", "ring", "badge", "shop")]
+    out += [g + "unitinfo/%s.png" % n for n in ("icon",) + CREEPS]
     return out

@@ -240,16 +240,21 @@ def icon_star(ctx):
     _glossy(ctx, _c("ui_gold"))
 
 
-def icon_cross(ctx):
+def cross(ctx, half, rim, width, colour):
+    """An outlined X reaching `half` from the origin on each side."""
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    for width, colour in ((22, paint.rgbf(RIM)), (13, _c("ui_red"))):
-        ctx.move_to(-26, -26)
-        ctx.line_to(26, 26)
-        ctx.move_to(26, -26)
-        ctx.line_to(-26, 26)
-        ctx.set_source_rgb(*colour)
-        ctx.set_line_width(width)
+    for line, ink in ((rim, paint.rgbf(RIM)), (width, colour)):
+        ctx.move_to(-half, -half)
+        ctx.line_to(half, half)
+        ctx.move_to(half, -half)
+        ctx.line_to(-half, half)
+        ctx.set_source_rgb(*ink)
+        ctx.set_line_width(line)
         ctx.stroke()
+
+
+def icon_cross(ctx):
+    cross(ctx, 26, 22, 13, _c("ui_red"))
 
 
 def icon_parachute(ctx):

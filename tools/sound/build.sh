@@ -280,5 +280,7 @@ for hit in 0:3136 0.06:3520 0.11:2960 0.17:3729 0.24:3322 0.3:3951 0.37:3136 0.4
 done
 ff -f lavfi -i "aevalsrc='0$shower+0.05*sin(PI*min(1,t/0.9))*sin(2*PI*5274*t)*(0.5+0.5*sin(2*PI*11*t))':s=44100:d=0.9" \
    $(aac) "$out/award_coins.m4a"
+# The bonus box's, its strikes' and the item shop's sounds.
+"$(dirname "$0")/bonus.sh" "$out"
 
 ls -l "$out"

@@ -33,6 +33,7 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/gamegs/BoxMenu.h"
 #include "Classes/scenes/gamegs/Decoration.h"
 #include "Classes/scenes/gamegs/HeroIcon.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
@@ -65,16 +66,6 @@ public:
     struct touchInfo {
         IntrusivePtr<Node> node;
         Touch* touch = nullptr;
-    };
-
-    // The custom event through which the level announces a call into a piece
-    // that is not built yet (the unit-info icon); its user data is a
-    // PendingCall.
-    static constexpr const char* kPendingCallEvent = "gamegs_pending_call";
-    struct PendingCall {
-        std::string what;
-        Node* node = nullptr;
-        Vec2 point;
     };
 
     // The live level scene; null when there is none.
@@ -117,6 +108,8 @@ public:
     MenuItemCooldown* getHeroSkillButton() const { return _heroSkillButton.ptr(); }
     // Null when its pictures could not be loaded: the HUD goes on without it.
     HeroIcon* getHeroIcon() const { return _heroIcon.ptr(); }
+    // The box of bonus items, on the scene layer.
+    BoxMenu* getBoxMenu() const { return _box.ptr(); }
     // The hero's icon shows and its skill button is set up; nothing for a
     // level without a hero.
     void createHeroMenu();
@@ -277,6 +270,9 @@ private:
     // The gear bonus as a rising figure over the icon that earned it.
     void showStartWaveBonus(int amount, const Vec2& position);
     void removeWaveIcons();
+    // The creep's kind is shown to the player once: an icon that opens its
+    // info page, and the saved flag that it was shown.
+    void createUnitInfo(Unit* creep);
     // The victory or defeat dialog; the board stops.
     void openStatisticWindow(const FinishLevelParams& result);
     // "level" + the level index + the suffix, to the tutorials.
@@ -287,8 +283,6 @@ private:
     void closeTowerMenu();
     void openDigMenu(TowerPlace* place);
     void closeDigMenu();
-    void createUnitInfo(Unit* creep);
-    void announcePending(const std::string& what, Node* node, const Vec2& point = Vec2());
 
     GameBoard _board;
     IntrusivePtr<Node> _mainLayer;
@@ -314,6 +308,7 @@ private:
     IntrusivePtr<MenuItemCooldown> _airstrikeButton;
     IntrusivePtr<MenuItemCooldown> _heroSkillButton;
     IntrusivePtr<HeroIcon> _heroIcon;
+    IntrusivePtr<BoxMenu> _box;
     Menu* _menu = nullptr;
     bool _firstWaveIcon = true;
     std::vector<IntrusivePtr<WaveIcon>> _waveIcons;

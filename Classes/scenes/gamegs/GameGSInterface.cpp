@@ -1,7 +1,7 @@
 // The level scene's interface: the HUD layer with the pause, strike and
 // hero-skill buttons and the hero's icon, the tower menus over everything,
-// the hero-skill button set up for the level's hero, the wave counter, and
-// the pause dialog the pause button opens.
+// the box of bonus items, the hero-skill button set up for the level's
+// hero, the wave counter, and the pause dialog the pause button opens.
 #include <string>
 #include <vector>
 
@@ -111,6 +111,11 @@ void GameGS::createInterface() {
     _buildMenu->disappearance();
     _towerMenu->disappearance();
     _digMenu->disappearance();
+
+    _box = BoxMenu::create(BoxMenu::kLayout);
+    ENGINE_ASSERT(_box);
+    _box->setName("boxmenu");
+    addChild(_box.ptr(), kInterfaceZOrder);
 }
 
 void GameGS::createHeroMenu() {

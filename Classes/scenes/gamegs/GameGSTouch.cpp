@@ -519,11 +519,4 @@ void GameGS::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
     }
 }
 
-// Pieces of the level made elsewhere.
-
-void GameGS::announcePending(const std::string& what, Node* node, const Vec2& point) {
-    PendingCall call{what, node, point};
-    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kPendingCallEvent, &call);
-}
-
 }  // namespace engine

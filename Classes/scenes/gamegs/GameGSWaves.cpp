@@ -10,6 +10,7 @@
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/UnitInfo.h"
 #include "Classes/scenes/gamegs/VictoryMenu.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/ScoreCounter.h"
@@ -33,13 +34,13 @@ namespace {
 
 constexpr float kFastForwardSpeed = 1.95f;
 constexpr int kWaveIconZOrder = 100;
+constexpr int kUnitInfoZOrder = 100;
 constexpr int kResultDialogZOrder = 99999;
 constexpr float kResultDialogDelay = 1.0f;
 // Below this a countdown has no time to pay a bonus for.
 constexpr float kShortestCountdown = 0.001f;
 constexpr char kWaveIconName[] = "waveicon";
 constexpr char kGearForWave[] = "ini/gamescene/gearforwave.xml";
-constexpr char kUnitInfoDir[] = "ini/tutorial/units/";
 
 // The gear for calling a wave `elapsed` seconds into a countdown of `total`:
 // all of it at once, less in proportion to the time waited, none at the end.
@@ -129,7 +130,7 @@ void GameGS::onUnitCreated(Unit* unit) {
     switch (static_cast<UnitType>(unit->getUnitType())) {
         case UnitType::creep: {
             const std::string& name = unit->getName();
-            if (FileUtils::getInstance()->isFileExist(kUnitInfoDir + name + ".xml") &&
+            if (FileUtils::getInstance()->isFileExist(UnitInfo::kDir + name + ".xml") &&
                 !UserData::shared()->get("showunitinfo_" + name, false))
                 createUnitInfo(unit);
             break;
@@ -193,10 +194,13 @@ void GameGS::openStatisticWindow(const FinishLevelParams& result) {
     AudioEngine::shared()->playEffect(won ? kMusicVictory : kMusicDefeat);
 }
 
-// Pieces of the level made elsewhere.
-
 void GameGS::createUnitInfo(Unit* creep) {
-    announcePending("unitinfo.create", creep);
+    const std::string& name = creep->getName();
+    const IntrusivePtr<UnitInfo> icon = UnitInfo::create(name);
+    if (!icon) return;
+    UserData::shared()->write("showunitinfo_" + name, true);
+    icon->setName("unitinfo");
+    _interface->addChild(icon.ptr(), kUnitInfoZOrder);
 }
 
 }  // namespace engine

@@ -20,8 +20,6 @@ IntrusivePtr<Layer> create(Dialog which) {
             return RateMeLayer::create();
         case Dialog::FacebookShare:
             return FacebookShare::create();
-        case Dialog::ItemShop:
-            break;
     }
     return {};
 }

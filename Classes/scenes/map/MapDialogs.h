@@ -1,8 +1,8 @@
-// The dialogs the world map opens over itself: the laboratory, the item
-// shop, the hero room, the rating request and the social-page reward.
-// Asking for one announces the request through the custom event
-// kRequestEvent (its user data the Dialog) and gives the dialog, or none
-// when it cannot be made (the item shop, not in the game yet; a reward
+// The dialogs the world map opens over itself: the laboratory, the hero
+// room, the rating request and the social-page reward (the item shop is
+// the level's own, which the map pushes itself). Asking for one announces
+// the request through the custom event kRequestEvent (its user data the
+// Dialog) and gives the dialog, or none when it cannot be made (a reward
 // already paid), which the map then does not push.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 namespace engine::mapdialogs {
 
-enum class Dialog { Laboratory, ItemShop, HeroRoom, RateMe, FacebookShare };
+enum class Dialog { Laboratory, HeroRoom, RateMe, FacebookShare };
 
 static constexpr const char* kRequestEvent = "map_dialog_request";
 

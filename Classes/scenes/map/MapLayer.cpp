@@ -8,6 +8,7 @@
 #include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
+#include "Classes/scenes/gamegs/ItemShop.h"
 #include "Classes/scenes/gamegs/ScoreLayer.h"
 #include "Classes/scenes/map/MapDialogs.h"
 #include "Classes/support/LevelParams.h"
@@ -265,7 +266,8 @@ void MapLayer::cb_laboratory(Ref*) {
 
 void MapLayer::cb_itemshop(Ref*) {
     if (std::rand() % 100 < kInterstitialPercent) PlatformLinks::getInstance().showInterstitial();
-    pushDialog(mapdialogs::create(mapdialogs::Dialog::ItemShop));
+    const IntrusivePtr<ItemShop> shop = ItemShop::create();
+    pushDialog(IntrusivePtr<Layer>(shop.ptr()));
     dispatch("map_openitemshop");
 }
 

@@ -39,7 +39,6 @@ TEST_F(GameGSFinishTest, TheEndSavesTheResultStopsTheInputAndOpensTheDialogASeco
         save().write("gamewincounter", 3);
         audio.music.clear();
         audio.effects.clear();
-        takePending();
         IntrusivePtr<WaveIcon> waiting;
         int finishedAt = 0;
         int startsBefore = 0;
@@ -117,7 +116,6 @@ TEST_F(GameGSFinishTest, TheEndSavesTheResultStopsTheInputAndOpensTheDialogASeco
         EXPECT_TRUE(dialogInTime) << "at 1.0 s";
         EXPECT_NE(out.find("show an interstitial"), std::string::npos);
         EXPECT_EQ(GameGS::getInstance(), nullptr) << "the back key left the level";
-        EXPECT_EQ(lastPending("pause"), nullptr) << "and opened no pause dialog";
         EXPECT_TRUE(frameMatches(files / "result.png", c.golden));
     }
 }

@@ -125,7 +125,8 @@ TEST_F(GameGSWavesTest, WavesAreAnnouncedByIconsAndStartedByATapOrAClearField) {
               creep = onlyCreep();
               ASSERT_NE(creep, nullptr);
               creepAt = creep->getPosition();
-              EXPECT_EQ(lastPending("unitinfo.create")->node, creep) << "a kind with an info page";
+              EXPECT_NE(game().getInterfaceLayer()->getChildByName("unitinfo"), nullptr)
+                  << "a kind with an info page";
           }},
          {kAfterFlight + 50,
           [&] {
@@ -169,42 +170,39 @@ TEST_F(GameGSWavesTest, WavesAreAnnouncedByIconsAndStartedByATapOrAClearField) {
 }
 
 TEST_F(GameGSWavesTest, UnitsMadeAndKilledReachTheirPartsOfTheLevel) {
-    ASSERT_TRUE(
-        play(kAfterFlight + 2, {{kAfterFlight, [&] {
-                                     GameGS& scene = game();
-                                     for (const auto& place : scene.getTowerPlaces()) {
-                                         if (!place->getActive()) continue;
-                                         scene.selectTowerPlace(place->getPosition());
-                                         break;
-                                     }
-                                     ASSERT_TRUE(scene.getGameBoard().placeTower("minigun"));
-                                     EXPECT_EQ(heard("level0_buildtower"), 1);
+    ASSERT_TRUE(play(kAfterFlight + 2, {{kAfterFlight, [&] {
+                                             GameGS& scene = game();
+                                             for (const auto& place : scene.getTowerPlaces()) {
+                                                 if (!place->getActive()) continue;
+                                                 scene.selectTowerPlace(place->getPosition());
+                                                 break;
+                                             }
+                                             ASSERT_TRUE(scene.getGameBoard().placeTower("minigun"));
+                                             EXPECT_EQ(heard("level0_buildtower"), 1);
 
-                                     // The level's own hero, which the board made as the level
-                                     // loaded.
-                                     Hero* hero = scene.getGameBoard().getHero();
-                                     ASSERT_NE(hero, nullptr);
-                                     const auto* portrait =
-                                         dynamic_cast<const Sprite*>(scene.getHeroIcon()->getNormalImage());
-                                     takePending();
-                                     scene.setHeroTouchMode();
-                                     EXPECT_TRUE(shows(portrait, "images/gamescene/hero1_3.png"));
-                                     scene.onUnitKilled(hero);
-                                     EXPECT_FALSE(scene.isHeroTouchModeOn()) << "map mode again";
-                                     EXPECT_TRUE(shows(portrait, "images/gamescene/hero1_2.png"))
-                                         << "the icon unselected";
-                                     scene.onUnitRevived(hero, 10.0f);
-                                     EXPECT_TRUE(takePending().empty()) << "the hero's parts are built";
+                                             // The level's own hero, which the board made as the level
+                                             // loaded.
+                                             Hero* hero = scene.getGameBoard().getHero();
+                                             ASSERT_NE(hero, nullptr);
+                                             const auto* portrait = dynamic_cast<const Sprite*>(
+                                                 scene.getHeroIcon()->getNormalImage());
+                                             scene.setHeroTouchMode();
+                                             EXPECT_TRUE(shows(portrait, "images/gamescene/hero1_3.png"));
+                                             scene.onUnitKilled(hero);
+                                             EXPECT_FALSE(scene.isHeroTouchModeOn()) << "map mode again";
+                                             EXPECT_TRUE(shows(portrait, "images/gamescene/hero1_2.png"))
+                                                 << "the icon unselected";
+                                             scene.onUnitRevived(hero, 10.0f);
 
-                                     IntrusivePtr<Unit> other = Unit::create("ini/units", "minigun1.xml");
-                                     // Other kinds of units change nothing.
-                                     other->setUnitType(static_cast<int>(UnitType::desant));
-                                     scene.setHeroTouchMode();
-                                     scene.onUnitCreated(other.ptr());
-                                     scene.onUnitKilled(other.ptr());
-                                     EXPECT_TRUE(scene.isHeroTouchModeOn());
-                                     EXPECT_TRUE(takePending().empty());
-                                 }}}));
+                                             IntrusivePtr<Unit> other =
+                                                 Unit::create("ini/units", "minigun1.xml");
+                                             // Other kinds of units change nothing.
+                                             other->setUnitType(static_cast<int>(UnitType::desant));
+                                             scene.setHeroTouchMode();
+                                             scene.onUnitCreated(other.ptr());
+                                             scene.onUnitKilled(other.ptr());
+                                             EXPECT_TRUE(scene.isHeroTouchModeOn());
+                                         }}}));
 }
 
 TEST_F(GameGSWavesTest, ACreepKindAlreadyIntroducedOrWithoutAPageGetsNoInfoIcon) {
@@ -213,10 +211,9 @@ TEST_F(GameGSWavesTest, ACreepKindAlreadyIntroducedOrWithoutAPageGetsNoInfoIcon)
         if (!introduced) removeAsset("ini/tutorial/units/creep_fast.xml");
         if (introduced) files.write("assets/ini/tutorial/units/creep_fast.xml", "<tutorial/>");
         ASSERT_TRUE(play(3, {{2, [&] {
-                                  takePending();
                                   game().getGameBoard().createCreepOnRoute("creep_fast", RouteSubType::main,
                                                                            0);
-                                  EXPECT_EQ(lastPending("unitinfo.create"), nullptr);
+                                  EXPECT_EQ(game().getInterfaceLayer()->getChildByName("unitinfo"), nullptr);
                               }}}));
         EXPECT_EQ(onDisk("showunitinfo_creep_fast"), introduced ? "yes" : "no")
             << "the flag is left as it was";

@@ -52,7 +52,6 @@ protected:
         startInLevelOne = true;
         declineTutorials();
         afterLaunch = [this] {
-            listenForPendingCalls();
             engine::ImageManager::shared()->loadAtlas("images/towers/minigun.plist", "minigun");
         };
     }
@@ -104,19 +103,6 @@ protected:
         }
     }
 
-    // The names of the announced calls since the last look, in order.
-    std::vector<std::string> takePending() {
-        pendingCalls.clear();
-        return std::exchange(pending, {});
-    }
-    // The last announced call of that name; null when none came.
-    const engine::GameGS::PendingCall* lastPending(const std::string& what) const {
-        for (auto it = pendingCalls.rbegin(); it != pendingCalls.rend(); ++it) {
-            if (it->what == what) return &*it;
-        }
-        return nullptr;
-    }
-
     // Whether the sprite shows the picture of that file.
     static bool shows(const engine::Sprite* sprite, const std::string& image) {
         return sprite && sprite->getTexture() &&
@@ -129,19 +115,6 @@ protected:
             if (shows(dynamic_cast<engine::Sprite*>(child), image)) ++count;
         }
         return count;
-    }
-
-    std::vector<std::string> pending;
-    std::vector<engine::GameGS::PendingCall> pendingCalls;
-
-private:
-    void listenForPendingCalls() {
-        engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
-            engine::GameGS::kPendingCallEvent, [this](engine::EventCustom* event) {
-                const auto* call = static_cast<const engine::GameGS::PendingCall*>(event->getUserData());
-                pending.push_back(call->what);
-                pendingCalls.push_back(*call);
-            });
     }
 };
 

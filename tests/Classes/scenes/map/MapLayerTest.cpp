@@ -1,7 +1,7 @@
 // The world map: what it does when it shows again after a level (tutorial
 // events, the loss counter, the rating request, the laboratory after a
 // level it started), the fuel check of a start, the drag and its glide, the
-// unlock for stars, the keys, and a layout it cannot use.
+// unlock for stars, the keys, the item shop, and a layout it cannot use.
 #include "Classes/scenes/map/MapLayer.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/ItemShop.h"
 #include "Classes/scenes/lab/Laboratory.h"
 #include "Classes/scenes/selecthero/SelectHero.h"
 #include "Classes/support/ScoreCounter.h"
@@ -317,7 +318,7 @@ TEST_F(MapLayerTest, TheMapsButtonsAndKeys) {
         if (frame == 1) musicAtMap = audio.music;
         if (frame == 2) {
             std::srand(1);
-            for (const char* name : {"itemshop", "facebook"})
+            for (const char* name : {"facebook"})
                 tap(map().getChildByName("menu")->getChildByName(name));
         }
         // Each room over the map is closed before the next button.
@@ -353,11 +354,40 @@ TEST_F(MapLayerTest, TheMapsButtonsAndKeys) {
     EXPECT_TRUE(labOpened);
     EXPECT_TRUE(roomOpened);
     EXPECT_EQ(asked(Dialog::Laboratory), 1);
-    EXPECT_EQ(asked(Dialog::ItemShop), 1);
     EXPECT_EQ(asked(Dialog::HeroRoom), 1);
     // The social page comes 0.3 s after its tap, from the frame after.
     ASSERT_EQ(asked(Dialog::FacebookShare), 1);
     EXPECT_EQ(requests[1].frame - requests[0].frame, 19);
+}
+
+TEST_F(MapLayerTest, TheShopButtonPushesTheItemShopWhichUsesTheMapsStrip) {
+    takeEvents({"map_openitemshop"});
+    const auto stack = [] {
+        return dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene())->getStack();
+    };
+    const bool done = playUntil(300, [&](int frame) {
+        if (frame == 2) {
+            std::srand(1);
+            tap(map().getChildByName("menu")->getChildByName("itemshop"));
+        }
+        if (frame == 4) {
+            auto* shop = dynamic_cast<ItemShop*>(stack().back().ptr());
+            EXPECT_NE(shop, nullptr);
+            EXPECT_EQ(heard("map_openitemshop"), 1);
+            if (shop) {
+                EXPECT_FALSE(shop->createdStrip()) << "the map's own strip serves";
+                shop->cb_close(nullptr);
+            }
+        }
+        if (frame == 40) {
+            EXPECT_EQ(stack().size(), 1u) << "the shop slid out and went";
+            EXPECT_NE(Director::getInstance()->getRunningScene()->getChildByName("scorelayer"), nullptr);
+            EXPECT_TRUE(map().isRunning());
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(done);
 }
 
 TEST_F(MapLayerTest, ALayoutWithoutTheMapGivesNoSceneAndTheMenuStays) {

@@ -1,0 +1,105 @@
+// The info icons of level 1: which new creeps get one (and the saved flag),
+// the tap that opens the kind's page and takes the icon away, the page's
+// picture, and an icon tapped after the level has ended.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/game/UnitTypes.h"
+#include "Classes/scenes/Tutorial.h"
+#include "Classes/scenes/gamegs/UnitInfo.h"
+#include "Classes/support/ScoreCounter.h"
+#include "qk/SmartScene.h"
+#include "tests/Classes/scenes/gamegs/BonusScreen.h"
+
+namespace engine {
+namespace {
+
+class UnitInfoIconTest : public testsupport::BonusScreen {
+protected:
+    static constexpr int kStart = kAfterFlight;
+
+    static int icons() {
+        int count = 0;
+        for (Node* child : game().getInterfaceLayer()->getChildren())
+            count += dynamic_cast<UnitInfo*>(child) ? 1 : 0;
+        return count;
+    }
+    static UnitInfo* icon() {
+        return dynamic_cast<UnitInfo*>(game().getInterfaceLayer()->getChildByName("unitinfo"));
+    }
+    static void creep(const char* name) {
+        game().getGameBoard().createCreepOnRoute(name, RouteSubType::main, 0);
+    }
+    static Tutorial* page() {
+        const auto& stack = dynamic_cast<SmartScene*>(game().getParent())->getStack();
+        return stack.empty() ? nullptr : dynamic_cast<Tutorial*>(stack.back().ptr());
+    }
+};
+
+TEST_F(UnitInfoIconTest, EachNewKindWithAPageGetsOneIconOnce) {
+    // The medic has no page here; the flyer was shown to this player before.
+    removeAsset("ini/tutorial/units/creep_medic.xml");
+    save().write("showunitinfo_creep_flyer", true);
+    ASSERT_TRUE(play(kStart + 2, {{kStart, [&] {
+                                       const int before = icons();
+                                       creep("creep_fast");
+                                       creep("creep_fast");
+                                       EXPECT_EQ(icons(), before + 1) << "two of a new kind in one wave";
+                                       EXPECT_EQ(icon()->getInfoPath(), "ini/tutorial/units/creep_fast.xml");
+                                       creep("creep_medic");
+                                       creep("creep_flyer");
+                                       EXPECT_EQ(icons(), before + 1) << "no page, or shown before";
+                                   }}}));
+    EXPECT_EQ(onDisk("showunitinfo_creep_fast"), "yes");
+    EXPECT_EQ(onDisk("showunitinfo_creep_medic"), "<absent>");
+}
+
+TEST_F(UnitInfoIconTest, ATapOpensTheKindsPageAndTheIconGoes) {
+    ASSERT_TRUE(play(kStart + 4, {{kStart,
+                                   [&] {
+                                       creep("creep_armored");
+                                       ASSERT_NE(icon(), nullptr);
+                                       tap(icon()->getChildByName("icon"));
+                                   }},
+                                  {kStart + 2, [&] {
+                                       EXPECT_EQ(icon(), nullptr) << "used once";
+                                       ASSERT_NE(page(), nullptr) << "the page is pushed over the level";
+                                       EXPECT_NE(page()->getChildByName("portrait"), nullptr);
+                                       EXPECT_FALSE(game().isRunning()) << "the level waits under it";
+                                   }}}));
+    EXPECT_TRUE(lastFrameMatches("level1_unitinfo_page"));
+}
+
+TEST_F(UnitInfoIconTest, APageClosesByATapAndAfterTheLevelEndsAnIconDoesNothing) {
+    int finishedAt = 0;
+    const bool done = playUntil(kStart + 400, [&](int frame) {
+        if (frame == kStart) {
+            creep("creep_fast");
+            tap(icon()->getChildByName("icon"));
+        }
+        if (frame == kStart + 2) {
+            EXPECT_NE(page(), nullptr);
+            tapAt(Vec2(560.0f, 320.0f));
+        }
+        if (frame == kStart + 4) {
+            EXPECT_EQ(page(), nullptr) << "a tap closed the page";
+            creep("creep_armored");
+            ScoreCounter::shared()->set(ScoreCounter::kLives, 0, false);
+        }
+        if (frame > kStart + 4 && !finishedAt && game().getGameBoard().isFinished()) {
+            finishedAt = frame;
+            tap(icon()->getChildByName("icon"));
+        }
+        if (finishedAt && frame == finishedAt + 2) {
+            EXPECT_NE(icon(), nullptr) << "the icon stays";
+            EXPECT_EQ(page(), nullptr) << "and opens nothing";
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(done) << "the level ended";
+}
+
+}  // namespace
+}  // namespace engine
