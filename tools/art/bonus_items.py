@@ -275,7 +275,7 @@ def card(back):
 def laser_frames():
     """The beam: it narrows from a wide glow onto the ground (frames 1-4),
     then burns there and fades (5-8). The ground point is the bottom centre."""
-    w, h = 120, 420
+    w, h = 110, 280
     out = []
     for i in range(LASER_FRAMES):
         s, ctx = paint.surface(w, h)
@@ -295,11 +295,11 @@ def laser_frames():
         ctx.rectangle(cx - width, 0, 2 * width, bottom)
         ctx.fill()
         if i >= 3:
-            effects._hot_flash(ctx, cx, h - 14, 34 + 6 * (i - 3), (1.0, 0.35, 0.2), k)
+            effects._hot_flash(ctx, cx, h - 14, 30 + 5 * (i - 3), (1.0, 0.35, 0.2), k)
             ctx.save()
             ctx.translate(cx, h - 14)
             ctx.scale(1.0, 0.45)
-            effects._hot_flash(ctx, 0, 0, 56, (1.0, 0.5, 0.2), 0.6 * k)
+            effects._hot_flash(ctx, 0, 0, 50, (1.0, 0.5, 0.2), 0.6 * k)
             ctx.restore()
         out.append(("laser_strike_%04d.png" % (i + 1), paint.to_image(s)))
     return out

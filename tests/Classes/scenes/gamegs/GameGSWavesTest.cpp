@@ -91,7 +91,7 @@ TEST_F(GameGSWavesTest, WavesAreAnnouncedByIconsAndStartedByATapOrAClearField) {
                     <creep/><creep routeindex="1"/>
                 </wave>)");
     // The tutorial of a new kind of creep: its icon comes with a later issue.
-    files.write("assets/ini/tutorial/units/creep_fast.xml", "<tutorial/>");
+    replaceAsset("ini/tutorial/units/creep_fast.xml", "<tutorial/>");
     Vec2 creepAt;
     Unit* creep = nullptr;
     int gearBeforeTap = 0;
@@ -209,7 +209,7 @@ TEST_F(GameGSWavesTest, ACreepKindAlreadyIntroducedOrWithoutAPageGetsNoInfoIcon)
     for (const bool introduced : {false, true}) {
         save().write("showunitinfo_creep_fast", introduced);
         if (!introduced) removeAsset("ini/tutorial/units/creep_fast.xml");
-        if (introduced) files.write("assets/ini/tutorial/units/creep_fast.xml", "<tutorial/>");
+        if (introduced) replaceAsset("ini/tutorial/units/creep_fast.xml", "<tutorial/>");
         ASSERT_TRUE(play(3, {{2, [&] {
                                   game().getGameBoard().createCreepOnRoute("creep_fast", RouteSubType::main,
                                                                            0);
