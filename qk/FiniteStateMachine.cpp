@@ -22,7 +22,11 @@ namespace FiniteState {
 void Event::set_name(int name) {
     if (name == _id) return;
     ENGINE_ASSERT(_machine.is_exist_event(name) == false);
+    // An event is renamed before the machine holds it, when it is added.
+    const bool held = _machine._event(_id) == this;
+    if (held) _machine._noteEvent(_id, false, false);
     _id = name;
+    if (held) _machine._noteEvent(_id, true, _leadsAnywhere);
 }
 
 void Event::set_string_name(const std::string& name) {
@@ -58,6 +62,7 @@ void State::add_transition(int event, int target) {
     }();
     ENGINE_ASSERT(insertRes.second == true);
     key->_leadsAnywhere = true;
+    _machine._noteEvent(key->get_name(), true, true);
 }
 
 void State::add_parent(int state) {
@@ -140,6 +145,7 @@ Event& Machine::add_event(int nameEvent) {
     auto event = std::make_unique<Event>(*this);
     event->set_name(nameEvent);
     _addToIndex(_eventIndex, event.get());
+    _noteEvent(nameEvent, true, false);
     _events.push_back(std::move(event));
     return *_events.back();
 }
@@ -227,6 +233,21 @@ void Machine::_set_state(State* state) {
     if (_currentState) _currentState->execute_leave();
     _currentState = state;
     _currentState->execute_enter();
+}
+
+void Machine::_noteEvent(int name, bool held, bool leads) {
+    if (name < 0 || name >= kIndexedIds) return;
+    const std::uint64_t bit = std::uint64_t{1} << name;
+    _heldEvents = held ? _heldEvents | bit : _heldEvents & ~bit;
+    _leadingEvents = leads ? _leadingEvents | bit : _leadingEvents & ~bit;
+}
+
+bool Machine::leads_anywhere(int name) const {
+    if (name >= 0 && name < kIndexedIds && (_heldEvents >> name & 1u) != 0)
+        return (_leadingEvents >> name & 1u) != 0;
+    const Event* held = _event(name);
+    ENGINE_ASSERT(_isvalid(held));
+    return held->leads_anywhere();
 }
 
 void Machine::push_event(int name) {

@@ -142,6 +142,10 @@ public:
     State* current_state() { return _currentState; }
     const State* current_state() const { return _currentState; }
 
+    // Whether some state has a transition on the event `name`, which must
+    // exist: the answer of its leads_anywhere, without reaching the event.
+    bool leads_anywhere(int name) const;
+
     // Thread-safe; the event takes effect at the next process_events.
     void push_event(int name);
     // Applies the events queued so far, in order, each against the state the
@@ -154,6 +158,9 @@ protected:
     void _set_state(State* state);
 
 private:
+    friend class Event;
+    friend class State;
+
     template <class T>
     static bool _isvalid(const T* object) {
         return object != nullptr;
@@ -169,6 +176,7 @@ private:
     template <class T>
     static void _addToIndex(std::vector<T*>& index, T* object);
     void _add_state(std::unique_ptr<State> state, int nameState, const std::function<void()>& onEnter);
+    void _noteEvent(int name, bool held, bool leads);
 
     State* _currentState = nullptr;
     std::vector<std::unique_ptr<State>> _states;
@@ -178,6 +186,11 @@ private:
     // object was renamed since is not used.
     std::vector<State*> _stateIndex;
     std::vector<Event*> _eventIndex;
+    // Bit n: the machine holds an event of id n (below 64), and whether it
+    // leads anywhere. Units ask this of a target report every step, and most
+    // have no transition on it: the answer then costs no trip to the event.
+    std::uint64_t _heldEvents = 0;
+    std::uint64_t _leadingEvents = 0;
     std::mutex _mutex;
     // Whether _queue may hold events: lets a frame without events skip the
     // lock.

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "Classes/support/Achievements.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/XmlDocumentText.h"
 #include "qk/Common.h"
 #include "qk/loadxml/XmlLoader.h"
 
@@ -29,6 +29,7 @@ constexpr const char* kFileName = "xmlfile_pugi.xml";
 constexpr const char* kAsideTag = "corrupt";
 constexpr float kMaxHeroExp = 10E+10f;
 constexpr int kLevelsPerIsland = 9;
+constexpr std::size_t kMostChangesAFrame = 4096;
 
 // Values are stored as plain text; the codec is the one place that would
 // change if they were not.
@@ -113,21 +114,6 @@ bool parseSave(pugi::xml_document& document, const std::string& text) {
     return document.load_buffer(text.data(), text.size()) && withinFormat(document);
 }
 
-// The text of the save: "root" and its keys with their values, one line
-// each, and nothing else, so no document can make a write larger than its
-// keys and values. A file in that form reads back to the same bytes.
-std::string saveText(const pugi::xml_document& document) {
-    pugi::xml_document flat;
-    pugi::xml_node root = flat.append_child("root");
-    for (const pugi::xml_node key : document.child("root").children()) {
-        if (key.type() != pugi::node_element) continue;
-        pugi::xml_node copy = root.append_child(key.name());
-        if (const pugi::xml_attribute value = key.attribute("value"))
-            copy.append_attribute("value").set_value(value.value());
-    }
-    return xmlDocumentText(flat);
-}
-
 void logRefusedKey(const std::string& key) {
     log("UserData: refused the key [%s]: not a valid element name", key.c_str());
 }
@@ -155,6 +141,8 @@ bool UserData::isValidKey(const std::string& key) {
 void UserData::open(const std::string& path) {
     if (_unsynced || _dirty) checkpoint();
     _writer.reset();
+    _frameChanges.clear();
+    _earlierFileWrites = 0;
     _path = path;
     _document.reset();
     _loaded = false;
@@ -210,7 +198,7 @@ bool UserData::keepAside(const char* reason) {
     }
     log("UserData: the save file '%s' %s; kept as '%s', going on from %s", _path.c_str(), reason,
         aside.c_str(), restored ? ("the checkpoint '" + bak + "'").c_str() : "defaults");
-    if (!writeFileAtomically(_path, saveText(backup))) {
+    if (!writeFileAtomically(_path, saveText(backup.child("root")))) {
         _blocked = true;
         return false;
     }
@@ -235,7 +223,19 @@ void UserData::write(const std::string& key, const std::string& value) {
     if (attribute && encoded == attribute.value()) return;
     if (!attribute) attribute = node.append_attribute("value");
     attribute.set_value(encoded.c_str());
+    _frameChanges.emplace_back(key, encoded);
     _dirty = true;
+    // Writes without frames (a tool, a test) would pile up changes for
+    // ever: past a frame's worth, the next frame's end starts a writer from
+    // the document instead. The old one first writes what it was given.
+    if (_frameChanges.size() > kMostChangesAFrame) {
+        if (_writer) {
+            _writer->waitUntilWritten();
+            _earlierFileWrites += _writer->writes();
+            _writer.reset();
+        }
+        _frameChanges.clear();
+    }
 }
 
 void UserData::write(const std::string& key, int value) {
@@ -278,8 +278,11 @@ float UserData::get(const std::string& key, float defaultValue) {
 void UserData::endFrame() {
     if (!_dirty) return;
     _dirty = false;
-    if (!_writer) _writer = std::make_unique<SnapshotWriter>(_path);
-    _writer->post(saveText(_document));
+    // Its copy then already holds this frame's changes: posted again, they
+    // change nothing.
+    if (!_writer) _writer = std::make_unique<SnapshotWriter>(_path, _document.child("root"));
+    _writer->post(std::move(_frameChanges));
+    _frameChanges.clear();
     _unsynced = true;
 }
 
@@ -298,7 +301,7 @@ void UserData::checkpoint() {
     if (!syncFileAndDirectory(_path)) return;
     // The copy is the game's own state, never the file read back: a file
     // damaged behind the game's back must not replace a good copy.
-    writeFileAtomically(backupPath(), saveText(_document));
+    writeFileAtomically(backupPath(), saveText(_document.child("root")));
 }
 
 void UserData::level_setComplete(int level) {

@@ -7,16 +7,13 @@
 // A dirty document is written at most once a frame, at the frame's end
 // (`endFrame`), by a writer thread of its own that always writes the newest
 // snapshot through a temporary and a rename, without waiting for the disk;
-// the frame never waits for it. A kill therefore loses at most the writes
-// since the last finished snapshot (a frame or two), never the whole file
-// and never a newer state under an older one, and whoever reads the file
-// next (another process, or this one started again) finds exactly what the
-// last finished write left. `flush` writes at once and waits, for tests and
-// whatever must see the file. `checkpoint` is synchronous: it waits for the
-// file, makes it durable against power loss and keeps a durable copy
-// "xmlfile_pugi.xml.bak". A file that cannot be read or parsed is moved
-// aside, never overwritten, and the game goes on from the last checkpoint's
-// copy, or from defaults without one.
+// the frame only hands it the values changed, and never waits for it. A kill therefore loses at most the
+// writes since the last finished snapshot (a frame or two), never the whole file and never a newer state
+// under an older one, and whoever reads the file next (another process, or this one started again) finds
+// exactly what the last finished write left. `flush` writes at once and waits, for tests and whatever must
+// see the file. `checkpoint` is synchronous: it waits for the file, makes it durable against power loss and
+// keeps a durable copy "xmlfile_pugi.xml.bak". A file that cannot be read or parsed is moved aside, never
+// overwritten, and the game goes on from the last checkpoint's copy, or from defaults without one.
 #pragma once
 
 #include <pugixml.hpp>
@@ -24,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/support/SnapshotWriter.h"
 #include "qk/Singlton.h"
@@ -71,7 +69,7 @@ public:
     void checkpoint();
     // Finished writes of the file since the last `open`, for tests and
     // benchmarks.
-    std::uint64_t fileWrites() const { return _writer ? _writer->writes() : 0; }
+    std::uint64_t fileWrites() const { return _earlierFileWrites + (_writer ? _writer->writes() : 0); }
 
     // Uses the file at `path` from now on (after a checkpoint of the current
     // one when it has unsynced writes); the next access checks it as the
@@ -129,6 +127,10 @@ private:
     bool _dirty = false;
     // Written since the last checkpoint.
     bool _unsynced = false;
+    // The values changed since the last snapshot, in order, for the writer.
+    std::vector<SnapshotWriter::Change> _frameChanges;
+    // Finished by writers since the last `open` that are gone.
+    std::uint64_t _earlierFileWrites = 0;
     std::unique_ptr<SnapshotWriter> _writer;
 };
 

@@ -251,6 +251,36 @@ struct Counted : State {
     int updates = 0;
 };
 
+// The machine answers for its events without reaching them: the answer must
+// follow transitions added later and events renamed, below the ids it keeps
+// bits for and above.
+TEST(FiniteStateMachine, TheMachineKnowsWhichEventsLeadAnywhere) {
+    Recording machine;
+    machine.add_event(200);
+    const auto agrees = [&](int id) {
+        return machine.leads_anywhere(id) == machine.event(id).leads_anywhere();
+    };
+    for (const int id : {int{Go}, int{Shoot}, int{Stop}, int{Die}, 200}) {
+        EXPECT_FALSE(machine.leads_anywhere(id)) << id;
+    }
+    machine.state(Idle).add_transition(Go, Walk);
+    machine.state(Walk).add_transition(200, Idle);
+    EXPECT_TRUE(machine.leads_anywhere(Go));
+    EXPECT_TRUE(machine.leads_anywhere(200));
+    EXPECT_FALSE(machine.leads_anywhere(Shoot));
+
+    // Renamed across the bits' edge both ways, and onto a freed id.
+    machine.event(Go).set_name(300);
+    machine.event(200).set_name(Go);
+    machine.event(Shoot).set_name(40);
+    for (const int id : {int{Go}, 300, 40, int{Stop}, int{Die}}) {
+        EXPECT_TRUE(agrees(id)) << id;
+    }
+    EXPECT_TRUE(machine.leads_anywhere(300));
+    EXPECT_TRUE(machine.leads_anywhere(Go));
+    EXPECT_FALSE(machine.leads_anywhere(40));
+}
+
 TEST(FiniteStateMachine, DerivedStatesAreCreatedAndDestroyedByTheMachine) {
     {
         Machine machine;
@@ -304,6 +334,8 @@ TEST(FiniteStateMachineDeathTest, MisuseStopsNamingTheCheck) {
          "_isvalid\\(_event\\(nameEvent\\)\\) == false, function add_event"},
         {"unknown state id", [](Recording& m) { m.set_state(99); }, "_isvalid\\(i\\), function state"},
         {"unknown event id", [](Recording& m) { m.push_event(99); }, "_isvalid\\(i\\), function event"},
+        {"asked of an unknown event id", [](Recording& m) { m.leads_anywhere(5); },
+         "_isvalid\\(held\\), function leads_anywhere"},
         {"unknown state name", [](Recording& m) { m.state("run"); },
          "Assertion failed: 0, function state, .*no state named \"run\""},
         {"unknown event name", [](Recording& m) { m.event("GO"); },

@@ -42,6 +42,10 @@ void IndicatorNode::setProgress(float rate) {
     // Also NaN, from a health that is no number, shows an empty bar.
     if (!(rate > 0.0f)) rate = 0.0f;
     if (rate > 1.0f) rate = 1.0f;
+    // Units set their health every step, mostly to what it was: the green
+    // sprite, far away in memory, is left alone then.
+    if (rate == _rate) return;
+    _rate = rate;
     _foreground->setScaleX(kWidth * rate);
 }
 

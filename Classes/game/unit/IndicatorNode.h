@@ -5,6 +5,8 @@
 // may place it through its name "health_indicator".
 #pragma once
 
+#include <limits>
+
 #include "engine/2d/Node.h"
 #include "qk/IntrusivePtr.h"
 
@@ -26,6 +28,8 @@ protected:
 
     Sprite* _background = nullptr;
     Sprite* _foreground = nullptr;
+    // The rate shown; none before the first.
+    float _rate = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace engine

@@ -48,7 +48,7 @@ void MachineUnit::setTarget(void* target) {
     const EventId told = target ? event_seetarget : event_notarget;
     // The board tells every unit whether it has a target every step; a
     // machine without a transition on it (every creep's) has no use for it.
-    if (event(told).leads_anywhere()) push_event(told);
+    if (leads_anywhere(told)) push_event(told);
     _target = target;
 }
 

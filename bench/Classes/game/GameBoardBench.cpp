@@ -79,6 +79,8 @@ const std::string kAssets = GEARFRONT_BENCH_ASSETS;
 void useGameSheets() {
     static const bool made = [] {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // No sound card: ALSA would print its complaints to the terminal.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::FileUtilsLinux::setResourceRoot(kAssets);
         engine::GLViewImpl* view = engine::GLViewImpl::createWithSize("bench", 1136, 640);
         if (!view) std::abort();

@@ -61,6 +61,38 @@ TEST_F(UserDataTest, AFrameWritesTheFileOnceWhateverItsWritesAndOnlyWhenTheyChan
     EXPECT_EQ(onDisk("key0"), "1");
 }
 
+// The writer thread keeps its own copy of the keys and is handed only the
+// values changed: the file must still be what the game's document holds,
+// for a file read from disk with a key twice and a key without a value, over
+// frames, and over more writes between two frames than a frame hands over.
+TEST_F(UserDataTest, TheFileHoldsWhatTheGameHoldsWhateverTheWritesBetweenFrames) {
+    files.write("xmlfile_pugi.xml", R"(<root><b/><a value="1"/><a value="2"/></root>)");
+    save().open(savePath());
+    const auto expected = [](const std::string& keys) {
+        return "<?xml version=\"1.0\"?>\n<root>\n" + keys + "</root>\n";
+    };
+    save().write("a", 5);
+    save().write("b", 6);
+    save().endFrame();
+    save().write("c", 7);
+    save().endFrame();
+    EXPECT_EQ(fileText(), expected("\t<b value=\"6\" />\n\t<a value=\"5\" />\n\t<a value=\"2\" />\n\t<c "
+                                   "value=\"7\" />\n"))
+        << "the first of two keys changes, as the game reads it";
+
+    const std::uint64_t before = save().fileWrites();
+    save().write("c", 8);
+    save().endFrame();
+    for (int i = 0; i < 10000; ++i)
+        save().write("k" + std::to_string(i % 3), i);
+    save().write("a", 9);
+    save().endFrame();
+    EXPECT_EQ(fileText(), expected("\t<b value=\"6\" />\n\t<a value=\"9\" />\n\t<a value=\"2\" />\n\t<c "
+                                   "value=\"8\" />\n\t<k0 value=\"9999\" />\n\t<k1 value=\"9997\" />\n\t<k2 "
+                                   "value=\"9998\" />\n"));
+    EXPECT_EQ(save().fileWrites(), before + 2) << "one write a frame, counted across the writers";
+}
+
 struct EncodingCase {
     const char* name;
     void (*write)(engine::UserData&);
