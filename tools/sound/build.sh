@@ -44,41 +44,52 @@
 #                   bright metallic pings 70 ms apart, each ringing briefly
 #   game_tower_upgrade_cancel.m4a  a locked upgrade tapped: a dull low buzz
 #                   of two falling notes, E3 then B2, 0.12 s each
+#   minigun_shot.m4a  one round of the minigun: a sharp crack, a kick and a
+#                   metallic ring, gone in 0.15 s
+#   cannon_shot.m4a a cannon shell fired: a deep boom rolling away
+#   frost_shot.m4a  a frost shot: a hiss of cold air under glassy tones
+#   tesla_shot.m4a  a tesla arc: a buzzing, crackling zap snapping off
+#
+# Every effect is levelled to one loudness (`level` in ffmpeg.sh), the music's
+# above it.
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
 
 source "$(dirname "$0")/ffmpeg.sh"
 require_ffmpeg sound/build
+# Each sound is synthesised into a WAV here, then levelled into $out.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 
 ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \
    -f lavfi -i "sine=frequency=55:sample_rate=44100:duration=1" \
    -filter_complex "[0]lowpass=f=500,tremolo=f=6:d=0.7,volume=1.6[treads];[1]volume=0.25[hum];[treads][hum]amix=inputs=2:normalize=0" \
-   $(aac) "$out/creep_move.m4a"
+   $(wav) "$tmp/creep_move.wav"
 
 # 1/60 s ramps at each note's ends keep the change of note from clicking.
 note='if(lt(t,0.2),392,523.25)'
 envelope='if(lt(t,0.2),min(1,t*60)*max(0,min(1,(0.19-t)*60)),min(1,(t-0.2)*60)*exp(-2.2*(t-0.2)))'
 brass="sin(2*PI*$note*t)+0.5*sin(4*PI*$note*t)+0.3*sin(6*PI*$note*t)+0.15*sin(8*PI*$note*t)"
-ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(aac) "$out/wave_start.m4a"
+ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(wav) "$tmp/wave_start.wav"
 
 knocks='exp(-35*t)+gte(t,0.2)*exp(-35*(t-0.2))+gte(t,0.4)*exp(-35*(t-0.4))'
 ff -f lavfi -i "anoisesrc=color=white:seed=31:sample_rate=44100:duration=0.7" \
    -f lavfi -i "aevalsrc='0.7*($knocks)':s=44100:d=0.7" \
    -f lavfi -i "aevalsrc='0.6*($knocks)*sin(2*PI*140*t)':s=44100:d=0.7" \
    -filter_complex "[0]lowpass=f=2200,highpass=f=300[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/Building.m4a"
+   $(wav) "$tmp/Building.wav"
 
 scrape='sin(PI*min(1,t/0.35))*lt(t,0.35)+sin(PI*min(1,max(0,t-0.4)/0.35))*gte(t,0.4)*lt(t,0.75)'
 fall='gte(t,0.75)*0.5*exp(-6*(t-0.75))'
 ff -f lavfi -i "anoisesrc=color=white:seed=47:sample_rate=44100:duration=1.1" \
    -f lavfi -i "aevalsrc='0.8*($scrape)+$fall':s=44100:d=1.1" \
    -filter_complex "[0]bandpass=f=900:width_type=o:w=2,tremolo=f=40:d=0.6[n];[n][1]amultiply" \
-   $(aac) "$out/Clearing.m4a"
+   $(wav) "$tmp/Clearing.wav"
 
 tone='0.35*exp(-3*t)*sin(2*PI*(220*t+55*(1-exp(-4*t))))'
 ff -f lavfi -i "aevalsrc='$tone+0.6*exp(-25*t)*sin(2*PI*70*t)':s=44100:d=0.6" \
-   $(aac) "$out/player_damage.m4a"
+   $(wav) "$tmp/player_damage.wav"
 
 # The roll: noise gated 24 times a second, louder as it goes; the chord
 # starts as the roll ends, each note brass from three harmonics.
@@ -90,45 +101,45 @@ ff -f lavfi -i "anoisesrc=color=white:seed=53:sample_rate=44100:duration=1.7" \
    -f lavfi -i "aevalsrc='0.9*($roll)':s=44100:d=1.7" \
    -f lavfi -i "aevalsrc='0.12*($chord)*(0$horn)':s=44100:d=1.7" \
    -filter_complex "[0]highpass=f=1500[n];[n][1]amultiply[snare];[snare][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/game_start.m4a"
+   $(wav) "$tmp/game_start.wav"
 
 # The tick: noise and the ping share one fast decay.
 ff -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=44100:duration=0.08" \
    -f lavfi -i "aevalsrc='0.5*exp(-70*t)':s=44100:d=0.08" \
    -f lavfi -i "aevalsrc='0.35*exp(-60*t)*sin(2*PI*1800*t)':s=44100:d=0.08" \
    -filter_complex "[0]highpass=f=2500[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/Click_2.m4a"
+   $(wav) "$tmp/Click_2.wav"
 
 cracks='exp(-60*t)+gte(t,0.1)*exp(-60*(t-0.1))+gte(t,0.2)*exp(-60*(t-0.2))'
 ff -f lavfi -i "anoisesrc=color=white:seed=67:sample_rate=44100:duration=0.4" \
    -f lavfi -i "aevalsrc='0.9*($cracks)':s=44100:d=0.4" \
    -f lavfi -i "aevalsrc='0.5*($cracks)*sin(2*PI*90*t)':s=44100:d=0.4" \
    -filter_complex "[0]highpass=f=800[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/desant_shot.m4a"
+   $(wav) "$tmp/desant_shot.wav"
 
 ff -f lavfi -i "anoisesrc=color=pink:seed=71:sample_rate=44100:duration=0.7" \
    -f lavfi -i "aevalsrc='0.5*lt(t,0.3)*sin(PI*t/0.3)':s=44100:d=0.7" \
    -f lavfi -i "aevalsrc='0.8*gte(t,0.3)*exp(-12*(t-0.3))*sin(2*PI*60*(t-0.3))':s=44100:d=0.7" \
    -filter_complex "[0]bandpass=f=1200:width_type=o:w=2,tremolo=f=30:d=0.5[n];[n][1]amultiply[rustle];[rustle][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/desant_landing.m4a"
+   $(wav) "$tmp/desant_landing.wav"
 
 ff -f lavfi -i "anoisesrc=color=brown:seed=73:sample_rate=44100:duration=1.2" \
    -f lavfi -i "aevalsrc='1.2*min(1,t*200)*exp(-3.5*t)':s=44100:d=1.2" \
    -f lavfi -i "aevalsrc='0.9*exp(-8*t)*sin(2*PI*40*t)':s=44100:d=1.2" \
    -filter_complex "[0]lowpass=f=900[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/mine_blast.m4a"
+   $(wav) "$tmp/mine_blast.wav"
 
 chime='sin(2*PI*(523.25+261.62*min(1,t/0.3))*t)+0.4*sin(4*PI*(523.25+261.62*min(1,t/0.3))*t)'
-ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(aac) "$out/heal.m4a"
+ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(wav) "$tmp/heal.wav"
 
 ff -f lavfi -i "aevalsrc='0.3*sin(PI*t/0.6)*(sin(2*PI*660*t)+sin(2*PI*667*t))':s=44100:d=0.6" \
-   $(aac) "$out/shield.m4a"
+   $(wav) "$tmp/shield.wav"
 # The button tick: the slot's tick lower and duller.
 ff -f lavfi -i "anoisesrc=color=pink:seed=67:sample_rate=44100:duration=0.06" \
    -f lavfi -i "aevalsrc='0.45*exp(-90*t)':s=44100:d=0.06" \
    -f lavfi -i "aevalsrc='0.35*exp(-70*t)*sin(2*PI*1100*t)':s=44100:d=0.06" \
    -filter_complex "[0]bandpass=f=1600:width_type=o:w=1.5[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/Click.m4a"
+   $(wav) "$tmp/Click.wav"
 
 # horn NOTE START LENGTH: a brass note from four harmonics with 1/60 s ramps.
 horn() {
@@ -136,24 +147,24 @@ horn() {
   echo "+($env)*(sin(2*PI*$1*t)+0.5*sin(4*PI*$1*t)+0.3*sin(6*PI*$1*t)+0.15*sin(8*PI*$1*t))"
 }
 ff -f lavfi -i "aevalsrc='0.25*(0$(horn 659.25 0 0.12)$(horn 880 0.14 0.12))':s=44100:d=0.3" \
-   $(aac) "$out/wave_icon.m4a"
+   $(wav) "$tmp/wave_icon.wav"
 
 held='gte(t,0.45)*min(1,(t-0.45)*60)*exp(-2.5*(t-0.45))'
 c6="sin(2*PI*1046.5*t)+0.5*sin(4*PI*1046.5*t)+0.3*sin(6*PI*1046.5*t)"
 ff -f lavfi -i "aevalsrc='0.22*(0$(horn 523.25 0 0.14)$(horn 659.25 0.15 0.14)$(horn 783.99 0.3 0.14)+($held)*($c6))':s=44100:d=1.6" \
-   $(aac) "$out/game_win.m4a"
+   $(wav) "$tmp/game_win.wav"
 
 # The last note glides from C4 down to B3 as it fades.
 sag='gte(t,0.7)*min(1,(t-0.7)*60)*exp(-2*(t-0.7))'
 c4="sin(2*PI*(261.63*t-7.7*(t-0.7)*(t-0.7)))"
 ff -f lavfi -i "aevalsrc='0.25*(0$(horn 392 0 0.3)$(horn 311.13 0.35 0.3)+($sag)*($c4+0.4*sin(2*PI*523.25*t)))':s=44100:d=2" \
-   $(aac) "$out/game_fail.m4a"
+   $(wav) "$tmp/game_fail.wav"
 
 # Each bell: a tone with a quieter octave, from its start on.
 bell='exp(-6*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.3*sin(4*PI*F*(t-T)))'
 first=${bell//T/0}; first=${first//F/659.25}
 second=${bell//T/0.1}; second=${second//F/493.88}
-ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
+ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(wav) "$tmp/game_pause_on.wav"
 
 # Each coin: a ping of two inharmonic partials that rings for a moment.
 coin='exp(-30*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.6*sin(2*PI*F*2.76*(t-T)))'
@@ -161,7 +172,7 @@ coins=''
 for hit in 0:2637 0.07:3136 0.14:2794 0.21:3520; do
   c=${coin//T/${hit%%:*}}; coins="$coins+0.16*(${c//F/${hit##*:}})"
 done
-ff -f lavfi -i "aevalsrc='0$coins':s=44100:d=0.5" $(aac) "$out/game_tower_selling.m4a"
+ff -f lavfi -i "aevalsrc='0$coins':s=44100:d=0.5" $(wav) "$tmp/game_tower_selling.wav"
 
 # Each note: a buzzy tone from odd harmonics with 1/60 s ramps.
 buzz() {
@@ -169,6 +180,39 @@ buzz() {
   echo "+($env)*(sin(2*PI*$1*t)+0.33*sin(6*PI*$1*t)+0.2*sin(10*PI*$1*t))"
 }
 ff -f lavfi -i "aevalsrc='0.25*(0$(buzz 164.81 0)$(buzz 123.47 0.13))':s=44100:d=0.3" \
-   $(aac) "$out/game_tower_upgrade_cancel.m4a"
+   $(wav) "$tmp/game_tower_upgrade_cancel.wav"
 
+# The towers' shots, one sound of its own per kind, played at every shot.
+# The minigun's: one sharp crack of a round with a 120 Hz kick and a
+# metallic 2.4 kHz ring, short enough for its bursts.
+ff -f lavfi -i "anoisesrc=color=white:seed=101:sample_rate=44100:duration=0.15" \
+   -f lavfi -i "aevalsrc='0.9*exp(-45*t)':s=44100:d=0.15" \
+   -f lavfi -i "aevalsrc='0.6*exp(-35*t)*sin(2*PI*120*t)+0.12*exp(-30*t)*sin(2*PI*2400*t)':s=44100:d=0.15" \
+   -filter_complex "[0]highpass=f=1200[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
+   $(wav) "$tmp/minigun_shot.wav"
+# The cannon's: a deep boom, a 50 Hz punch under brown noise, rolling away.
+ff -f lavfi -i "anoisesrc=color=brown:seed=103:sample_rate=44100:duration=0.9" \
+   -f lavfi -i "aevalsrc='min(1,t*300)*exp(-5*t)':s=44100:d=0.9" \
+   -f lavfi -i "aevalsrc='0.9*min(1,t*300)*exp(-9*t)*sin(2*PI*(50*t-8*t*t))':s=44100:d=0.9" \
+   -filter_complex "[0]lowpass=f=700[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
+   $(wav) "$tmp/cannon_shot.wav"
+# The frost tower's: a hiss of cold air swelling and gone in half a second,
+# with two glassy tones (E7, B7) ringing over it.
+ff -f lavfi -i "anoisesrc=color=white:seed=107:sample_rate=44100:duration=0.5" \
+   -f lavfi -i "aevalsrc='sin(PI*min(1,t/0.5))*exp(-2*t)':s=44100:d=0.5" \
+   -f lavfi -i "aevalsrc='0.12*min(1,t*100)*exp(-7*t)*(sin(2*PI*2637*t)+0.7*sin(2*PI*3951*t))':s=44100:d=0.5" \
+   -filter_complex "[0]highpass=f=3000[n];[n][1]amultiply[hiss];[hiss][2]amix=inputs=2:normalize=0" \
+   $(wav) "$tmp/frost_shot.wav"
+# The tesla coil's: a buzzing 110 Hz arc from odd harmonics under noise
+# crackling 45 times a second, snapping off after 0.4 s.
+arc='sin(2*PI*110*t)+0.33*sin(6*PI*110*t)+0.2*sin(10*PI*110*t)+0.14*sin(14*PI*110*t)'
+ff -f lavfi -i "anoisesrc=color=white:seed=109:sample_rate=44100:duration=0.4" \
+   -f lavfi -i "aevalsrc='min(1,t*200)*max(0,min(1,(0.4-t)*60))*(0.5+0.5*sin(2*PI*45*t))':s=44100:d=0.4" \
+   -f lavfi -i "aevalsrc='0.3*min(1,t*200)*max(0,min(1,(0.4-t)*60))*($arc)':s=44100:d=0.4" \
+   -filter_complex "[0]bandpass=f=3500:width_type=o:w=2[n];[n][1]amultiply[crackle];[crackle][2]amix=inputs=2:normalize=0" \
+   $(wav) "$tmp/tesla_shot.wav"
+
+for sound in "$tmp"/*.wav; do
+  level effect "$sound" "$out/$(basename "$sound" .wav).m4a"
+done
 ls -l "$out"
