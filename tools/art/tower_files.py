@@ -7,9 +7,10 @@ so each file names exactly the frames its sheet holds.
 
 Each file stands alone (no template): the tower's figures at that level, its
 firing cycle, the base sprite and the turret that turns to its target and
-flashes at each shot in the facing it fires in. The first level's file also
-gives the tower's maximum level. Prices are in ini/towers.xml. Needs only
-Python's standard library.
+flashes at each shot in the facing it fires in, sounding the kind's own shot
+("##sound_<tower>_shot##"). The first level's file also gives the tower's
+maximum level. Prices are in ini/towers.xml. Needs only Python's standard
+library.
 """
 
 import argparse
@@ -109,7 +110,7 @@ def level_file(tower, level):
     about = ('Tower "%s", level %d of %d: %s. Reach, the effect of one hit and the firing cycle '
              '(charge_volume shots "delay" apart, then "duration" to recharge). It cocks when it sees a '
              'target and relaxes when it has none left. The base stands still; the turret turns to its '
-             'target and flashes at each shot in the facing it fires in. Frames come from the "%s" atlas '
+             'target and flashes at each shot in the facing it fires in, sounding its shot. Frames come from the "%s" atlas '
              '(images/towers/%s). Written by tools/art/tower_files.py.'
              % (tower, level, catalogue.TOWER_LEVELS, figures["about"], tower, tower))
     comment = textwrap.wrap(about, 72, initial_indent="<!-- ", subsequent_indent="     ")
@@ -145,6 +146,10 @@ def level_file(tower, level):
                 '            <stopallaction target="turret"/>',
                 '            <setproperty target="turret" property="image" value="%s"/>' % frame(tower, unit, "idle", facing),
                 '        </event>']
+    # Every shot sounds, in every facing; each kind has its own sound.
+    out += ['        <event name="on_shoot">',
+            '            <playsound sound="##sound_%s_shot##"/>' % tower,
+            '        </event>']
     for facing in catalogue.EIGHT:
         out += ['        <event name="on_shoot_byangle%d">' % facing,
                 '            <runaction action="fire%d" target="turret"/>' % facing,
