@@ -31,7 +31,7 @@ TOWERS = {
         "about": "rapid bursts at anything in reach, flyers too",
         "allow": "",
         "effect": "type:bullet",
-        "radius": (110, 120, 130, 140, 150),
+        "radius": (150, 160, 170, 180, 190),
         "targets": (1, 1, 1, 1, 1),
         "hit": ({"damage": 8}, {"damage": 11}, {"damage": 15}, {"damage": 20}, {"damage": 26}),
         "volley": ((3, 0.2, 0.6), (3, 0.2, 0.55), (4, 0.15, 0.5), (4, 0.15, 0.45), (5, 0.12, 0.4)),
@@ -40,7 +40,7 @@ TOWERS = {
         "about": "slow, heavy shells that set what they hit on fire; they cannot reach flyers",
         "allow": "earth,sea",
         "effect": "type:fire",
-        "radius": (150, 165, 180, 195, 210),
+        "radius": (190, 205, 220, 235, 250),
         "targets": (1, 1, 1, 1, 1),
         "hit": tuple({"damage": d, "fireRate": f, "fireTime": 2} for d, f in
                      ((40, 5), (55, 7), (75, 10), (100, 13), (130, 17))),
@@ -50,7 +50,7 @@ TOWERS = {
         "about": "freezes what it hits and slows it down; it cannot reach flyers",
         "allow": "earth,sea",
         "effect": "type:freezing",
-        "radius": (100, 110, 120, 130, 140),
+        "radius": (140, 150, 160, 170, 180),
         "targets": (1, 1, 1, 1, 1),
         "hit": tuple({"damage": d, "iceRate": r, "iceTime": t, "velocityRate": v, "velocityTime": 2} for d, r, t, v in
                      ((4, 3, 2, 0.7), (6, 4, 2.5, 0.65), (8, 5, 3, 0.6), (10, 6, 3, 0.55), (13, 7, 3.5, 0.5))),
@@ -60,7 +60,7 @@ TOWERS = {
         "about": "lightning that leaves what it hits crackling, at more targets as it grows",
         "allow": "",
         "effect": "type:lighting,offset:0x60",
-        "radius": (120, 130, 140, 150, 160),
+        "radius": (160, 170, 180, 190, 200),
         "targets": (1, 1, 2, 2, 3),
         "hit": tuple({"damage": d, "electroRate": e, "electroTime": 1.5} for d, e in
                      ((12, 4), (16, 6), (21, 8), (27, 10), (34, 13))),
