@@ -62,6 +62,17 @@ require_ffmpeg sound/build
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# shaped NAME COLOUR SEED SECONDS FILTER ENVELOPE VOICE: noise of the colour
+# and seed through the filter, shaped by the envelope, mixed with the voice
+# (both expressions of t), as NAME.
+shaped() {
+  ff -f lavfi -i "anoisesrc=color=$2:seed=$3:sample_rate=44100:duration=$4" \
+     -f lavfi -i "aevalsrc='$6':s=44100:d=$4" \
+     -f lavfi -i "aevalsrc='$7':s=44100:d=$4" \
+     -filter_complex "[0]$5[n];[n][1]amultiply[shaped];[shaped][2]amix=inputs=2:normalize=0" \
+     $(wav) "$tmp/$1.wav"
+}
+
 ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \
    -f lavfi -i "sine=frequency=55:sample_rate=44100:duration=1" \
    -filter_complex "[0]lowpass=f=500,tremolo=f=6:d=0.7,volume=1.6[treads];[1]volume=0.25[hum];[treads][hum]amix=inputs=2:normalize=0" \
@@ -74,11 +85,9 @@ brass="sin(2*PI*$note*t)+0.5*sin(4*PI*$note*t)+0.3*sin(6*PI*$note*t)+0.15*sin(8*
 ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(wav) "$tmp/wave_start.wav"
 
 knocks='exp(-35*t)+gte(t,0.2)*exp(-35*(t-0.2))+gte(t,0.4)*exp(-35*(t-0.4))'
-ff -f lavfi -i "anoisesrc=color=white:seed=31:sample_rate=44100:duration=0.7" \
-   -f lavfi -i "aevalsrc='0.7*($knocks)':s=44100:d=0.7" \
-   -f lavfi -i "aevalsrc='0.6*($knocks)*sin(2*PI*140*t)':s=44100:d=0.7" \
-   -filter_complex "[0]lowpass=f=2200,highpass=f=300[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/Building.wav"
+shaped Building white 31 0.7 "lowpass=f=2200,highpass=f=300" \
+       "0.7*($knocks)" \
+       "0.6*($knocks)*sin(2*PI*140*t)"
 
 scrape='sin(PI*min(1,t/0.35))*lt(t,0.35)+sin(PI*min(1,max(0,t-0.4)/0.35))*gte(t,0.4)*lt(t,0.75)'
 fall='gte(t,0.75)*0.5*exp(-6*(t-0.75))'
@@ -97,37 +106,27 @@ roll='lt(t,0.6)*(0.2+t)*(0.5+0.5*sin(2*PI*24*t))'
 chord='gte(t,0.6)*min(1,(t-0.6)*60)*exp(-2*(t-0.6))'
 horn=''
 for f in 261.63 329.63 392; do horn="$horn+sin(2*PI*$f*t)+0.4*sin(4*PI*$f*t)+0.2*sin(6*PI*$f*t)"; done
-ff -f lavfi -i "anoisesrc=color=white:seed=53:sample_rate=44100:duration=1.7" \
-   -f lavfi -i "aevalsrc='0.9*($roll)':s=44100:d=1.7" \
-   -f lavfi -i "aevalsrc='0.12*($chord)*(0$horn)':s=44100:d=1.7" \
-   -filter_complex "[0]highpass=f=1500[n];[n][1]amultiply[snare];[snare][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/game_start.wav"
+shaped game_start white 53 1.7 "highpass=f=1500" \
+       "0.9*($roll)" \
+       "0.12*($chord)*(0$horn)"
 
 # The tick: noise and the ping share one fast decay.
-ff -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=44100:duration=0.08" \
-   -f lavfi -i "aevalsrc='0.5*exp(-70*t)':s=44100:d=0.08" \
-   -f lavfi -i "aevalsrc='0.35*exp(-60*t)*sin(2*PI*1800*t)':s=44100:d=0.08" \
-   -filter_complex "[0]highpass=f=2500[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/Click_2.wav"
+shaped Click_2 white 61 0.08 "highpass=f=2500" \
+       "0.5*exp(-70*t)" \
+       "0.35*exp(-60*t)*sin(2*PI*1800*t)"
 
 cracks='exp(-60*t)+gte(t,0.1)*exp(-60*(t-0.1))+gte(t,0.2)*exp(-60*(t-0.2))'
-ff -f lavfi -i "anoisesrc=color=white:seed=67:sample_rate=44100:duration=0.4" \
-   -f lavfi -i "aevalsrc='0.9*($cracks)':s=44100:d=0.4" \
-   -f lavfi -i "aevalsrc='0.5*($cracks)*sin(2*PI*90*t)':s=44100:d=0.4" \
-   -filter_complex "[0]highpass=f=800[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/desant_shot.wav"
+shaped desant_shot white 67 0.4 "highpass=f=800" \
+       "0.9*($cracks)" \
+       "0.5*($cracks)*sin(2*PI*90*t)"
 
-ff -f lavfi -i "anoisesrc=color=pink:seed=71:sample_rate=44100:duration=0.7" \
-   -f lavfi -i "aevalsrc='0.5*lt(t,0.3)*sin(PI*t/0.3)':s=44100:d=0.7" \
-   -f lavfi -i "aevalsrc='0.8*gte(t,0.3)*exp(-12*(t-0.3))*sin(2*PI*60*(t-0.3))':s=44100:d=0.7" \
-   -filter_complex "[0]bandpass=f=1200:width_type=o:w=2,tremolo=f=30:d=0.5[n];[n][1]amultiply[rustle];[rustle][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/desant_landing.wav"
+shaped desant_landing pink 71 0.7 "bandpass=f=1200:width_type=o:w=2,tremolo=f=30:d=0.5" \
+       "0.5*lt(t,0.3)*sin(PI*t/0.3)" \
+       "0.8*gte(t,0.3)*exp(-12*(t-0.3))*sin(2*PI*60*(t-0.3))"
 
-ff -f lavfi -i "anoisesrc=color=brown:seed=73:sample_rate=44100:duration=1.2" \
-   -f lavfi -i "aevalsrc='1.2*min(1,t*200)*exp(-3.5*t)':s=44100:d=1.2" \
-   -f lavfi -i "aevalsrc='0.9*exp(-8*t)*sin(2*PI*40*t)':s=44100:d=1.2" \
-   -filter_complex "[0]lowpass=f=900[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/mine_blast.wav"
+shaped mine_blast brown 73 1.2 "lowpass=f=900" \
+       "1.2*min(1,t*200)*exp(-3.5*t)" \
+       "0.9*exp(-8*t)*sin(2*PI*40*t)"
 
 chime='sin(2*PI*(523.25+261.62*min(1,t/0.3))*t)+0.4*sin(4*PI*(523.25+261.62*min(1,t/0.3))*t)'
 ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(wav) "$tmp/heal.wav"
@@ -135,11 +134,9 @@ ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(w
 ff -f lavfi -i "aevalsrc='0.3*sin(PI*t/0.6)*(sin(2*PI*660*t)+sin(2*PI*667*t))':s=44100:d=0.6" \
    $(wav) "$tmp/shield.wav"
 # The button tick: the slot's tick lower and duller.
-ff -f lavfi -i "anoisesrc=color=pink:seed=67:sample_rate=44100:duration=0.06" \
-   -f lavfi -i "aevalsrc='0.45*exp(-90*t)':s=44100:d=0.06" \
-   -f lavfi -i "aevalsrc='0.35*exp(-70*t)*sin(2*PI*1100*t)':s=44100:d=0.06" \
-   -filter_complex "[0]bandpass=f=1600:width_type=o:w=1.5[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/Click.wav"
+shaped Click pink 67 0.06 "bandpass=f=1600:width_type=o:w=1.5" \
+       "0.45*exp(-90*t)" \
+       "0.35*exp(-70*t)*sin(2*PI*1100*t)"
 
 # horn NOTE START LENGTH: a brass note from four harmonics with 1/60 s ramps.
 horn() {
@@ -185,32 +182,24 @@ ff -f lavfi -i "aevalsrc='0.25*(0$(buzz 164.81 0)$(buzz 123.47 0.13))':s=44100:d
 # The towers' shots, one sound of its own per kind, played at every shot.
 # The minigun's: one sharp crack of a round with a 120 Hz kick and a
 # metallic 2.4 kHz ring, short enough for its bursts.
-ff -f lavfi -i "anoisesrc=color=white:seed=101:sample_rate=44100:duration=0.15" \
-   -f lavfi -i "aevalsrc='0.9*exp(-45*t)':s=44100:d=0.15" \
-   -f lavfi -i "aevalsrc='0.6*exp(-35*t)*sin(2*PI*120*t)+0.12*exp(-30*t)*sin(2*PI*2400*t)':s=44100:d=0.15" \
-   -filter_complex "[0]highpass=f=1200[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/minigun_shot.wav"
+shaped minigun_shot white 101 0.15 "highpass=f=1200" \
+       "0.9*exp(-45*t)" \
+       "0.6*exp(-35*t)*sin(2*PI*120*t)+0.12*exp(-30*t)*sin(2*PI*2400*t)"
 # The cannon's: a deep boom, a 50 Hz punch under brown noise, rolling away.
-ff -f lavfi -i "anoisesrc=color=brown:seed=103:sample_rate=44100:duration=0.9" \
-   -f lavfi -i "aevalsrc='min(1,t*300)*exp(-5*t)':s=44100:d=0.9" \
-   -f lavfi -i "aevalsrc='0.9*min(1,t*300)*exp(-9*t)*sin(2*PI*(50*t-8*t*t))':s=44100:d=0.9" \
-   -filter_complex "[0]lowpass=f=700[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/cannon_shot.wav"
+shaped cannon_shot brown 103 0.9 "lowpass=f=700" \
+       "min(1,t*300)*exp(-5*t)" \
+       "0.9*min(1,t*300)*exp(-9*t)*sin(2*PI*(50*t-8*t*t))"
 # The frost tower's: a hiss of cold air swelling and gone in half a second,
 # with two glassy tones (E7, B7) ringing over it.
-ff -f lavfi -i "anoisesrc=color=white:seed=107:sample_rate=44100:duration=0.5" \
-   -f lavfi -i "aevalsrc='sin(PI*min(1,t/0.5))*exp(-2*t)':s=44100:d=0.5" \
-   -f lavfi -i "aevalsrc='0.12*min(1,t*100)*exp(-7*t)*(sin(2*PI*2637*t)+0.7*sin(2*PI*3951*t))':s=44100:d=0.5" \
-   -filter_complex "[0]highpass=f=3000[n];[n][1]amultiply[hiss];[hiss][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/frost_shot.wav"
+shaped frost_shot white 107 0.5 "highpass=f=3000" \
+       "sin(PI*min(1,t/0.5))*exp(-2*t)" \
+       "0.12*min(1,t*100)*exp(-7*t)*(sin(2*PI*2637*t)+0.7*sin(2*PI*3951*t))"
 # The tesla coil's: a buzzing 110 Hz arc from odd harmonics under noise
 # crackling 45 times a second, snapping off after 0.4 s.
 arc='sin(2*PI*110*t)+0.33*sin(6*PI*110*t)+0.2*sin(10*PI*110*t)+0.14*sin(14*PI*110*t)'
-ff -f lavfi -i "anoisesrc=color=white:seed=109:sample_rate=44100:duration=0.4" \
-   -f lavfi -i "aevalsrc='min(1,t*200)*max(0,min(1,(0.4-t)*60))*(0.5+0.5*sin(2*PI*45*t))':s=44100:d=0.4" \
-   -f lavfi -i "aevalsrc='0.3*min(1,t*200)*max(0,min(1,(0.4-t)*60))*($arc)':s=44100:d=0.4" \
-   -filter_complex "[0]bandpass=f=3500:width_type=o:w=2[n];[n][1]amultiply[crackle];[crackle][2]amix=inputs=2:normalize=0" \
-   $(wav) "$tmp/tesla_shot.wav"
+shaped tesla_shot white 109 0.4 "bandpass=f=3500:width_type=o:w=2" \
+       "min(1,t*200)*max(0,min(1,(0.4-t)*60))*(0.5+0.5*sin(2*PI*45*t))" \
+       "0.3*min(1,t*200)*max(0,min(1,(0.4-t)*60))*($arc)"
 
 for sound in "$tmp"/*.wav; do
   level effect "$sound" "$out/$(basename "$sound" .wav).m4a"
