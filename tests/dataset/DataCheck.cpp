@@ -391,7 +391,8 @@ std::map<std::string, std::set<std::string>> DataCheck::creepsInWaves() const {
 void DataCheck::rules() {
     static const std::regex kSaveKey("[a-z][a-z0-9_]*");
     // Units: the state machines the code drives.
-    std::set<std::string> creepKinds, towerKinds, towerSounds;
+    std::set<std::string> creepKinds, towerKinds;
+    std::map<std::string, std::set<std::string>> shotSounds;  // by tower
     for (const std::string& file : files("ini/units", ".xml")) {
         pugi::xml_document document;
         if (!document.load_file((_root / file).c_str())) continue;
@@ -423,22 +424,18 @@ void DataCheck::rules() {
                 if (std::string(event.attribute("name").as_string()) == "on_shoot")
                     sound = event.child("playsound").attribute("sound").as_string();
             if (sound.empty()) note(file, "the tower's shot makes no sound");
-            towerSounds.insert(name + " " + sound);
+            shotSounds[name].insert(sound);
         }
     }
-    std::map<std::string, std::string> soundOfTower;
-    for (const std::string& pair : towerSounds) {
-        const auto space = pair.find(' ');
-        const std::string tower = pair.substr(0, space), sound = pair.substr(space + 1);
-        if (soundOfTower.count(tower) != 0)
-            note("ini/units/" + tower + "1.xml", "the levels of " + tower + " sound different shots");
-        soundOfTower[tower] = sound;
-    }
+    // One shot sound a kind, its own.
     std::map<std::string, std::string> towerOfSound;
-    for (const auto& [tower, sound] : soundOfTower)
+    for (const auto& [tower, sounds] : shotSounds) {
+        const std::string file = "ini/units/" + tower + "1.xml";
+        if (sounds.size() > 1) note(file, "the levels of " + tower + " sound different shots");
+        const std::string& sound = *sounds.begin();
         if (!sound.empty() && !towerOfSound.emplace(sound, tower).second)
-            note("ini/units/" + tower + "1.xml",
-                 tower + " shares its shot sound with " + towerOfSound[sound]);
+            note(file, tower + " shares its shot sound with " + towerOfSound[sound]);
+    }
 
     // Waves send creeps that exist; every creep walks in one.
     const auto waves = creepsInWaves();
@@ -499,8 +496,12 @@ void DataCheck::rules() {
         lists.insert(list.attribute("name").as_string());
     std::set<std::string> needed(creepKinds);
     needed.insert("game");
-    for (const pugi::xml_node& hero : heroLevels.document_element().child("heroesparams").children("hero"))
-        needed.insert(hero.attribute("name").as_string());
+    for (const pugi::xml_node& hero : heroLevels.document_element().child("heroesparams").children("hero")) {
+        const std::string name = hero.attribute("name").as_string();
+        if (!std::regex_match(name, kSaveKey))
+            note("ini/herolevels.xml", "the hero name \"" + name + "\" is no save key");
+        needed.insert(name);
+    }
     for (const std::string& file : files("ini/units", ".xml")) {
         const std::string stem = fs::path(file).stem().string();
         if (towerKinds.count(stem.substr(0, stem.find_last_not_of("0123456789") + 1)) != 0)

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
-#include <vector>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/WaveGenerator.h"
