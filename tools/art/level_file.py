@@ -4,7 +4,8 @@ description, the one `maps.py` paints the level's picture from, so creeps
 walk where the roads are drawn.
 
     tools/art/level_file.py 1           # levels/level1.json -> assets/ini/maps/map0.xml
-    tools/art/level_file.py --check 1   # fails when the file is not what it would write
+    tools/art/level_file.py             # every described level
+    tools/art/level_file.py --check     # fails when a file is not what it would write
 
 Level N's description is `levels/levelN.json` and its file `ini/maps/map<N-1>.xml`
 (the game counts levels from 0, pictures from 1). Only the file's "routes"
@@ -152,7 +153,7 @@ def level_file(number, text):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("levels", type=int, nargs="+", help="level numbers, from 1")
+    ap.add_argument("levels", type=int, nargs="*", help="level numbers, from 1 (default: every described level)")
     ap.add_argument("--check", action="store_true", help="change nothing; fail on a file out of date")
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
     args = ap.parse_args()
@@ -164,7 +165,7 @@ def main():
         ap.error("no level %s is described; the levels are %s"
                  % (", ".join(map(str, unknown)), ", ".join(map(str, described))))
     stale = []
-    for number in args.levels:
+    for number in args.levels or described:
         path = os.path.join(args.assets, "ini", "maps", "map%d.xml" % (number - 1))
         with open(path) as f:
             old = f.read()

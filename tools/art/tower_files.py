@@ -7,9 +7,10 @@ so each file names exactly the frames its sheet holds.
 
 Each file stands alone (no template): the tower's figures at that level, its
 firing cycle, the base sprite and the turret that turns to its target and
-flashes at each shot in the facing it fires in. The first level's file also
-gives the tower's maximum level. Prices are in ini/towers.xml. Needs only
-Python's standard library.
+flashes at each shot in the facing it fires in, sounding the kind's own shot
+("##sound_<tower>_shot##"). The first level's file also gives the tower's
+maximum level. Prices are in ini/towers.xml. Needs only Python's standard
+library.
 """
 
 import argparse
@@ -30,7 +31,7 @@ TOWERS = {
         "about": "rapid bursts at anything in reach, flyers too",
         "allow": "",
         "effect": "type:bullet",
-        "radius": (110, 120, 130, 140, 150),
+        "radius": (150, 160, 170, 180, 190),
         "targets": (1, 1, 1, 1, 1),
         "hit": ({"damage": 8}, {"damage": 11}, {"damage": 15}, {"damage": 20}, {"damage": 26}),
         "volley": ((3, 0.2, 0.6), (3, 0.2, 0.55), (4, 0.15, 0.5), (4, 0.15, 0.45), (5, 0.12, 0.4)),
@@ -39,7 +40,7 @@ TOWERS = {
         "about": "slow, heavy shells that set what they hit on fire; they cannot reach flyers",
         "allow": "earth,sea",
         "effect": "type:fire",
-        "radius": (150, 165, 180, 195, 210),
+        "radius": (190, 205, 220, 235, 250),
         "targets": (1, 1, 1, 1, 1),
         "hit": tuple({"damage": d, "fireRate": f, "fireTime": 2} for d, f in
                      ((40, 5), (55, 7), (75, 10), (100, 13), (130, 17))),
@@ -49,7 +50,7 @@ TOWERS = {
         "about": "freezes what it hits and slows it down; it cannot reach flyers",
         "allow": "earth,sea",
         "effect": "type:freezing",
-        "radius": (100, 110, 120, 130, 140),
+        "radius": (140, 150, 160, 170, 180),
         "targets": (1, 1, 1, 1, 1),
         "hit": tuple({"damage": d, "iceRate": r, "iceTime": t, "velocityRate": v, "velocityTime": 2} for d, r, t, v in
                      ((4, 3, 2, 0.7), (6, 4, 2.5, 0.65), (8, 5, 3, 0.6), (10, 6, 3, 0.55), (13, 7, 3.5, 0.5))),
@@ -59,7 +60,7 @@ TOWERS = {
         "about": "lightning that leaves what it hits crackling, at more targets as it grows",
         "allow": "",
         "effect": "type:lighting,offset:0x60",
-        "radius": (120, 130, 140, 150, 160),
+        "radius": (160, 170, 180, 190, 200),
         "targets": (1, 1, 2, 2, 3),
         "hit": tuple({"damage": d, "electroRate": e, "electroTime": 1.5} for d, e in
                      ((12, 4), (16, 6), (21, 8), (27, 10), (34, 13))),
@@ -109,7 +110,7 @@ def level_file(tower, level):
     about = ('Tower "%s", level %d of %d: %s. Reach, the effect of one hit and the firing cycle '
              '(charge_volume shots "delay" apart, then "duration" to recharge). It cocks when it sees a '
              'target and relaxes when it has none left. The base stands still; the turret turns to its '
-             'target and flashes at each shot in the facing it fires in. Frames come from the "%s" atlas '
+             'target and flashes at each shot in the facing it fires in, sounding its shot. Frames come from the "%s" atlas '
              '(images/towers/%s). Written by tools/art/tower_files.py.'
              % (tower, level, catalogue.TOWER_LEVELS, figures["about"], tower, tower))
     comment = textwrap.wrap(about, 72, initial_indent="<!-- ", subsequent_indent="     ")
@@ -145,6 +146,10 @@ def level_file(tower, level):
                 '            <stopallaction target="turret"/>',
                 '            <setproperty target="turret" property="image" value="%s"/>' % frame(tower, unit, "idle", facing),
                 '        </event>']
+    # Every shot sounds, in every facing; each kind has its own sound.
+    out += ['        <event name="on_shoot">',
+            '            <playsound sound="##sound_%s_shot##"/>' % tower,
+            '        </event>']
     for facing in catalogue.EIGHT:
         out += ['        <event name="on_shoot_byangle%d">' % facing,
                 '            <runaction action="fire%d" target="turret"/>' % facing,

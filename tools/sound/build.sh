@@ -74,41 +74,61 @@
 #   award_coins.m4a a reward paid: a shower of eight coins landing over half a
 #                   second, each brighter than a sold tower's, under a soft
 #                   shimmer
+#   minigun_shot.m4a  one round of the minigun: a sharp crack, a kick and a
+#                   metallic ring, gone in 0.15 s
+#   cannon_shot.m4a a cannon shell fired: a deep boom rolling away
+#   frost_shot.m4a  a frost shot: a hiss of cold air under glassy tones
+#   tesla_shot.m4a  a tesla arc: a buzzing, crackling zap snapping off
+#
+# Every effect is levelled to one loudness (`level` in ffmpeg.sh), the music's
+# above it.
 set -euo pipefail
 out=${1:-$(dirname "$0")/../../assets/audio/sound}
 mkdir -p "$out"
 
 source "$(dirname "$0")/ffmpeg.sh"
 require_ffmpeg sound/build
+# Each sound is synthesised into a WAV here, then levelled into $out.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# shaped NAME COLOUR SEED SECONDS FILTER ENVELOPE VOICE: noise of the colour
+# and seed through the filter, shaped by the envelope, mixed with the voice
+# (both expressions of t), as NAME.
+shaped() {
+  ff -f lavfi -i "anoisesrc=color=$2:seed=$3:sample_rate=44100:duration=$4" \
+     -f lavfi -i "aevalsrc='$6':s=44100:d=$4" \
+     -f lavfi -i "aevalsrc='$7':s=44100:d=$4" \
+     -filter_complex "[0]$5[n];[n][1]amultiply[shaped];[shaped][2]amix=inputs=2:normalize=0" \
+     $(wav) "$tmp/$1.wav"
+}
 
 ff -f lavfi -i "anoisesrc=color=brown:seed=20:sample_rate=44100:duration=1" \
    -f lavfi -i "sine=frequency=55:sample_rate=44100:duration=1" \
    -filter_complex "[0]lowpass=f=500,tremolo=f=6:d=0.7,volume=1.6[treads];[1]volume=0.25[hum];[treads][hum]amix=inputs=2:normalize=0" \
-   $(aac) "$out/creep_move.m4a"
+   $(wav) "$tmp/creep_move.wav"
 
 # 1/60 s ramps at each note's ends keep the change of note from clicking.
 note='if(lt(t,0.2),392,523.25)'
 envelope='if(lt(t,0.2),min(1,t*60)*max(0,min(1,(0.19-t)*60)),min(1,(t-0.2)*60)*exp(-2.2*(t-0.2)))'
 brass="sin(2*PI*$note*t)+0.5*sin(4*PI*$note*t)+0.3*sin(6*PI*$note*t)+0.15*sin(8*PI*$note*t)"
-ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(aac) "$out/wave_start.m4a"
+ff -f lavfi -i "aevalsrc='0.3*($envelope)*($brass)':s=44100:d=1.1" $(wav) "$tmp/wave_start.wav"
 
 knocks='exp(-35*t)+gte(t,0.2)*exp(-35*(t-0.2))+gte(t,0.4)*exp(-35*(t-0.4))'
-ff -f lavfi -i "anoisesrc=color=white:seed=31:sample_rate=44100:duration=0.7" \
-   -f lavfi -i "aevalsrc='0.7*($knocks)':s=44100:d=0.7" \
-   -f lavfi -i "aevalsrc='0.6*($knocks)*sin(2*PI*140*t)':s=44100:d=0.7" \
-   -filter_complex "[0]lowpass=f=2200,highpass=f=300[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/Building.m4a"
+shaped Building white 31 0.7 "lowpass=f=2200,highpass=f=300" \
+       "0.7*($knocks)" \
+       "0.6*($knocks)*sin(2*PI*140*t)"
 
 scrape='sin(PI*min(1,t/0.35))*lt(t,0.35)+sin(PI*min(1,max(0,t-0.4)/0.35))*gte(t,0.4)*lt(t,0.75)'
 fall='gte(t,0.75)*0.5*exp(-6*(t-0.75))'
 ff -f lavfi -i "anoisesrc=color=white:seed=47:sample_rate=44100:duration=1.1" \
    -f lavfi -i "aevalsrc='0.8*($scrape)+$fall':s=44100:d=1.1" \
    -filter_complex "[0]bandpass=f=900:width_type=o:w=2,tremolo=f=40:d=0.6[n];[n][1]amultiply" \
-   $(aac) "$out/Clearing.m4a"
+   $(wav) "$tmp/Clearing.wav"
 
 tone='0.35*exp(-3*t)*sin(2*PI*(220*t+55*(1-exp(-4*t))))'
 ff -f lavfi -i "aevalsrc='$tone+0.6*exp(-25*t)*sin(2*PI*70*t)':s=44100:d=0.6" \
-   $(aac) "$out/player_damage.m4a"
+   $(wav) "$tmp/player_damage.wav"
 
 # The roll: noise gated 24 times a second, louder as it goes; the chord
 # starts as the roll ends, each note brass from three harmonics.
@@ -116,49 +136,37 @@ roll='lt(t,0.6)*(0.2+t)*(0.5+0.5*sin(2*PI*24*t))'
 chord='gte(t,0.6)*min(1,(t-0.6)*60)*exp(-2*(t-0.6))'
 horn=''
 for f in 261.63 329.63 392; do horn="$horn+sin(2*PI*$f*t)+0.4*sin(4*PI*$f*t)+0.2*sin(6*PI*$f*t)"; done
-ff -f lavfi -i "anoisesrc=color=white:seed=53:sample_rate=44100:duration=1.7" \
-   -f lavfi -i "aevalsrc='0.9*($roll)':s=44100:d=1.7" \
-   -f lavfi -i "aevalsrc='0.12*($chord)*(0$horn)':s=44100:d=1.7" \
-   -filter_complex "[0]highpass=f=1500[n];[n][1]amultiply[snare];[snare][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/game_start.m4a"
+shaped game_start white 53 1.7 "highpass=f=1500" \
+       "0.9*($roll)" \
+       "0.12*($chord)*(0$horn)"
 
 # The tick: noise and the ping share one fast decay.
-ff -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=44100:duration=0.08" \
-   -f lavfi -i "aevalsrc='0.5*exp(-70*t)':s=44100:d=0.08" \
-   -f lavfi -i "aevalsrc='0.35*exp(-60*t)*sin(2*PI*1800*t)':s=44100:d=0.08" \
-   -filter_complex "[0]highpass=f=2500[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/Click_2.m4a"
+shaped Click_2 white 61 0.08 "highpass=f=2500" \
+       "0.5*exp(-70*t)" \
+       "0.35*exp(-60*t)*sin(2*PI*1800*t)"
 
 cracks='exp(-60*t)+gte(t,0.1)*exp(-60*(t-0.1))+gte(t,0.2)*exp(-60*(t-0.2))'
-ff -f lavfi -i "anoisesrc=color=white:seed=67:sample_rate=44100:duration=0.4" \
-   -f lavfi -i "aevalsrc='0.9*($cracks)':s=44100:d=0.4" \
-   -f lavfi -i "aevalsrc='0.5*($cracks)*sin(2*PI*90*t)':s=44100:d=0.4" \
-   -filter_complex "[0]highpass=f=800[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/desant_shot.m4a"
+shaped desant_shot white 67 0.4 "highpass=f=800" \
+       "0.9*($cracks)" \
+       "0.5*($cracks)*sin(2*PI*90*t)"
 
-ff -f lavfi -i "anoisesrc=color=pink:seed=71:sample_rate=44100:duration=0.7" \
-   -f lavfi -i "aevalsrc='0.5*lt(t,0.3)*sin(PI*t/0.3)':s=44100:d=0.7" \
-   -f lavfi -i "aevalsrc='0.8*gte(t,0.3)*exp(-12*(t-0.3))*sin(2*PI*60*(t-0.3))':s=44100:d=0.7" \
-   -filter_complex "[0]bandpass=f=1200:width_type=o:w=2,tremolo=f=30:d=0.5[n];[n][1]amultiply[rustle];[rustle][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/desant_landing.m4a"
+shaped desant_landing pink 71 0.7 "bandpass=f=1200:width_type=o:w=2,tremolo=f=30:d=0.5" \
+       "0.5*lt(t,0.3)*sin(PI*t/0.3)" \
+       "0.8*gte(t,0.3)*exp(-12*(t-0.3))*sin(2*PI*60*(t-0.3))"
 
-ff -f lavfi -i "anoisesrc=color=brown:seed=73:sample_rate=44100:duration=1.2" \
-   -f lavfi -i "aevalsrc='1.2*min(1,t*200)*exp(-3.5*t)':s=44100:d=1.2" \
-   -f lavfi -i "aevalsrc='0.9*exp(-8*t)*sin(2*PI*40*t)':s=44100:d=1.2" \
-   -filter_complex "[0]lowpass=f=900[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/mine_blast.m4a"
+shaped mine_blast brown 73 1.2 "lowpass=f=900" \
+       "1.2*min(1,t*200)*exp(-3.5*t)" \
+       "0.9*exp(-8*t)*sin(2*PI*40*t)"
 
 chime='sin(2*PI*(523.25+261.62*min(1,t/0.3))*t)+0.4*sin(4*PI*(523.25+261.62*min(1,t/0.3))*t)'
-ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(aac) "$out/heal.m4a"
+ff -f lavfi -i "aevalsrc='0.3*min(1,t*60)*exp(-4*t)*($chime)':s=44100:d=0.7" $(wav) "$tmp/heal.wav"
 
 ff -f lavfi -i "aevalsrc='0.3*sin(PI*t/0.6)*(sin(2*PI*660*t)+sin(2*PI*667*t))':s=44100:d=0.6" \
-   $(aac) "$out/shield.m4a"
+   $(wav) "$tmp/shield.wav"
 # The button tick: the slot's tick lower and duller.
-ff -f lavfi -i "anoisesrc=color=pink:seed=67:sample_rate=44100:duration=0.06" \
-   -f lavfi -i "aevalsrc='0.45*exp(-90*t)':s=44100:d=0.06" \
-   -f lavfi -i "aevalsrc='0.35*exp(-70*t)*sin(2*PI*1100*t)':s=44100:d=0.06" \
-   -filter_complex "[0]bandpass=f=1600:width_type=o:w=1.5[n];[n][1]amultiply[tick];[tick][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/Click.m4a"
+shaped Click pink 67 0.06 "bandpass=f=1600:width_type=o:w=1.5" \
+       "0.45*exp(-90*t)" \
+       "0.35*exp(-70*t)*sin(2*PI*1100*t)"
 
 # horn NOTE START LENGTH: a brass note from four harmonics with 1/60 s ramps.
 horn() {
@@ -166,33 +174,33 @@ horn() {
   echo "+($env)*(sin(2*PI*$1*t)+0.5*sin(4*PI*$1*t)+0.3*sin(6*PI*$1*t)+0.15*sin(8*PI*$1*t))"
 }
 ff -f lavfi -i "aevalsrc='0.25*(0$(horn 659.25 0 0.12)$(horn 880 0.14 0.12))':s=44100:d=0.3" \
-   $(aac) "$out/wave_icon.m4a"
+   $(wav) "$tmp/wave_icon.wav"
 
 held='gte(t,0.45)*min(1,(t-0.45)*60)*exp(-2.5*(t-0.45))'
 c6="sin(2*PI*1046.5*t)+0.5*sin(4*PI*1046.5*t)+0.3*sin(6*PI*1046.5*t)"
 ff -f lavfi -i "aevalsrc='0.22*(0$(horn 523.25 0 0.14)$(horn 659.25 0.15 0.14)$(horn 783.99 0.3 0.14)+($held)*($c6))':s=44100:d=1.6" \
-   $(aac) "$out/game_win.m4a"
+   $(wav) "$tmp/game_win.wav"
 
 # The last note glides from C4 down to B3 as it fades.
 sag='gte(t,0.7)*min(1,(t-0.7)*60)*exp(-2*(t-0.7))'
 c4="sin(2*PI*(261.63*t-7.7*(t-0.7)*(t-0.7)))"
 ff -f lavfi -i "aevalsrc='0.25*(0$(horn 392 0 0.3)$(horn 311.13 0.35 0.3)+($sag)*($c4+0.4*sin(2*PI*523.25*t)))':s=44100:d=2" \
-   $(aac) "$out/game_fail.m4a"
+   $(wav) "$tmp/game_fail.wav"
 
 # Each bell: a tone with a quieter octave, from its start on.
 bell='exp(-6*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.3*sin(4*PI*F*(t-T)))'
 first=${bell//T/0}; first=${first//F/659.25}
 second=${bell//T/0.1}; second=${second//F/493.88}
-ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(aac) "$out/game_pause_on.m4a"
+ff -f lavfi -i "aevalsrc='0.25*($first)+0.25*($second)':s=44100:d=0.7" $(wav) "$tmp/game_pause_on.wav"
 
 ff -f lavfi -i "anoisesrc=color=pink:seed=79:sample_rate=44100:duration=0.7" \
    -f lavfi -i "aevalsrc='0.5*sin(PI*min(1,t/0.5))*(sin(2*PI*80*t)+sin(2*PI*86*t))':s=44100:d=0.7" \
    -f lavfi -i "aevalsrc='0.4*sin(PI*min(1,t/0.5))':s=44100:d=0.7" \
    -filter_complex "[0]lowpass=f=600[n];[n][2]amultiply[rough];[rough][1]amix=inputs=2:normalize=0" \
-   $(aac) "$out/rage.m4a"
+   $(wav) "$tmp/rage.wav"
 
 ff -f lavfi -i "aevalsrc='0.35*exp(-14*t)*sin(2*PI*(1600*t-4333*t*t))*lt(t,0.15)+0.1*exp(-20*t)*sin(2*PI*120*t)':s=44100:d=0.25" \
-   $(aac) "$out/bot_shot.m4a"
+   $(wav) "$tmp/bot_shot.wav"
 
 whine='0'
 for i in 0 1 2; do
@@ -200,36 +208,34 @@ for i in 0 1 2; do
   whine="$whine+between(t,0.2*$i,0.2*$i+0.2)*sin(PI*(t-0.2*$i)/0.2)*sin(2*PI*$f*t)"
 done
 ff -f lavfi -i "aevalsrc='0.2*($whine)+0.6*gte(t,0.6)*exp(-30*(t-0.6))*sin(2*PI*180*t)':s=44100:d=0.8" \
-   $(aac) "$out/bot_unfold.m4a"
+   $(wav) "$tmp/bot_unfold.wav"
 
 ff -f lavfi -i "aevalsrc='0.25*sin(PI*t/0.8)*sin(2*PI*(850*t-150*0.4/PI*cos(2*PI*t/0.4)))':s=44100:d=0.8" \
-   $(aac) "$out/flyer_siren.m4a"
+   $(wav) "$tmp/flyer_siren.wav"
 
-ff -f lavfi -i "anoisesrc=color=white:seed=83:sample_rate=44100:duration=0.5" \
-   -f lavfi -i "aevalsrc='0.6*lt(t,0.12)*sin(PI*t/0.12)':s=44100:d=0.5" \
-   -f lavfi -i "aevalsrc='gte(t,0.12)*exp(-9*(t-0.12))*(0.35*sin(2*PI*1200*t)+0.15*sin(2*PI*2900*t))':s=44100:d=0.5" \
-   -filter_complex "[0]bandpass=f=3000:width_type=o:w=2[n];[n][1]amultiply[swish];[swish][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/hero_strike.m4a"
+shaped hero_strike white 83 0.5 "bandpass=f=3000:width_type=o:w=2" \
+       "0.6*lt(t,0.12)*sin(PI*t/0.12)" \
+       "gte(t,0.12)*exp(-9*(t-0.12))*(0.35*sin(2*PI*1200*t)+0.15*sin(2*PI*2900*t))"
 
 sag='sin(2*PI*(220*t-18*t*t))'
 ff -f lavfi -i "aevalsrc='0.7*exp(-20*t)*sin(2*PI*55*t)+0.25*min(1,t*60)*exp(-2*t)*($sag+0.4*sin(4*PI*(220*t-18*t*t)))':s=44100:d=1.1" \
-   $(aac) "$out/hero_death.m4a"
+   $(wav) "$tmp/hero_death.wav"
 
 ff -f lavfi -i "aevalsrc='0.2*(0$(horn 523.25 0 0.15)$(horn 659.25 0.15 0.15)$(horn 783.99 0.3 0.15)$(horn 1046.5 0.45 0.3))+0.05*gte(t,0.45)*sin(2*PI*2093*t)*sin(2*PI*7*t)':s=44100:d=0.8" \
-   $(aac) "$out/hero_revive.m4a"
+   $(wav) "$tmp/hero_revive.wav"
 
 ff -f lavfi -i "anoisesrc=color=white:seed=89:sample_rate=44100:duration=0.9" \
    -f lavfi -i "aevalsrc='exp(-50*t)+0.25*exp(-6*t)':s=44100:d=0.9" \
    -f lavfi -i "aevalsrc='0.8*exp(-25*t)*sin(2*PI*70*t)':s=44100:d=0.9" \
    -filter_complex "[0]highpass=f=500[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0,aecho=0.6:0.4:120:0.3" \
-   $(aac) "$out/sniper_shot.m4a"
+   $(wav) "$tmp/sniper_shot.wav"
 # Each coin: a ping of two inharmonic partials that rings for a moment.
 coin='exp(-30*(t-T))*gte(t,T)*(sin(2*PI*F*(t-T))+0.6*sin(2*PI*F*2.76*(t-T)))'
 coins=''
 for hit in 0:2637 0.07:3136 0.14:2794 0.21:3520; do
   c=${coin//T/${hit%%:*}}; coins="$coins+0.16*(${c//F/${hit##*:}})"
 done
-ff -f lavfi -i "aevalsrc='0$coins':s=44100:d=0.5" $(aac) "$out/game_tower_selling.m4a"
+ff -f lavfi -i "aevalsrc='0$coins':s=44100:d=0.5" $(wav) "$tmp/game_tower_selling.wav"
 
 # Each note: a buzzy tone from odd harmonics with 1/60 s ramps.
 buzz() {
@@ -237,50 +243,66 @@ buzz() {
   echo "+($env)*(sin(2*PI*$1*t)+0.33*sin(6*PI*$1*t)+0.2*sin(10*PI*$1*t))"
 }
 ff -f lavfi -i "aevalsrc='0.25*(0$(buzz 164.81 0)$(buzz 123.47 0.13))':s=44100:d=0.3" \
-   $(aac) "$out/game_tower_upgrade_cancel.m4a"
-
+   $(wav) "$tmp/game_tower_upgrade_cancel.wav"
 
 # The drone's pitch falls smoothly past the listener: 96 Hz times 1.08 before
 # 1.2 s, times 0.92 after, with a quick sweep between.
 pitch='96*(1+0.08*tanh((1.2-t)*4))'
 drone="sin(2*PI*$pitch*t)+0.5*sin(4*PI*$pitch*t)+0.25*sin(6*PI*$pitch*t)"
 swell='exp(-1.6*(t-1.2)*(t-1.2))*min(1,t*20)*min(1,(3-t)*20)'
-ff -f lavfi -i "anoisesrc=color=brown:seed=79:sample_rate=44100:duration=3" \
-   -f lavfi -i "aevalsrc='0.6*($swell)':s=44100:d=3" \
-   -f lavfi -i "aevalsrc='0.18*($swell)*($drone)':s=44100:d=3" \
-   -filter_complex "[0]lowpass=f=400[n];[n][1]amultiply[rumble];[rumble][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/airplane.m4a"
+shaped airplane brown 79 3 "lowpass=f=400" \
+       "0.6*($swell)" \
+       "0.18*($swell)*($drone)"
 
-ff -f lavfi -i "anoisesrc=color=brown:seed=83:sample_rate=44100:duration=1.5" \
-   -f lavfi -i "aevalsrc='0.9*min(1,t*200)*exp(-2.6*t)':s=44100:d=1.5" \
-   -f lavfi -i "aevalsrc='0.7*exp(-5*t)*sin(2*PI*32*t)':s=44100:d=1.5" \
-   -filter_complex "[0]lowpass=f=700[n];[n][1]amultiply[boom];[boom][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/bomb_blast.m4a"
+shaped bomb_blast brown 83 1.5 "lowpass=f=700" \
+       "0.9*min(1,t*200)*exp(-2.6*t)" \
+       "0.7*exp(-5*t)*sin(2*PI*32*t)"
 
 pops='gte(t,0.12)*exp(-50*(t-0.12))+gte(t,0.22)*exp(-50*(t-0.22))'
-ff -f lavfi -i "anoisesrc=color=white:seed=89:sample_rate=44100:duration=0.45" \
-   -f lavfi -i "aevalsrc='0.7*exp(-45*t)+0.6*($pops)':s=44100:d=0.45" \
-   -f lavfi -i "aevalsrc='0.35*exp(-18*t)*sin(2*PI*330*t)+0.3*($pops)*sin(2*PI*180*t)':s=44100:d=0.45" \
-   -filter_complex "[0]bandpass=f=2000:width_type=o:w=2[n];[n][1]amultiply[crack];[crack][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/creep_split.m4a"
+shaped creep_split white 89 0.45 "bandpass=f=2000:width_type=o:w=2" \
+       "0.7*exp(-45*t)+0.6*($pops)" \
+       "0.35*exp(-18*t)*sin(2*PI*330*t)+0.3*($pops)*sin(2*PI*180*t)"
 clicks='exp(-80*t)+gte(t,0.08)*exp(-80*(t-0.08))+gte(t,0.16)*exp(-80*(t-0.16))'
 arp=''
 for hit in 0.28:523.25 0.36:659.25 0.44:783.99 0.52:1046.5; do
   c=${bell//T/${hit%%:*}}; arp="$arp+0.18*(${c//F/${hit##*:}})"
 done
-ff -f lavfi -i "anoisesrc=color=white:seed=79:sample_rate=44100:duration=1.2" \
-   -f lavfi -i "aevalsrc='0.7*($clicks)':s=44100:d=1.2" \
-   -f lavfi -i "aevalsrc='0$arp':s=44100:d=1.2" \
-   -filter_complex "[0]bandpass=f=3000:width_type=o:w=1.5[n];[n][1]amultiply[ratchet];[ratchet][2]amix=inputs=2:normalize=0" \
-   $(aac) "$out/Upgrade_01.m4a"
+shaped Upgrade_01 white 79 1.2 "bandpass=f=3000:width_type=o:w=1.5" \
+       "0.7*($clicks)" \
+       "0$arp"
 
 shower=''
 for hit in 0:3136 0.06:3520 0.11:2960 0.17:3729 0.24:3322 0.3:3951 0.37:3136 0.45:4186; do
   c=${coin//T/${hit%%:*}}; shower="$shower+0.13*(${c//F/${hit##*:}})"
 done
 ff -f lavfi -i "aevalsrc='0$shower+0.05*sin(PI*min(1,t/0.9))*sin(2*PI*5274*t)*(0.5+0.5*sin(2*PI*11*t))':s=44100:d=0.9" \
-   $(aac) "$out/award_coins.m4a"
+   $(wav) "$tmp/award_coins.wav"
 # The bonus box's, its strikes' and the item shop's sounds.
-"$(dirname "$0")/bonus.sh" "$out"
+source "$(dirname "$0")/bonus.sh"
 
+# The towers' shots, one sound of its own per kind, played at every shot.
+# The minigun's: one sharp crack of a round with a 120 Hz kick and a
+# metallic 2.4 kHz ring, short enough for its bursts.
+shaped minigun_shot white 101 0.15 "highpass=f=1200" \
+       "0.9*exp(-45*t)" \
+       "0.6*exp(-35*t)*sin(2*PI*120*t)+0.12*exp(-30*t)*sin(2*PI*2400*t)"
+# The cannon's: a deep boom, a 50 Hz punch under brown noise, rolling away.
+shaped cannon_shot brown 103 0.9 "lowpass=f=700" \
+       "min(1,t*300)*exp(-5*t)" \
+       "0.9*min(1,t*300)*exp(-9*t)*sin(2*PI*(50*t-8*t*t))"
+# The frost tower's: a hiss of cold air swelling and gone in half a second,
+# with two glassy tones (E7, B7) ringing over it.
+shaped frost_shot white 107 0.5 "highpass=f=3000" \
+       "sin(PI*min(1,t/0.5))*exp(-2*t)" \
+       "0.12*min(1,t*100)*exp(-7*t)*(sin(2*PI*2637*t)+0.7*sin(2*PI*3951*t))"
+# The tesla coil's: a buzzing 110 Hz arc from odd harmonics under noise
+# crackling 45 times a second, snapping off after 0.4 s.
+arc='sin(2*PI*110*t)+0.33*sin(6*PI*110*t)+0.2*sin(10*PI*110*t)+0.14*sin(14*PI*110*t)'
+shaped tesla_shot white 109 0.4 "bandpass=f=3500:width_type=o:w=2" \
+       "min(1,t*200)*max(0,min(1,(0.4-t)*60))*(0.5+0.5*sin(2*PI*45*t))" \
+       "0.3*min(1,t*200)*max(0,min(1,(0.4-t)*60))*($arc)"
+
+for sound in "$tmp"/*.wav; do
+  level effect "$sound" "$out/$(basename "$sound" .wav).m4a"
+done
 ls -l "$out"

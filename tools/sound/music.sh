@@ -3,7 +3,8 @@
 # first argument). Like the sound effects (see build.sh) it is synthesised
 # here from sine tones and noise with a fixed seed, so the project owns it;
 # the outputs are committed, and only someone changing them needs ffmpeg.
-# Each theme is eight seconds long and ends where it begins, so it loops.
+# Each theme is eight seconds long and ends where it begins, so it loops
+# without a click; all of it is levelled below the effects (ffmpeg.sh).
 #
 #   mainmenu.m4a    the main menu's theme: a march in C major at 120 beats a
 #                   minute, a brass-like lead in eighth notes over a plucked
@@ -31,8 +32,11 @@ mkdir -p "$out"
 
 source "$(dirname "$0")/ffmpeg.sh"
 require_ffmpeg sound/music
-# Music keeps more of its highs than the effects do.
-music() { echo -ac 1 -c:a aac -b:a 64k "${exact[@]}"; }
+# Each theme is synthesised into a WAV here, then levelled into $out; the
+# looping ones at the rate `level` plays them back slower (see there).
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+loop_rate=44160
 
 step=0.25
 # Lead, one note an eighth; bass, one note a beat (two steps).
@@ -52,15 +56,15 @@ for i in "${!lead[@]}"; do
   brass="sin(2*PI*$f*t)+0.45*sin(4*PI*$f*t)+0.2*sin(6*PI*$f*t)"
   env="min(1,t*80)*exp(-5*t)*max(0,min(1,($step-t)*80))"
   low="$pluck*0.5*exp(-6*t)*sin(2*PI*$b*t)*max(0,min(1,($step-t)*80))"
-  inputs+=(-f lavfi -i "aevalsrc='0.16*($env)*($brass)+$low':s=44100:d=$step")
+  inputs+=(-f lavfi -i "aevalsrc='0.16*($env)*($brass)+$low':s=$loop_rate:d=$step")
 done
 snare=""
 for i in "${!lead[@]}"; do snare="$snare[$i]"; done
 ff "${inputs[@]}" \
-   -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=44100:duration=8" \
-   -f lavfi -i "aevalsrc='0.25*(1-lt(mod(t,0.5),0.25))*exp(-30*(mod(t,0.5)-0.25))':s=44100:d=8" \
+   -f lavfi -i "anoisesrc=color=white:seed=61:sample_rate=$loop_rate:duration=8" \
+   -f lavfi -i "aevalsrc='0.25*(1-lt(mod(t,0.5),0.25))*exp(-30*(mod(t,0.5)-0.25))':s=$loop_rate:d=8" \
    -filter_complex "${snare}concat=n=${#lead[@]}:v=0:a=1[tune];[32]highpass=f=2000[hiss];[hiss][33]amultiply[snare];[tune][snare]amix=inputs=2:normalize=0" \
-   $(music) "$out/mainmenu.m4a"
+   $(wav) "$tmp/mainmenu.wav"
 
 # chord ROOT THIRD FIFTH START: three organ notes (two harmonics each) held
 # for two seconds from START, swelling in and out so the changes do not click.
@@ -74,24 +78,24 @@ chord() {
 pad="0$(chord 261.63 329.63 392 0)$(chord 220 261.63 329.63 2)$(chord 174.61 220 261.63 4)$(chord 196 246.94 293.66 6)"
 # A bell every half second, walking a pentatonic line.
 bell='0.5*exp(-6*mod(t,0.5))*sin(2*PI*(523.25+130.8*mod(floor(t*2)*3,5))*t)'
-ff -f lavfi -i "aevalsrc='0.06*($pad)+0.12*$bell':s=44100:d=8" $(music) "$out/gamepeace.m4a"
+ff -f lavfi -i "aevalsrc='0.06*($pad)+0.12*$bell':s=$loop_rate:d=8" $(wav) "$tmp/gamepeace.wav"
 
 pad="0$(chord 220 261.63 329.63 0)$(chord 174.61 220 261.63 2)$(chord 196 246.94 293.66 4)$(chord 164.81 207.65 246.94 6)"
 # The pulse: the chord's root an octave down, struck every quarter second.
 root='if(lt(t,2),110,if(lt(t,4),87.31,if(lt(t,6),98,82.41)))'
 pulse="exp(-14*mod(t,0.25))*sin(2*PI*$root*t)"
-ff -f lavfi -i "anoisesrc=color=white:seed=71:sample_rate=44100:duration=8" \
-   -f lavfi -i "aevalsrc='0.9*gte(mod(t,1),0.5)*exp(-30*mod(t,0.5))':s=44100:d=8" \
-   -f lavfi -i "aevalsrc='0.07*($pad)+0.35*$pulse':s=44100:d=8" \
+ff -f lavfi -i "anoisesrc=color=white:seed=71:sample_rate=$loop_rate:duration=8" \
+   -f lavfi -i "aevalsrc='0.9*gte(mod(t,1),0.5)*exp(-30*mod(t,0.5))':s=$loop_rate:d=8" \
+   -f lavfi -i "aevalsrc='0.07*($pad)+0.35*$pulse':s=$loop_rate:d=8" \
    -filter_complex "[0]highpass=f=1800[n];[n][1]amultiply,volume=0.35[snare];[snare][2]amix=inputs=2:normalize=0" \
-   $(music) "$out/gamebattle.m4a"
+   $(wav) "$tmp/gamebattle.wav"
 
 pad="0$(chord 196 246.94 293.66 0)$(chord 164.81 196 246.94 2)$(chord 130.81 164.81 196 4)$(chord 146.83 185 220 6)"
 # The arpeggio: root, third (minor under E minor), fifth and octave of each
 # chord, an octave up.
 arp='if(lt(t,2),392,if(lt(t,4),329.63,if(lt(t,6),261.63,293.66)))*if(lt(mod(t,1),0.25),1,if(lt(mod(t,1),0.5),if(between(t,2,4),1.19,1.26),if(lt(mod(t,1),0.75),1.5,2)))'
 pluck="exp(-9*mod(t,0.25))*min(1,mod(t,0.25)*200)*sin(2*PI*($arp)*t)"
-ff -f lavfi -i "aevalsrc='0.06*($pad)+0.14*$pluck':s=44100:d=8" $(music) "$out/map.m4a"
+ff -f lavfi -i "aevalsrc='0.06*($pad)+0.14*$pluck':s=$loop_rate:d=8" $(wav) "$tmp/map.wav"
 
 # tone NOTE START LENGTH: a brass note (three harmonics) that dies away
 # inside its length, with 1/80 s ramps.
@@ -107,10 +111,16 @@ ff -f lavfi -i "anoisesrc=color=white:seed=83:sample_rate=44100:duration=4" \
    -f lavfi -i "aevalsrc='lt(t,1.25)*0.5*(0.5+0.5*sin(2*PI*16*t))*(0.3+t*0.5)':s=44100:d=4" \
    -f lavfi -i "aevalsrc='0.14*($fanfare)+0.08*($held)*($triad)':s=44100:d=4" \
    -filter_complex "[0]highpass=f=1800[n];[n][1]amultiply,volume=0.3[roll];[roll][2]amix=inputs=2:normalize=0" \
-   $(music) "$out/victory.m4a"
+   $(wav) "$tmp/victory.wav"
 
 lament="0$(tone 659.25 0 0.7)$(tone 523.25 0.7 0.7)$(tone 440 1.4 2.4)"
 organ="sin(PI*min(1,t/4))*(sin(2*PI*110*t)+sin(2*PI*130.81*t)+sin(2*PI*164.81*t))"
-ff -f lavfi -i "aevalsrc='0.14*($lament)+0.06*$organ':s=44100:d=4" $(music) "$out/defeat.m4a"
+ff -f lavfi -i "aevalsrc='0.14*($lament)+0.06*$organ':s=44100:d=4" $(wav) "$tmp/defeat.wav"
 
+for theme in mainmenu map gamepeace gamebattle; do
+  level music "$tmp/$theme.wav" "$out/$theme.m4a" loop
+done
+for tune in victory defeat; do
+  level music "$tmp/$tune.wav" "$out/$tune.m4a"
+done
 ls -l "$out"

@@ -144,7 +144,7 @@ TEST_F(TowersInfoTest, ASlipInAShippedTowerFileIsNamedInTheStoppingLine) {
         {"no charging state", "ini/units/cannon1.xml", R"(<state_charging duration="2"/>)", "",
          R"(speed > 0.*ini/units/cannon1.xml: /unit/machine_unit/params/state_charging \(no element\), )"
          R"(attribute "duration" = \(none\))"},
-        {"a negative radius", "ini/units/minigun1.xml", R"(radius="110")", R"(radius="-1")",
+        {"a negative radius", "ini/units/minigun1.xml", R"(radius="150")", R"(radius="-1")",
          R"(radius > 0.*ini/units/minigun1.xml: /unit, attribute "radius" = "-1")"},
         {"damage not a number", "ini/units/minigun1.xml", R"(damage="8")", R"(damage="nan")",
          R"(damage > 0.*minigun1.xml: /unit/effects/positive, attribute "damage" = "nan")"},

@@ -407,7 +407,7 @@ TEST_F(ShippedUnitsTest, TheFrostTowerTurnsFiresAndIsUpgradedWhileFiring) {
     ASSERT_TRUE(tower);
     EXPECT_EQ(tower->getName(), "frost");
     EXPECT_EQ(tower->getUpgradeLevel(), 1);
-    EXPECT_EQ(tower->getRadius(), 100);
+    EXPECT_EQ(tower->getRadius(), 140);
     tower->setPosition(80, 40);
     scene->addChild(tower.ptr());
     EXPECT_GT(drawnPixels(), 1000) << "base and turret draw";
@@ -436,7 +436,7 @@ TEST_F(ShippedUnitsTest, TheFrostTowerTurnsFiresAndIsUpgradedWhileFiring) {
     EXPECT_EQ(upgraded->state(), tower->state());
     EXPECT_FLOAT_EQ(upgraded->timer(), tower->timer());
     EXPECT_EQ(upgraded->charges(), tower->charges());
-    EXPECT_EQ(upgraded->getRadius(), 110);
+    EXPECT_EQ(upgraded->getRadius(), 150);
 
     tower->capture_targets({});
     for (int frame = 0; frame < 20; ++frame)

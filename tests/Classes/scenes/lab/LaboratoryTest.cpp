@@ -278,10 +278,6 @@ TEST_F(LaboratoryTest, TheStripClipsToItsFrameByPixels) {
 TEST_F(LaboratoryTest, CloseOverTheStripAnswersAndTheMapEntersAgain) {
     startWith({}, 0);
     takeEvents({"map_onenter"});
-    // Heard through the recording facade, which is asked only for files
-    // that exist.
-    for (const char* sound : {"Shop_Open", "Shop_Close"})
-        replaceAsset(std::string("audio/sound/") + sound + ".m4a", "stand-in");
     bool overTheStrip = false;
     bool gone = false;
     bool mapRuns = false;
