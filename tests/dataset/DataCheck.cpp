@@ -252,11 +252,15 @@ void DataCheck::checkAnimation(const std::string& file, const std::string& actio
 
 void DataCheck::picturesResolve() {
     for (const std::string& file : files("ini", ".xml")) {
-        // The achievements' icons are for the platform's achievement service;
-        // no screen of the game shows them.
-        if (file == "ini/achievements.xml") continue;
         pugi::xml_document document;
         if (!document.load_file((_root / file).c_str())) continue;
+        if (file == "ini/achievements.xml") {
+            // An icon is named within the folder the achievements read it from.
+            for (const pugi::xml_node& achievement : document.document_element().children("achievement"))
+                checkPicture(file,
+                             std::string("images/achievements/") + achievement.attribute("icon").as_string());
+            continue;
+        }
         eachAttribute(document.document_element(), [&](const pugi::xml_attribute& attribute) {
             const std::string value = attribute.as_string();
             // A name with a macro in it is filled in by the code.

@@ -14,6 +14,8 @@ EIGHT = (0, 45, 90, 135, 180, 225, 270, 315)
 CREEPS = ("creep_fast", "creep_armored", "creep_medic", "creep_flyer")
 HEROES = ("hero1", "hero2", "hero3")
 TOWERS = ("minigun", "cannon", "tesla", "frost")
+ACHIEVEMENTS = ("first_victory", "island_cleared", "perfectionist", "builder", "engineer", "exterminator",
+                "collector", "stubborn")
 TOWER_LEVELS = 5
 
 
@@ -122,6 +124,7 @@ def named_files():
     out += [g + "menudig/%s.png" % n for n in ("dig", "dig_un")]
     out += ["images/maps/props/%s_%d.png" % (prop, i) for prop in ("flag", "smoke") for i in range(1, 9)]
     out += ["images/ui/switch_%s_%s.png" % (s, state) for s in ("music", "sound") for state in ("on", "off")]
+    out += ["images/achievements/%s.png" % name for name in ACHIEVEMENTS]
     lab = "images/laboratory/"
     out += [lab + "icon_%s.png" % tower for tower in TOWERS]
     out += [lab + "icons/%s%d.png" % (tower, level) for tower in TOWERS for level in range(1, TOWER_LEVELS + 1)]

@@ -20,6 +20,7 @@ import plistlib
 import cairo
 from PIL import Image, ImageEnhance
 
+import catalogue
 import look
 import paint
 import portraits
@@ -1131,6 +1132,42 @@ def build_tower_menus(put):
     put(d + "dig_un.png", medallion(80, earth, icon_shovel, "disabled"))
 
 
+def icon_three_stars(ctx):
+    """Three stars in a row, the middle one raised: a level's best result."""
+    for x, y, r in ((-28, 8, 17), (28, 8, 17), (0, -10, 22)):
+        star_path(ctx, r, r * 0.45, x, y)
+        _fill_stroke(ctx, _c("ui_gold"), 3)
+
+
+def icon_gear(ctx):
+    """A gear: the towers' building material."""
+    gear_path(ctx, 36, 27, 10)
+    ctx.new_sub_path()
+    ctx.arc(0, 0, 11, 0, 2 * math.pi)
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+    _fill_stroke(ctx, (0.78, 0.8, 0.84), 4)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
+
+
+# Each achievement's badge: its face colour and icon.
+ACHIEVEMENT_BADGES = {
+    "first_victory": ("ui_red", icon_star),
+    "island_cleared": ("ui_green", icon_check),
+    "perfectionist": ("hero_purple", icon_three_stars),
+    "builder": ("ui_blue", icon_gear),
+    "engineer": ("ui_blue", icon_upgrade),
+    "exterminator": ("ui_red", icon_skull),
+    "collector": ("ui_green", icon_coins),
+    "stubborn": ("ui_grey", icon_shield),
+}
+
+
+def build_achievements(put):
+    for name in catalogue.ACHIEVEMENTS:
+        colour, draw = ACHIEVEMENT_BADGES[name]
+        put("images/achievements/%s.png" % name, medallion(96, _c(colour), draw))
+
+
 def build_props(put):
     for i in range(PROP_FRAMES):
         put("images/maps/props/flag_%d.png" % (i + 1), flag_frame(i / float(PROP_FRAMES)))
@@ -1209,3 +1246,4 @@ def build(out):
     put("images/map/flag_hard.png", flag(3, hard=True))
     put("images/map/point.png", path_dot())
     build_map_menu(put)
+    build_achievements(put)
