@@ -1,7 +1,6 @@
 // The level scene's screen tests start from here: level 1 as the launch
-// opens it, the frame by which the opening camera flight has ended, the
-// scene's announcements of calls into pieces not built yet, and fingers
-// made by hand where a test needs exact distances.
+// opens it, the frame by which the opening camera flight has ended, and
+// fingers made by hand where a test needs exact distances.
 #pragma once
 
 #include <SDL2/SDL.h>
