@@ -307,9 +307,10 @@ private:
 
     private:
         // The menu under it never enters, so its preload never starts: the
-        // creeps' sheet and the current hero's list of the loading layout
-        // (its own sheet and the sniper's mark), which the level-loading
-        // scene would load, are loaded here.
+        // creeps' sheet and, of the loading layout, the "game" list (effects,
+        // strikes, auras) and the current hero's (its own sheet and the
+        // sniper's mark), which the level-loading scene would load, are
+        // loaded here.
         static void pushLevelOne() {
             engine::ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
             pugi::xml_document layout;
@@ -317,7 +318,8 @@ private:
             const std::string hero =
                 "hero" + std::to_string(engine::UserData::shared()->hero_getCurrent() + 1);
             for (const pugi::xml_node list : layout.document_element().child("resources").children()) {
-                if (list.attribute("name").as_string() != hero) continue;
+                const std::string name = list.attribute("name").as_string();
+                if (name != hero && name != "game") continue;
                 for (const pugi::xml_node sheet : list.children())
                     engine::ImageManager::shared()->loadAtlas(sheet.attribute("path").as_string(),
                                                               sheet.attribute("name").as_string());
