@@ -397,6 +397,13 @@ void DataCheck::rules() {
     // Units: the state machines the code drives.
     std::set<std::string> creepKinds, towerKinds;
     std::map<std::string, std::set<std::string>> shotSounds;  // by tower
+    // The towers a player builds; other units of the tower type (the air
+    // strike's aeroplanes) neither sound a shot nor have sheets of their own.
+    std::set<std::string> catalogue;
+    pugi::xml_document towers;
+    towers.load_file((_root / "ini/towers.xml").c_str());
+    for (const pugi::xml_node& tower : towers.document_element().children("tower"))
+        catalogue.insert(tower.attribute("name").as_string());
     for (const std::string& file : files("ini/units", ".xml")) {
         pugi::xml_document document;
         if (!document.load_file((_root / file).c_str())) continue;
@@ -420,7 +427,7 @@ void DataCheck::rules() {
                 note(file,
                      "a creep that cannot leave its death for \"stop\" on \"stop\" is never taken off the "
                      "map");
-        } else if (type == "tower") {
+        } else if (type == "tower" && catalogue.count(name) != 0) {
             if (name.find("_un") != std::string::npos) note(file, "a tower name may not hold \"_un\"");
             towerKinds.insert(name);
             std::string sound;

@@ -21,6 +21,7 @@
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/support/BattleGeometry.h"
+#include "Classes/support/GameEventCommands.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
 #include "engine/platform/SimpleAudioEngine.h"
@@ -82,7 +83,11 @@ protected:
                                                               {"music_dir", kMusicDir},
                                                               {"music_ext", kMusicExt}})
             xmlLoader::set_macro(name, value);
+        // The shipped creeps name the game's event commands, and the armoured
+        // one's shield is on the aura sheet.
+        bookGameEventCommands();
         ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
+        ImageManager::shared()->loadAtlas("images/effects/aura.plist", "aura");
         // The level scene loads a tower's sheet as it is first built.
         for (const char* tower : {"minigun", "cannon", "frost", "tesla"})
             ImageManager::shared()->loadAtlas(std::string("images/towers/") + tower + ".plist", tower);

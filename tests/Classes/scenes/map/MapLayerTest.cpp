@@ -314,12 +314,13 @@ TEST_F(MapLayerTest, TheMapsButtonsAndKeys) {
     std::vector<std::string> musicAtMap;
     bool labOpened = false;
     bool roomOpened = false;
+    int socialTapAt = 0;
     const bool done = playUntil(400, [&](int frame) {
         if (frame == 1) musicAtMap = audio.music;
         if (frame == 2) {
             std::srand(1);
-            for (const char* name : {"facebook"})
-                tap(map().getChildByName("menu")->getChildByName(name));
+            socialTapAt = static_cast<int>(Director::getInstance()->getTotalFrames());
+            tap(map().getChildByName("menu")->getChildByName("facebook"));
         }
         // Each room over the map is closed before the next button.
         if (frame == 30) tap(map().getChildByName("menu")->getChildByName("laboratory"));
@@ -355,9 +356,12 @@ TEST_F(MapLayerTest, TheMapsButtonsAndKeys) {
     EXPECT_TRUE(roomOpened);
     EXPECT_EQ(asked(Dialog::Laboratory), 1);
     EXPECT_EQ(asked(Dialog::HeroRoom), 1);
-    // The social page comes 0.3 s after its tap, from the frame after.
+    // The tap is handled with the next frame's events; the social page
+    // comes 0.3 s after it, from the frame after.
     ASSERT_EQ(asked(Dialog::FacebookShare), 1);
-    EXPECT_EQ(requests[1].frame - requests[0].frame, 19);
+    const auto social = std::find_if(requests.begin(), requests.end(),
+                                     [](const Request& r) { return r.dialog == Dialog::FacebookShare; });
+    EXPECT_EQ(social->frame - socialTapAt, 1 + 19);
 }
 
 TEST_F(MapLayerTest, TheShopButtonPushesTheItemShopWhichUsesTheMapsStrip) {
