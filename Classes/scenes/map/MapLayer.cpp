@@ -302,9 +302,12 @@ void MapLayer::cb_pushGame(Ref*, int mode) {
         return;
     }
     dispatch("map_rungame");
+    // Closing the window enters the map again, which unloads the sheets
+    // marked for unloading: it must come before the loading scene marks the
+    // level's sheets, or a sheet already cached is loaded and then dropped.
+    if (choose) choose->as_node_pointer()->removeFromParent();
     Director::getInstance()->pushScene(
         LoadLevelScene::create(static_cast<unsigned>(_selectedLevel), mode).ptr());
-    if (choose) choose->as_node_pointer()->removeFromParent();
     _gameLaunched = true;
 }
 
