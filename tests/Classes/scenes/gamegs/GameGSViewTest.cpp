@@ -41,7 +41,7 @@ TEST_F(GameGSViewTest, LevelOneFliesOverItsMapOnceAndOnlyThenTakesTouches) {
               EXPECT_TRUE(shows(scene.getMapImage(), "images/maps/map1.jpg"));
               EXPECT_EQ(scene.getMapImage()->getLocalZOrder(), -1);
               EXPECT_EQ(scene.getMapImage()->getGlobalZOrder(), -2.0f);
-              EXPECT_EQ(scene.getWaveCooldown(), 20.0f);
+              EXPECT_EQ(scene.getWaveCooldown(), 10.0f);
               EXPECT_EQ(scene.getStartWaveBonus(), 40);
               // The first wave starts at the top left: the view
               // begins at the bottom and glides to the top.
