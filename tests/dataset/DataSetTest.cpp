@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/support/GameEventCommands.h"
 #include "Classes/support/UserData.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "engine/platform/linux/AudioBackendDecoder.h"
@@ -65,6 +66,8 @@ protected:
         engine::FileUtilsLinux::setResourceRoot(assetsDir().string());
         engine::UserData::shared()->open(save / "save.xml");
         engine::AudioEngine::shared()->setFacade(&audio);
+        // The creeps name the game's event commands, which the launch books.
+        engine::bookGameEventCommands();
         // The sound table as the launch makes it.
         ParamCollection sounds;
         engine::xmlLoader::load(&sounds, "ini/sounds.xml");

@@ -161,6 +161,10 @@ TEST_F(MainGSTest, TapsLeadThroughTheMapIntoLevelOneWhichLoadsATowerInPlayAndBac
             // The level's 60th frame, as in the level scene's own golden.
             if (levelFrames == 59) captureNextFrame(levelFrame);
             if (levelFrames == 61) {
+                // Closing the choose window enters the map again, which drops
+                // the sheets marked for unloading: the level's must survive.
+                EXPECT_NE(ImageManager::shared()->spriteFrame("creeps::creep_fast_death_0_0001.png"),
+                          nullptr);
                 towerBefore = ImageManager::shared()->spriteFrame("minigun::minigun1_base_still_0001.png");
                 for (const auto& place : game->getTowerPlaces()) {
                     if (!place->getActive()) continue;

@@ -47,6 +47,9 @@ protected:
                         std::string("images/effects/healing_") + colour + ".plist",
                         std::string("healing.") + colour);
             }
+            // The launch loaded the level's sheets: those a test goes without go again.
+            for (const std::string& name : without)
+                ImageManager::shared()->unloadAtlas(name);
             // The towers the tests shoot with.
             ImageManager::shared()->loadAtlas("images/towers/tesla.plist", "tesla");
             ImageManager::shared()->loadAtlas("images/towers/frost.plist", "frost");
