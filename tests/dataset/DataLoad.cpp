@@ -13,10 +13,14 @@
 
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/WaveGenerator.h"
+#include "Classes/game/unit/Hero.h"
+#include "Classes/game/unit/Hero2.h"
 #include "Classes/game/unit/LandMine.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/game/unit/UnitDesant.h"
 #include "qk/ImageManager.h"
+#include "qk/ObjectFactory.h"
+#include "qk/loadxml/XmlLoader.h"
 #include "tests/Classes/game/RecordingLevelHost.h"
 #include "tests/dataset/DataCheck.h"
 
@@ -60,12 +64,19 @@ void DataCheck::unitsLoad() {
         {"desant.xml", [](const std::string& file) { return engine::UnitDesant::create("ini/units", file); }},
         {"landmine.xml", [](const std::string& file) { return engine::LandMine::create("ini/units", file); }},
     };
+    // The heroes are made by the type their files name, as the board loads them.
+    engine::Factory* factory = engine::Factory::shared();
+    if (!factory->isBooked("hero")) factory->book<engine::Hero>("hero");
+    if (!factory->isBooked("hero2")) factory->book<engine::Hero2>("hero2");
     for (const std::string& file : files("ini/units", ".xml")) {
         const std::string name = std::filesystem::path(file).filename().string();
         IntrusivePtr<engine::Unit> unit;
         const std::string log = logOf([&] {
             const auto kind = kinds.find(name);
-            unit = kind != kinds.end() ? kind->second(name) : engine::Unit::create("ini/units", name);
+            if (file.starts_with("ini/units/hero/"))
+                unit = engine::xmlLoader::load_node<engine::Hero>(file);
+            else
+                unit = kind != kinds.end() ? kind->second(name) : engine::Unit::create("ini/units", name);
         });
         if (!unit) note(file, "makes no unit");
         if (!log.empty()) note(file, "logs as it loads: " + log);
