@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Classes/scenes/CardStrip.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/ScoreLayer.h"
@@ -56,8 +57,6 @@ constexpr float kCloseInset = 35.0f;
 // Above everything of the screen, the score strip included.
 constexpr int kFlyZOrder = 9999;
 constexpr int kStripZOrder = 999;
-// One row: more columns than there are cards.
-constexpr int kOneRow = 99;
 
 Size designSize() {
     return Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
@@ -127,21 +126,9 @@ bool ItemShop::init() {
         cards.width += cell.width;
         cards.height = cell.height;
     }
-    Vec2 start(-(_restPosition.x * _scale), -kStripBottom * _scale);
-    setAlignStartPosition(start);
-    setGridSize(cell);
-    align(kOneRow);
-
-    setScissorRect(start, Size(design.width * _scale, kStripHeight * _scale));
-    setScissorEnabled(true);
-    setScrollEnabled(true);
-    setContentSize(cards);
-    setAllowScrollByY(false);
-    if (cards.width < design.width) {
-        start.x = centredStartX(start.x, cards.width, design.width);
-        setAlignStartPosition(start);
-        align(kOneRow);
-    }
+    const Vec2 frame(-(_restPosition.x * _scale), -kStripBottom * _scale);
+    layOutCardStrip(*this, Vec2(centredStartX(frame.x, cards.width, design.width), frame.y), cell,
+                    Rect(frame.x, frame.y, design.width * _scale, kStripHeight * _scale), cards);
 
     if (Node* menu = getChildByName("menu")) {
         auto* close = dynamic_cast<MenuItem*>(menu->getChildByName("close"));

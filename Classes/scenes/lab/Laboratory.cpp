@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/scenes/CardStrip.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/support/ScoreCounter.h"
@@ -45,8 +46,6 @@ constexpr float kTextY = 240.0f;
 constexpr float kStripBottom = -275.0f;
 constexpr float kStripHeight = 465.0f;
 constexpr float kCloseInset = 35.0f;
-// One row: more columns than the catalogue has towers.
-constexpr int kOneRow = 99;
 
 int labLevel(const std::string& tower) {
     return UserData::shared()->tower_upgradeLevel(tower);
@@ -113,14 +112,8 @@ bool Laboratory::init() {
     }
 
     const Vec2 start(-(_restPosition.x * _scale), kStripBottom * _scale);
-    setAlignStartPosition(start);
-    setGridSize(cell);
-    align(kOneRow);
-    setScissorRect(start, Size(design.width * _scale, kStripHeight * _scale));
-    setScissorEnabled(true);
-    setScrollEnabled(true);
-    setContentSize(total);
-    setAllowScrollByY(false);
+    layOutCardStrip(*this, start, cell, Rect(start.x, start.y, design.width * _scale, kStripHeight * _scale),
+                    total);
 
     if (Node* menu = getChildByName("menu")) {
         Node* close = menu->getChildByName("close");
