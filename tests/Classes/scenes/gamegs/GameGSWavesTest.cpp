@@ -155,8 +155,8 @@ TEST_F(GameGSWavesTest, WavesAreAnnouncedByIconsAndStartedByATapOrAClearField) {
          {kAfterFlight + 57, [&] {
               EXPECT_TRUE(game().getWaveIcons().empty());
               const int bonus = gear() - gearBeforeTap;
-              // Revealed at the cooldown's 20 s of the countdown's 30.
-              EXPECT_GE(elapsedBeforeTap, 20.0f);
+              // Revealed at the level's cooldown, 10 s of the countdown's 30.
+              EXPECT_GE(elapsedBeforeTap, 10.0f);
               EXPECT_LE(bonus, static_cast<int>(40.0f * (1.0f - elapsedBeforeTap / 30.0f)));
               EXPECT_GE(bonus, static_cast<int>(40.0f * (1.0f - (elapsedBeforeTap + 0.05f) / 30.0f)));
               EXPECT_GT(bonus, 0);
