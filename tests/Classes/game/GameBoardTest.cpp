@@ -37,6 +37,14 @@ protected:
         }
         files.write("ini/units/hero/hero1.xml", "<unit type=\"hero\" name=\"hero1\" unittype=\"hero\"/>");
     }
+    // A fresh board whose level has one base point by the road, for the hero.
+    void makeBoardWithABasePoint() {
+        makeBoard();
+        basePoint = engine::Node::create();
+        basePoint->setPosition(Vec2(300, 110));
+        host->decorations["base_point"].push_back(basePoint.ptr());
+    }
+    IntrusivePtr<engine::Node> basePoint;
 };
 
 TEST_F(GameBoardTest, ALevelFileBecomesRoutesPlacesAndCountersAroundTheLevelView) {
@@ -243,10 +251,7 @@ TEST_F(GameBoardTest, AHeroFileThatIsNoHeroLeavesTheLevelWithoutAHero) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(files / "ini/units/hero/hero1.xml");
         if (c.file) files.write("ini/units/hero/hero1.xml", c.file);
-        makeBoard();
-        const IntrusivePtr<engine::Node> point(engine::Node::create());
-        point->setPosition(Vec2(300, 110));
-        host->decorations["base_point"].push_back(point.ptr());
+        makeBoardWithABasePoint();
         testing::internal::CaptureStdout();
         board->loadLevel(0, 1);
         const std::string log = testing::internal::GetCapturedStdout();
@@ -275,10 +280,7 @@ TEST_F(GameBoardTest, TheLevelsEndCreditsTheHerosKillsAndTheLevelOnceWonOrLost) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::UserData::shared()->hero_setEXP("hero1", c.saved);
-        makeBoard();
-        const IntrusivePtr<engine::Node> point(engine::Node::create());
-        point->setPosition(Vec2(300, 110));
-        host->decorations["base_point"].push_back(point.ptr());
+        makeBoardWithABasePoint();
         testing::internal::CaptureStdout();
         board->loadLevel(0, 1);
         ASSERT_NE(board->getHero(), nullptr);
