@@ -257,6 +257,13 @@ void Machine::push_event(int name) {
     _queued.store(true, std::memory_order_release);
 }
 
+bool Machine::would_act_on(int name) const {
+    if (_queued.load(std::memory_order_acquire) || !_currentState) return true;
+    const Event* told = _event(name);
+    ENGINE_ASSERT(_isvalid(told));
+    return _currentState->get_transition(told) != -1;
+}
+
 void Machine::process_events() {
     if (!_queued.load(std::memory_order_acquire)) return;
     // A callback may call process_events again; the inner call then finds no

@@ -148,6 +148,11 @@ public:
 
     // Thread-safe; the event takes effect at the next process_events.
     void push_event(int name);
+    // Whether the event `name`, which must exist, pushed now could change
+    // the state: false when no event waits and the current state has no
+    // transition on it, so process_events would drop it. On the thread that
+    // processes the events, which alone switches states.
+    bool would_act_on(int name) const;
     // Applies the events queued so far, in order, each against the state the
     // previous one left current; events without a transition are dropped.
     // Events pushed meanwhile (by callbacks, or other threads) wait for the

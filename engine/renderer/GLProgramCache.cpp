@@ -1,6 +1,7 @@
 #include "engine/renderer/GLProgramCache.h"
 
-#include <string_view>
+#include <algorithm>
+#include <iterator>
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Log.h"
@@ -22,12 +23,52 @@ struct BuiltInProgram {
     bool lit = false;
 };
 
+using namespace shaders;
+
+const BuiltInProgram kBuiltIns[] = {
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR, kPositionTextureColorVert, kTextureColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, kPositionTextureColorNoMVPVert,
+     kTextureColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, kPositionTextureColorVert,
+     kTextureColorAlphaTestFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, kPositionTextureColorNoMVPVert,
+     kTextureColorAlphaTestFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_COLOR, kPositionColorVert, kColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_COLOR_TEXASPOINTSIZE, kPositionColorPointSizeVert, kColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_COLOR_NO_MVP, kPositionTextureColorNoMVPVert, kColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE, kPositionTextureVert, kTextureFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_U_COLOR, kPositionTextureVert, kTextureUColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_A8_COLOR, kPositionTextureColorVert, kTextureA8ColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_U_COLOR, kPositionUColorVert, kColorFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, kPositionLengthTextureColorVert,
+     kLengthTextureColorFrag},
+    {GLProgramCache::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL, kPositionTextureColorVert,
+     kLabelDistanceFieldFrag},
+    {GLProgramCache::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW, kPositionTextureColorVert,
+     kLabelDistanceFieldGlowFrag},
+    {GLProgramCache::SHADER_NAME_POSITION_GRAYSCALE, kPositionTextureColorNoMVPVert, kGrayScaleFrag},
+    {GLProgramCache::SHADER_NAME_LABEL_NORMAL, kPositionTextureColorVert, kLabelNormalFrag},
+    {GLProgramCache::SHADER_NAME_LABEL_OUTLINE, kPositionTextureColorVert, kLabelOutlineFrag},
+    {GLProgramCache::SHADER_3D_POSITION, k3DPositionTextureVert, k3DColorFrag},
+    {GLProgramCache::SHADER_3D_POSITION_TEXTURE, k3DPositionTextureVert, k3DTextureFrag},
+    {GLProgramCache::SHADER_3D_SKINPOSITION_TEXTURE, k3DSkinPositionTextureVert, k3DTextureFrag},
+    {GLProgramCache::SHADER_3D_POSITION_NORMAL, k3DPositionNormalTextureVert, k3DColorNormalFrag, true},
+    {GLProgramCache::SHADER_3D_POSITION_NORMAL_TEXTURE, k3DPositionNormalTextureVert,
+     k3DColorNormalTextureFrag, true},
+    {GLProgramCache::SHADER_3D_SKINPOSITION_NORMAL_TEXTURE, k3DSkinPositionNormalTextureVert,
+     k3DColorNormalTextureFrag, true},
+    {GLProgramCache::SHADER_3D_PARTICLE_TEXTURE, k3DParticleVert, k3DParticleTextureFrag},
+    {GLProgramCache::SHADER_3D_PARTICLE_COLOR, k3DParticleVert, k3DParticleColorFrag},
+    {GLProgramCache::SHADER_3D_SKYBOX, k3DSkyboxVert, k3DSkyboxFrag},
+    {GLProgramCache::SHADER_3D_TERRAIN, k3DTerrainVert, k3DTerrainFrag},
+};
+
 }  // namespace
 
 GLProgramCache* GLProgramCache::getInstance() {
     if (!sharedCache) {
         sharedCache = new GLProgramCache();
-        sharedCache->loadDefaultGLPrograms();
+        sharedCache->registerDefaultGLPrograms();
     }
     return sharedCache;
 }
@@ -40,13 +81,18 @@ void GLProgramCache::destroyInstance() {
 }
 
 GLProgramCache::~GLProgramCache() {
-    for (const auto& [key, program] : _programs)
-        program->release();
+    for (const auto& [key, program] : _programs) {
+        if (program) program->release();
+    }
 }
 
-GLProgram* GLProgramCache::getGLProgram(const std::string& key) const {
+GLProgram* GLProgramCache::getGLProgram(const std::string& key) {
     const auto found = _programs.find(key);
-    return found != _programs.end() ? found->second : nullptr;
+    if (found == _programs.end()) return nullptr;
+    // Compiling all of them up front cost the start-up more than the first
+    // frame's own drawing; most are never asked for.
+    if (!found->second) found->second = build(key);
+    return found->second;
 }
 
 std::string GLProgramCache::lightDefinitions() {
@@ -58,57 +104,29 @@ std::string GLProgramCache::lightDefinitions() {
         configuration->getMaxSpotLightNum());
 }
 
-void GLProgramCache::loadDefaultGLPrograms() {
-    using namespace shaders;
-    const BuiltInProgram table[] = {
-        {SHADER_NAME_POSITION_TEXTURE_COLOR, kPositionTextureColorVert, kTextureColorFrag},
-        {SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, kPositionTextureColorNoMVPVert, kTextureColorFrag},
-        {SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, kPositionTextureColorVert, kTextureColorAlphaTestFrag},
-        {SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, kPositionTextureColorNoMVPVert,
-         kTextureColorAlphaTestFrag},
-        {SHADER_NAME_POSITION_COLOR, kPositionColorVert, kColorFrag},
-        {SHADER_NAME_POSITION_COLOR_TEXASPOINTSIZE, kPositionColorPointSizeVert, kColorFrag},
-        {SHADER_NAME_POSITION_COLOR_NO_MVP, kPositionTextureColorNoMVPVert, kColorFrag},
-        {SHADER_NAME_POSITION_TEXTURE, kPositionTextureVert, kTextureFrag},
-        {SHADER_NAME_POSITION_TEXTURE_U_COLOR, kPositionTextureVert, kTextureUColorFrag},
-        {SHADER_NAME_POSITION_TEXTURE_A8_COLOR, kPositionTextureColorVert, kTextureA8ColorFrag},
-        {SHADER_NAME_POSITION_U_COLOR, kPositionUColorVert, kColorFrag},
-        {SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, kPositionLengthTextureColorVert, kLengthTextureColorFrag},
-        {SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL, kPositionTextureColorVert, kLabelDistanceFieldFrag},
-        {SHADER_NAME_LABEL_DISTANCEFIELD_GLOW, kPositionTextureColorVert, kLabelDistanceFieldGlowFrag},
-        {SHADER_NAME_POSITION_GRAYSCALE, kPositionTextureColorNoMVPVert, kGrayScaleFrag},
-        {SHADER_NAME_LABEL_NORMAL, kPositionTextureColorVert, kLabelNormalFrag},
-        {SHADER_NAME_LABEL_OUTLINE, kPositionTextureColorVert, kLabelOutlineFrag},
-        {SHADER_3D_POSITION, k3DPositionTextureVert, k3DColorFrag},
-        {SHADER_3D_POSITION_TEXTURE, k3DPositionTextureVert, k3DTextureFrag},
-        {SHADER_3D_SKINPOSITION_TEXTURE, k3DSkinPositionTextureVert, k3DTextureFrag},
-        {SHADER_3D_POSITION_NORMAL, k3DPositionNormalTextureVert, k3DColorNormalFrag, true},
-        {SHADER_3D_POSITION_NORMAL_TEXTURE, k3DPositionNormalTextureVert, k3DColorNormalTextureFrag, true},
-        {SHADER_3D_SKINPOSITION_NORMAL_TEXTURE, k3DSkinPositionNormalTextureVert, k3DColorNormalTextureFrag,
-         true},
-        {SHADER_3D_PARTICLE_TEXTURE, k3DParticleVert, k3DParticleTextureFrag},
-        {SHADER_3D_PARTICLE_COLOR, k3DParticleVert, k3DParticleColorFrag},
-        {SHADER_3D_SKYBOX, k3DSkyboxVert, k3DSkyboxFrag},
-        {SHADER_3D_TERRAIN, k3DTerrainVert, k3DTerrainFrag},
-    };
-    const std::string lights = lightDefinitions();
-    _programs.reserve(std::size(table));
-    for (const BuiltInProgram& row : table) {
-        auto* program = new GLProgram();
-        const std::string vertex = row.lit ? lights + row.vertex : row.vertex;
-        const std::string fragment = row.lit ? lights + row.fragment : row.fragment;
-        bool built = program->initWithByteArrays(vertex.c_str(), fragment.c_str());
-        // Sources written for the primitive drawer name the position
-        // "aVertex"; that name reaches location 0 too.
-        if (std::string_view(row.key) == SHADER_NAME_POSITION_U_COLOR)
-            program->bindAttribLocation("aVertex", 0);
-        built = program->link() && built;
-        program->updateUniforms();
-        // A broken program is still registered, so no caller meets null; it
-        // draws nothing useful.
-        if (!built) log("GLProgramCache: the built-in program \"%s\" is not usable", row.key);
-        _programs.emplace(row.key, program);
-    }
+void GLProgramCache::registerDefaultGLPrograms() {
+    _programs.reserve(std::size(kBuiltIns));
+    for (const BuiltInProgram& row : kBuiltIns)
+        _programs.emplace(row.key, nullptr);
+}
+
+GLProgram* GLProgramCache::build(const std::string& key) {
+    const auto row = std::find_if(std::begin(kBuiltIns), std::end(kBuiltIns),
+                                  [&](const BuiltInProgram& builtIn) { return key == builtIn.key; });
+    auto* program = new GLProgram();
+    const std::string lights = row->lit ? lightDefinitions() : std::string();
+    const std::string vertex = lights + row->vertex;
+    const std::string fragment = lights + row->fragment;
+    bool built = program->initWithByteArrays(vertex.c_str(), fragment.c_str());
+    // Sources written for the primitive drawer name the position
+    // "aVertex"; that name reaches location 0 too.
+    if (key == SHADER_NAME_POSITION_U_COLOR) program->bindAttribLocation("aVertex", 0);
+    built = program->link() && built;
+    program->updateUniforms();
+    // A broken program is still registered, so no caller meets null; it
+    // draws nothing useful.
+    if (!built) log("GLProgramCache: the built-in program \"%s\" is not usable", row->key);
+    return program;
 }
 
 }  // namespace engine

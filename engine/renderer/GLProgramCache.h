@@ -1,6 +1,7 @@
-// The engine's built-in shader programs by key. All 27 are compiled when the
-// cache is first used and live until the Director's purge destroys it; a
-// later use compiles them again in the context of that moment.
+// The engine's built-in shader programs by key. All 27 are registered when
+// the cache is first used; each is compiled when first asked for and lives
+// until the Director's purge destroys the cache; a later use compiles it
+// again in the context of that moment.
 #pragma once
 
 #include <string>
@@ -47,12 +48,13 @@ public:
     static constexpr const char* SHADER_3D_SKYBOX = "Shader3DSkybox";
     static constexpr const char* SHADER_3D_TERRAIN = "Shader3DTerrain";
 
-    // Made, with every built-in compiled, on first use.
+    // Made, with every built-in registered, on first use.
     static GLProgramCache* getInstance();
     static void destroyInstance();
 
-    // Null for a key that is not registered.
-    GLProgram* getGLProgram(const std::string& key) const;
+    // Null for a key that is not registered; a registered one is compiled
+    // and linked on its first look-up, in the current context.
+    GLProgram* getGLProgram(const std::string& key);
     // How many programs are registered.
     std::size_t size() const { return _programs.size(); }
 
@@ -64,7 +66,8 @@ public:
 
 private:
     GLProgramCache() = default;
-    void loadDefaultGLPrograms();
+    void registerDefaultGLPrograms();
+    GLProgram* build(const std::string& key);
 
     std::unordered_map<std::string, GLProgram*> _programs;
 };

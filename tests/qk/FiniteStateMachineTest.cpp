@@ -77,6 +77,24 @@ TEST(FiniteStateMachine, QueuedEventsApplyInOrderEachFromTheStateTheLastOneReach
     EXPECT_TRUE(machine.log.empty()) << "fire has no transition for stop";
 }
 
+TEST(FiniteStateMachine, AnEventWouldActOnlyWhenSomethingWaitsOrTheCurrentStateTakesIt) {
+    Recording machine;
+    EXPECT_TRUE(machine.would_act_on(Go)) << "without a state nothing can be ruled out";
+    machine.state(Idle).add_transition(Go, Walk);
+    machine.state(Walk).add_parent(Fire);
+    machine.state(Fire).add_transition(Stop, Idle);
+    machine.set_state(Idle);
+    EXPECT_TRUE(machine.would_act_on(Go));
+    EXPECT_FALSE(machine.would_act_on(Stop)) << "idle would drop it";
+
+    machine.push_event(Go);
+    EXPECT_TRUE(machine.would_act_on(Stop)) << "the queued go reaches walk first, which takes stop";
+    machine.process_events();
+    EXPECT_EQ(machine.current(), Walk);
+    EXPECT_TRUE(machine.would_act_on(Stop)) << "through its parent";
+    EXPECT_FALSE(machine.would_act_on(Go));
+}
+
 TEST(FiniteStateMachine, AnEventPushedByACallbackWaitsForTheNextCall) {
     Recording machine;
     machine.state(Idle).add_transition(Go, Walk);

@@ -47,8 +47,9 @@ void MachineUnit::loadParams(const pugi::xml_node& params) {
 void MachineUnit::setTarget(void* target) {
     const EventId told = target ? event_seetarget : event_notarget;
     // The board tells every unit whether it has a target every step; a
-    // machine without a transition on it (every creep's) has no use for it.
-    if (leads_anywhere(told)) push_event(told);
+    // machine without a transition on it (every creep's) has no use for it,
+    // nor has a tower in a state that would drop it (firing, charging).
+    if (leads_anywhere(told) && would_act_on(told)) push_event(told);
     _target = target;
 }
 

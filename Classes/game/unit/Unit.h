@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,10 @@ protected:
     IntrusivePtr<IndicatorNode> _healthIndicator;
     std::vector<IntrusivePtr<UnitSkill>> _skills;
     float _health = 1.0f;
+    // What the bar was last given. Health is set every step, mostly to what
+    // the bar already shows: the bar, far away in memory, is left alone then.
+    float _shownHealthRate = std::numeric_limits<float>::quiet_NaN();
+    bool _shownHealthVisible = false;
     int _moveSoundId = -1;
     float _healthRate = 1.0f;
     std::string _effectOnShoot;

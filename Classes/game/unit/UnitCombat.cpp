@@ -25,9 +25,13 @@ GameBoard* boardInPlay() {
 void Unit::setHealth(float health) {
     _health = health;
     const float full = fullHealth();
-    if (_healthIndicator) {
-        _healthIndicator->setProgress(health / (_maxHealth != 0.0f ? _maxHealth : 1.0f));
-        _healthIndicator->setVisible(health > 0.0f && health < full);
+    const float rate = health / (_maxHealth != 0.0f ? _maxHealth : 1.0f);
+    const bool visible = health > 0.0f && health < full;
+    if (_healthIndicator && (!(rate == _shownHealthRate) || visible != _shownHealthVisible)) {
+        _healthIndicator->setProgress(rate);
+        _healthIndicator->setVisible(visible);
+        _shownHealthRate = rate;
+        _shownHealthVisible = visible;
     }
     _healthObservers.pushevent(health, full);
 }

@@ -13,7 +13,9 @@ std::unique_ptr<AudioBackendMusicStream> AudioBackendMusicStream::open(const std
         return nullptr;
     }
     stream->_path = path;
-    stream->_spareState = stream->_spare->open(path) ? Spare::Ready : Spare::Failed;
+    // The mixer's first callback opens the spare: a second open here would
+    // hold up the frame that starts the track.
+    stream->_spareState = Spare::Stale;
     return stream;
 }
 

@@ -7,7 +7,8 @@
 // start-up state), too slow to do while the main thread may wait on the lock. So
 // a second decoder waits at the first sample: a loop or a rewind swaps the two
 // under the lock, and the callback reopens the one it swapped out after
-// releasing the lock. Only the audio thread touches the decoders once the hook
+// releasing the lock. The spare is first opened the same way, by the first
+// callback. Only the audio thread touches the decoders once the hook
 // is set.
 #pragma once
 

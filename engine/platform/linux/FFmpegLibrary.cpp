@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -51,12 +52,30 @@ Loaded loadAll() {
     return loaded;
 }
 
+const Loaded& loaded() {
+    static const Loaded value = loadAll();
+    return value;
+}
+
+// Made before the loaded functions, so it is destroyed after them: a load
+// still running when the program exits is waited for.
+struct BackgroundLoad {
+    std::thread thread;
+    ~BackgroundLoad() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 }  // namespace
 
 const FFmpegLibrary* FFmpegLibrary::load(std::string* error) {
-    static const Loaded loaded = loadAll();
-    if (!loaded.ok && error) *error = loaded.error;
-    return loaded.ok ? &loaded.functions : nullptr;
+    const Loaded& value = loaded();
+    if (!value.ok && error) *error = value.error;
+    return value.ok ? &value.functions : nullptr;
+}
+
+void FFmpegLibrary::loadInBackground() {
+    static BackgroundLoad background{std::thread([] { loaded(); })};
 }
 
 }  // namespace engine

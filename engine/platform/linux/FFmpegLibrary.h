@@ -56,6 +56,9 @@ struct FFmpegLibrary {
     // library or a function is missing, with the reason in `error` (the same
     // at every call). The libraries stay loaded until the program ends.
     static const FFmpegLibrary* load(std::string* error);
+    // Starts the load on a thread of its own, once; a `load` meanwhile waits
+    // for it. Its failure is kept for the first sound that needs FFmpeg.
+    static void loadInBackground();
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/platform/linux/FFmpegLibrary.h"
 #include "engine/platform/linux/PlatformWindow.h"
 
 namespace engine {
@@ -34,6 +35,10 @@ GLViewImpl* GLViewImpl::createWithSize(const std::string& viewName, int width, i
     auto window = platform::PlatformWindow::create(viewName, width, height, getGLContextAttrs(),
                                                    headlessViews ? Surface::Offscreen : Surface::OnScreen);
     if (!window) return nullptr;
+    // With the GL driver in place, the sound decoder's libraries load while
+    // the first screen is built: the first ".m4a" track would otherwise wait
+    // for the dynamic loader on the main thread.
+    FFmpegLibrary::loadInBackground();
     auto* view = new GLViewImpl();
     view->_window = std::move(window);
     view->setViewName(viewName);

@@ -48,17 +48,18 @@ constexpr const char* kAllKeys[] = {
 };
 
 TEST_F(GLProgramCacheTest, EveryBuiltInLinksWithoutAWord) {
-    testing::internal::CaptureStdout();
     GLProgramCache* cache = GLProgramCache::getInstance();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "") << "no shader or link log";
     EXPECT_EQ(cache->size(), std::size(kAllKeys));
     for (const char* key : kAllKeys) {
+        // Each is compiled at its first look-up.
+        testing::internal::CaptureStdout();
         GLProgram* program = cache->getGLProgram(key);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << key << ": no shader or link log";
         ASSERT_NE(program, nullptr) << key;
         GLint linked = GL_FALSE;
         glGetProgramiv(program->getProgram(), GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE) << key;
+        EXPECT_EQ(cache->getGLProgram(key), program) << key << ": compiled once";
     }
     EXPECT_EQ(cache->getGLProgram("ShaderNobodyWrote"), nullptr);
     EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("ShaderNobodyWrote"), nullptr);

@@ -67,6 +67,8 @@ TEST(AudioBackendMusicStream, MainThreadDoesNotWaitWhileTheLoopReopensTheFile) {
     auto stream = AudioBackendMusicStream::open(path, error);
     ASSERT_TRUE(stream) << error;
     stream->start(true);
+    // The first callback opens the spare decoder while the file is still there.
+    const std::vector<int16_t> first = mixSamples(stream.get(), 1);
 
     // Past the loop point the file is opened again; a pipe in its place holds
     // that open (and then the read of the file's header) for as long as the
@@ -74,7 +76,11 @@ TEST(AudioBackendMusicStream, MainThreadDoesNotWaitWhileTheLoopReopensTheFile) {
     fs::remove(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     std::vector<int16_t> out;
-    std::thread mixer([&] { out = mixSamples(stream.get(), 3 * track->size()); });
+    std::thread mixer([&] {
+        out = first;
+        const std::vector<int16_t> rest = mixSamples(stream.get(), 3 * track->size());
+        out.insert(out.end(), rest.begin(), rest.end());
+    });
     int writeEnd = -1;
     audiotest::waitFor(
         [&] {
