@@ -96,6 +96,7 @@ def read_box(path):
 def compose_and_pack(work, out, sheets):
     import compose
     import pack
+    import pages
     units = catalogue.units()
     for sheet, names in sheets.items():
         frames = []
@@ -112,8 +113,10 @@ def compose_and_pack(work, out, sheets):
                     frames.append((name, compose.compose(stem + ".obj.png", stem + ".shd.png")))
                 except ValueError as e:
                     raise BuildError(str(e))
+        files = catalogue.SHEET_FILES.get(sheet, [])
+        frames += [(name, pages.picture(out, name)) for name in files]
         try:
-            pack.pack(os.path.join(out, sheet), frames, boxes)
+            pack.pack(os.path.join(out, sheet), frames, boxes, whole=files)
         except pack.PackError as e:
             raise BuildError(str(e))
         print("art: packed %s (%d frames)" % (sheet, len(frames)), flush=True)

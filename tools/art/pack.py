@@ -11,8 +11,8 @@ frames are identical decide where frames go, never a pixel's exact value.
 Sheet sizes are tried from the smallest up and the first that holds every
 frame wins.
 
-Whole pictures (`whole=True`, the shared pages of pictures the game also
-ships as files) are not trimmed, and each edge is copied once into the
+Whole pictures (`whole`: the pictures the game also ships as files, on a
+shared page or beside a unit sheet's frames) are not trimmed, and each edge is copied once into the
 frame's padding: a sprite of the frame then samples the same texels at its
 border as one of the file would with its texture clamped to the edge, also
 when it is scaled (a 1x1 square stretched into a bar).
@@ -165,11 +165,12 @@ def _extrude(canvas, cut, x, y):
         canvas.putpixel((to_x, to_y), cut.getpixel((corner_x, corner_y)))
 
 
-def pack(sheet, named_images, boxes=None, whole=False):
+def pack(sheet, named_images, boxes=None, whole=()):
     """Writes `<sheet>.png` and `<sheet>.plist` from (name, RGBA image)
     pairs; `boxes` maps names to the (left, top, right, bottom) box to trim
-    to, and frames it does not name are trimmed to their pixels. With
-    `whole` nothing is trimmed and every frame's edges are extruded."""
+    to, and frames it does not name are trimmed to their pixels. Frames
+    `whole` names (every frame when it is True) are not trimmed and their
+    edges are extruded."""
     boxes = boxes or {}
     names = [n for n, _ in named_images]
     if len(set(names)) != len(names):
@@ -178,8 +179,10 @@ def pack(sheet, named_images, boxes=None, whole=False):
     unique = {}
     first_name = {}
     entries = []
+    extruded = set()
     for name, img in sorted(named_images, key=lambda item: item[0]):
-        if whole:
+        kept_whole = whole is True or name in whole
+        if kept_whole:
             img = img.convert("RGBA")
             box, cut = (0, 0) + img.size, img
         else:
@@ -187,6 +190,8 @@ def pack(sheet, named_images, boxes=None, whole=False):
         key = hashlib.sha1(cut.tobytes() + repr(cut.size).encode()).hexdigest()
         unique.setdefault(key, cut)
         first_name.setdefault(key, name)
+        if kept_whole:
+            extruded.add(key)
         entries.append((name, key, box, img.size))
     keys = sorted(unique, key=lambda k: (-max(unique[k].size), -min(unique[k].size), first_name[k]))
     try:
@@ -197,7 +202,7 @@ def pack(sheet, named_images, boxes=None, whole=False):
     canvas = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     for k in keys:
         canvas.paste(unique[k], where[k])
-        if whole:
+        if k in extruded:
             _extrude(canvas, unique[k], *where[k])
     frames = []
     for name, key, (l, t, r, b), (sw, sh) in sorted(entries):
