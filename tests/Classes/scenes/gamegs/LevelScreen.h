@@ -103,10 +103,12 @@ protected:
         }
     }
 
-    // Whether the sprite shows the picture of that file.
+    // Whether the sprite shows the picture of that file: its texture and
+    // the part of it, which on the level's shared page other pictures share.
     static bool shows(const engine::Sprite* sprite, const std::string& image) {
-        return sprite && sprite->getTexture() &&
-               sprite->getTexture() == engine::ImageManager::sprite(image)->getTexture();
+        const engine::Sprite* picture = engine::ImageManager::sprite(image);
+        return sprite && sprite->getTexture() && sprite->getTexture() == picture->getTexture() &&
+               sprite->getTextureRect().equals(picture->getTextureRect());
     }
     // The children of the scene layer showing the image (the tap markers).
     static int markersOf(const std::string& image) {
