@@ -55,8 +55,9 @@ inline int buildEverySlot(engine::GameGS& game) {
         levellaunch::loadSheetList(std::string(kind) + "1");
     }
     engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
-    engine::ScoreCounter::shared()->set(engine::ScoreCounter::kGear, 1000000, false);
-    engine::ScoreCounter::shared()->set(engine::ScoreCounter::kLives, 1000000, false);
+    // Short enough for the HUD's counters to show as in play.
+    engine::ScoreCounter::shared()->set(engine::ScoreCounter::kGear, 20000, false);
+    engine::ScoreCounter::shared()->set(engine::ScoreCounter::kLives, 9999, false);
     int built = 0;
     int slot = 0;
     // A copy: building removes the place from the scene's list.
