@@ -47,21 +47,32 @@ ImageManager::~ImageManager() {
 }
 
 void ImageManager::loadAtlas(const std::string& sheet, const std::string& name) {
+    registerSheet(sheet, name, false);
+}
+
+void ImageManager::loadAtlasUnderFileNames(const std::string& sheet, const std::string& name) {
+    registerSheet(sheet, name, true);
+}
+
+void ImageManager::registerSheet(const std::string& sheet, const std::string& name, bool underFileNames) {
     auto* cache = new SpriteFrameCache2();
     cache->addSpriteFramesWithFile(sheet);
-    const std::string prefix = (name.empty() ? sheet : name) + kSeparator;
+    const std::string atlas = name.empty() ? sheet : name;
+    const std::string prefix = atlas + kSeparator;
     for (const auto& [frameName, frame] : cache->getFramesList()) {
         if (_frames.emplace(prefix + frameName, frame).second) frame->retain();
+        if (underFileNames && _frames.emplace(frameName, frame).second) {
+            frame->retain();
+            _fileNames[atlas].push_back(frameName);
+        }
     }
     cache->release();
 }
 
 void ImageManager::unloadAtlas(const std::string& name) {
-    const std::string prefix = name + kSeparator;
     // Held across the erasing: the frames may hold the last reference.
     Texture2D* texture = nullptr;
-    for (auto entry = _frames.lower_bound(prefix);
-         entry != _frames.end() && entry->first.starts_with(prefix);) {
+    const auto drop = [&](std::map<std::string, SpriteFrame*>::iterator entry) {
         SpriteFrame* frame = entry->second;
         if (Texture2D* frameTexture = frame->getTexture(); frameTexture && frameTexture != texture) {
             frameTexture->retain();
@@ -69,7 +80,17 @@ void ImageManager::unloadAtlas(const std::string& name) {
             texture = frameTexture;
         }
         frame->release();
-        entry = _frames.erase(entry);
+        return _frames.erase(entry);
+    };
+    const std::string prefix = name + kSeparator;
+    for (auto entry = _frames.lower_bound(prefix);
+         entry != _frames.end() && entry->first.starts_with(prefix);)
+        entry = drop(entry);
+    if (const auto files = _fileNames.find(name); files != _fileNames.end()) {
+        for (const std::string& key : files->second) {
+            if (const auto entry = _frames.find(key); entry != _frames.end()) drop(entry);
+        }
+        _fileNames.erase(files);
     }
     if (!texture) return;
     if (TextureCache* cache = textureCache()) cache->removeTexture(texture);
@@ -77,6 +98,9 @@ void ImageManager::unloadAtlas(const std::string& name) {
 }
 
 void ImageManager::unloadAllAtlases() {
+    // Bare names first: what is left then all carries its atlas name.
+    while (!_fileNames.empty())
+        unloadAtlas(_fileNames.begin()->first);
     while (!_frames.empty()) {
         const std::string& key = _frames.begin()->first;
         unloadAtlas(key.substr(0, key.find(kSeparator)));

@@ -4,7 +4,9 @@
 // A name is either a frame of a sprite sheet registered here, written as the
 // atlas name, "::" and the frame name ("towers::tower1_0001.png"), or a plain
 // image file. Sheets are registered and dropped whole, under the atlas name
-// they were loaded with, as screens and levels need them.
+// they were loaded with, as screens and levels need them. A shared page (a
+// sheet of pictures that are also files, each frame named by its file) may
+// also stand in for those files while it is registered.
 //
 // The manager lives for the process, but the frames it keeps hold GL
 // textures: every atlas is unloaded first thing in the Director's purge.
@@ -32,8 +34,13 @@ public:
     // stands for an empty name). Keys already registered keep their frame; a
     // sheet or texture that does not load registers nothing.
     void loadAtlas(const std::string& sheet, const std::string& name);
-    // Drops every frame registered under the atlas name and removes their
-    // texture from the texture cache.
+    // As `loadAtlas`, and every frame under its bare frame name too, the
+    // image file it copies ("images/square.png"): sprites and animations
+    // of those names then draw from the one page. A bare name already
+    // registered keeps its frame.
+    void loadAtlasUnderFileNames(const std::string& sheet, const std::string& name);
+    // Drops every frame registered under the atlas name, the bare names it
+    // registered included, and removes their texture from the texture cache.
     void unloadAtlas(const std::string& name);
     void unloadAllAtlases();
 
@@ -55,7 +62,11 @@ private:
     ImageManager() = default;
     ~ImageManager();
 
+    void registerSheet(const std::string& sheet, const std::string& name, bool underFileNames);
+
     std::map<std::string, SpriteFrame*> _frames;  // each retained
+    // Per atlas name, the bare keys it put into `_frames`.
+    std::map<std::string, std::vector<std::string>> _fileNames;
     std::set<std::string> _markedForUnload;
 };
 

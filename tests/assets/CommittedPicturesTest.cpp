@@ -1,8 +1,9 @@
 // The committed pictures as the engine itself reads and draws them: every
 // sprite sheet under assets/images loads through the sprite-frame cache, and
 // one frame of each animation (unit or tower, action; effect) draws exactly
-// where its sheet says; every other picture loads into a texture of the size
-// its file's header gives. The art pipeline's own check reads the same files
+// where its sheet says; a frame named by a picture file draws exactly as
+// that file does; every other picture loads into a texture of the size its
+// file's header gives. The art pipeline's own check reads the same files
 // with Python's decoders; this one catches what only the engine can get wrong.
 #include <gtest/gtest.h>
 
@@ -200,6 +201,23 @@ protected:
         return drawn;
     }
 
+    // The whole view after drawing the sprite alone, scaled, its lower-left
+    // corner at the point.
+    std::vector<Color4B> drawnView(Sprite* sprite, const Vec2& scale, const Vec2& at) {
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setScale(scale.x, scale.y);
+        sprite->setPosition(at);
+        scene->addChild(sprite);
+        EventListenerCustom* listener =
+            director->getEventDispatcher()->addCustomEventListener("director_after_draw", [&](EventCustom*) {
+                glReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            });
+        director->drawScene();
+        director->getEventDispatcher()->removeEventListener(listener);
+        scene->removeChild(sprite);
+        return pixels;
+    }
+
     GLContextAttrs savedAttrs;
     Scene* scene = nullptr;
     std::vector<Color4B> pixels = std::vector<Color4B>(kView * kView);
@@ -257,6 +275,51 @@ TEST_F(CommittedPicturesTest, EverySheetDrawsOneFrameOfEachAnimationInsideItsBox
                 << "the pixels of the frame's rectangle arrive where the sheet puts them";
         }
     }
+}
+
+// The level shows these files from the sheets: stretched, shrunk and off
+// the pixel grid, a frame must sample nothing but its own texels, as the
+// file's texture clamped to its edge does.
+TEST_F(CommittedPicturesTest, FramesNamedByTheirFilesDrawAsTheFiles) {
+    struct Pose {
+        Vec2 scale;
+        Vec2 at;
+    };
+    const Pose poses[] = {{Vec2(1, 1), Vec2(kMargin, kMargin)},
+                          {Vec2(2.5f, 2.5f), Vec2(kMargin + 0.3f, kMargin + 0.6f)},
+                          {Vec2(0.6f, 0.6f), Vec2(kMargin + 0.5f, kMargin + 0.25f)},
+                          {Vec2(30, 4), Vec2(kMargin, kMargin)}};
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    int compared = 0;
+    for (const std::string& sheet : imagesWithExtensions({".plist"})) {
+        const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(sheet);
+        const auto frames = dictionary.find("frames");
+        ASSERT_TRUE(frames != dictionary.end() && frames->second.getType() == Value::Type::MAP) << sheet;
+        cache->addSpriteFramesWithFile(sheet);
+        for (const auto& [name, description] : frames->second.asValueMap()) {
+            if (!name.starts_with("images/")) continue;
+            SCOPED_TRACE(sheet + ": " + name);
+            ++compared;
+            for (const Pose& pose : poses) {
+                Sprite* frame = Sprite::createWithSpriteFrameName(name);
+                Sprite* file = Sprite::create(name);
+                ASSERT_TRUE(frame && file);
+                const std::vector<Color4B> fromFrame = drawnView(frame, pose.scale, pose.at);
+                const std::vector<Color4B> fromFile = drawnView(file, pose.scale, pose.at);
+                int worst = 0;
+                for (std::size_t i = 0; i < fromFile.size(); ++i) {
+                    const Color4B& a = fromFrame[i];
+                    const Color4B& b = fromFile[i];
+                    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
+                                      std::abs(a.a - b.a)});
+                }
+                // One level for the frame's texture coordinates, fractions
+                // of a sheet whose height is no power of two.
+                EXPECT_LE(worst, 1) << "scaled " << pose.scale.x << " x " << pose.scale.y;
+            }
+        }
+    }
+    EXPECT_GT(compared, 80) << "the battle page and the creeps' square";
 }
 
 TEST_F(CommittedPicturesTest, EveryPlainPictureLoadsAtItsFileSize) {

@@ -38,6 +38,9 @@ protected:
         writeSheet(dir, "ui/buttons", {{"ok.png", kRed}, {"cancel.png", kGreen}});
         writeSheet(dir, "ui/other", {{"a.png", kBlue}});
         writeSheet(dir, "fx/count", {{"1.png", kRed}, {"2.png", kGreen}, {"3.png", kBlue}});
+        // Pages whose frames are named by the files they copy.
+        writeSheet(dir, "pages/first", {{"ok.png", kRed}, {"fx/boom_09.png", kWhite}});
+        writeSheet(dir, "pages/second", {{"ok.png", kGreen}});
         colouredsheets::writeImage(dir, "ok.png", kBlue);
         colouredsheets::writeImage(dir, "fx/boom_09.png", kRed);
         colouredsheets::writeImage(dir, "fx/boom_10.png", kGreen);
@@ -130,6 +133,30 @@ TEST_F(ImageManagerTest, UnloadingAnAtlasKeepsNamesThatOnlyShareItsStart) {
     images->unloadAtlas("nothing");
 }
 
+TEST_F(ImageManagerTest, APageStandsInForItsFilesUntilItIsUnloaded) {
+    images->loadAtlasUnderFileNames("pages/first.plist", "first");
+    images->loadAtlasUnderFileNames("pages/second.plist", "second");
+    SpriteFrame* page = images->spriteFrame("first::ok.png");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(images->spriteFrame("ok.png"), page);
+    EXPECT_EQ(images->spriteFrame("second::ok.png")->getTexture(),
+              textures()->getTextureForKey("pages/second.png"));
+    EXPECT_EQ(drawnColour(ImageManager::sprite("ok.png")), kRed) << "the first page keeps the file name";
+    Animation* animation = createAnimation("fx/boom_", 9, 10, ".png", 1.0f);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->getFrames()[0]->getSpriteFrame(), images->spriteFrame("fx/boom_09.png"));
+    EXPECT_EQ(animation->getFrames()[0]->getSpriteFrame()->getTexture(), page->getTexture());
+    EXPECT_EQ(animation->getFrames()[1]->getSpriteFrame()->getTextureFileName(), "fx/boom_10.png");
+
+    images->unloadAtlas("first");
+    EXPECT_EQ(images->spriteFrame("fx/boom_09.png"), nullptr);
+    EXPECT_EQ(images->spriteFrame("ok.png"), nullptr) << "the second page never took the name";
+    EXPECT_EQ(textures()->getTextureForKey("pages/first.png"), nullptr);
+    Sprite* file = ImageManager::sprite("ok.png");
+    EXPECT_EQ(file->getContentSize(), Size(8, 8));
+    EXPECT_EQ(drawnColour(file), kBlue) << "the file again";
+}
+
 TEST_F(ImageManagerTest, UnknownNameIsLoggedAndGivesAnEmptySprite) {
     testing::internal::CaptureStdout();
     Sprite* sprite = ImageManager::sprite("buttons::nowhere.png");
@@ -173,12 +200,14 @@ TEST_F(ImageManagerTest, UnloadingMarkedAtlasesDropsTexturesNobodyUses) {
 TEST_F(ImageManagerTest, TheDirectorsPurgeUnloadsEveryAtlas) {
     images->loadAtlas("ui/buttons.plist", "buttons");
     images->loadAtlas("ui/other.plist", "");
+    images->loadAtlasUnderFileNames("pages/first.plist", "first");
     director->end();
     director->mainLoop();
     ASSERT_EQ(Director::findInstance(), nullptr);
     EXPECT_EQ(images->spriteFrame("buttons::ok.png"), nullptr)
         << "no frame keeps a texture past its GL context";
     EXPECT_EQ(images->spriteFrame("ui/other.plist::a.png"), nullptr);
+    EXPECT_EQ(images->spriteFrame("ok.png"), nullptr) << "file names go with their page";
 }
 
 // The frame names of an animation: the registered key when the frame is

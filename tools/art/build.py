@@ -11,7 +11,7 @@ Usage: build.py [--check] [--jobs N] [--out DIR] [--work DIR] [--reuse-renders]
 
 `--only` builds some parts and leaves the rest of the output alone: sheets
 of the catalogue by path (images/units/creeps) and the painters "effects",
-"interface", "maps", "tutorial" and "frontend". With `--check` it checks just those, which is quick.
+"interface", "maps", "tutorial", "frontend" and "pages". With `--check` it checks just those, which is quick.
 
 `--reuse-renders` skips Blender and composes the frames already rendered in
 the work folder: quick when only compositing, packing or painting changed.
@@ -36,12 +36,12 @@ import catalogue  # noqa: E402
 # The folders under the assets that this pipeline writes and so may clear.
 OWNED_FOLDERS = ("images/units", "images/towers", "images/effects", "images/gamescene", "images/map",
                  "images/maps", "images/ui", "images/heroroom", "images/maings", "images/laboratory",
-                 "images/itemshop")
+                 "images/itemshop", "images/pages")
 
 
 # The front end and the rooms cut figures from the unit and tower sheets:
-# they paint last.
-PAINTERS = ("effects", "interface", "levelhud", "bonusitems", "maps", "tutorial", "frontend", "rooms")
+# they paint last, but for the shared pages, made of what the others painted.
+PAINTERS = ("effects", "interface", "levelhud", "bonusitems", "maps", "tutorial", "frontend", "rooms", "pages")
 
 
 class BuildError(Exception):
@@ -96,6 +96,7 @@ def read_box(path):
 def compose_and_pack(work, out, sheets):
     import compose
     import pack
+    import pages
     units = catalogue.units()
     for sheet, names in sheets.items():
         frames = []
@@ -112,8 +113,10 @@ def compose_and_pack(work, out, sheets):
                     frames.append((name, compose.compose(stem + ".obj.png", stem + ".shd.png")))
                 except ValueError as e:
                     raise BuildError(str(e))
+        files = catalogue.SHEET_FILES.get(sheet, [])
+        frames += [(name, pages.picture(out, name)) for name in files]
         try:
-            pack.pack(os.path.join(out, sheet), frames, boxes)
+            pack.pack(os.path.join(out, sheet), frames, boxes, whole=files)
         except pack.PackError as e:
             raise BuildError(str(e))
         print("art: packed %s (%d frames)" % (sheet, len(frames)), flush=True)
@@ -125,12 +128,13 @@ def paint(out, painters):
     import frontend
     import level_hud
     import maps
+    import pages
     import rooms
     import tutorial
     import ui
     painter = {"effects": effects.build, "interface": ui.build, "levelhud": level_hud.build,
                "bonusitems": bonus_items.build, "maps": maps.build, "tutorial": tutorial.build,
-               "frontend": frontend.build, "rooms": rooms.build}
+               "frontend": frontend.build, "rooms": rooms.build, "pages": pages.build}
     for name in painters:
         painter[name](out)
         print("art: painted the %s" % name, flush=True)

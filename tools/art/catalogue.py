@@ -73,6 +73,12 @@ def sheets():
     return out
 
 
+# Picture files a unit sheet also holds, whole and named by their files: the
+# health bars' square beside the creeps it stands over, so a damaged creep's
+# bar draws in the creeps' batch.
+SHEET_FILES = {"images/units/creeps": ["images/square.png"]}
+
+
 # Frames the game's code asks for by name, per sheet.
 NAMED_FRAMES = {
     "images/effects/splash": ["splash1_%04d.png" % i for i in range(1, 12)],

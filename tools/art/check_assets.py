@@ -5,7 +5,8 @@ frame inside its texture and its untrimmed size; no frame name may appear in
 two sheets (the sprite-frame cache keeps only the first); every unit of the
 catalogue must have every facing and frame of its scheme and every picture
 the game asks for by name must exist; no picture may be empty, and cut-out
-pictures must not be fully opaque. With `--contact-sheet FILE` it also draws
+pictures must not be fully opaque; every frame of a shared page (under
+images/pages) is the picture file it is named by, pixel for pixel. With `--contact-sheet FILE` it also draws
 one picture of the whole set for a person to look at.
 
 Usage: check_assets.py <assets dir> [--contact-sheet FILE]
@@ -223,6 +224,26 @@ class Checker:
                 self.errors.append("images/towers/%s.plist: level %d stands %d pixels tall, level 1 %d: "
                                    "less than %g times" % (tower, catalogue.TOWER_LEVELS, last, first, TOWER_GROWTH))
 
+    def check_pages(self):
+        """A shared page stands in for the files its frames are named by:
+        each frame must be its file, untrimmed and unchanged."""
+        for sheet, (path, names, texture) in sorted(self.sheets.items()):
+            if not sheet.startswith("images/pages/"):
+                continue
+            with open(path, "rb") as f:
+                frames = plistlib.load(f)["frames"]
+            page = Image.open(texture).convert("RGBA")
+            for name in sorted(names):
+                file = os.path.join(self.root, name)
+                if not os.path.isfile(file):
+                    self.fail(path, "frame %s names no picture file" % name)
+                    continue
+                x, y, w, h = (int(v) for v in parse_rect(frames[name]["frame"]))
+                picture = Image.open(file).convert("RGBA")
+                if frames[name].get("rotated") or picture.size != (w, h) \
+                        or page.crop((x, y, x + w, y + h)).tobytes() != picture.tobytes():
+                    self.fail(path, "frame %s differs from its file" % name)
+
     def check_pictures(self, textures):
         # Sprite sheets live under images/; other property lists (texts) are not sheets.
         for base, _, names in os.walk(os.path.join(self.root, "images")):
@@ -265,6 +286,7 @@ class Checker:
                     self.check_sheet(os.path.join(base, n))
         self.check_unique_names()
         self.check_catalogue()
+        self.check_pages()
         self.check_pictures({t for _, _, t in self.sheets.values()})
         self.check_contrast()
         if not self.errors:

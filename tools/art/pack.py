@@ -11,6 +11,12 @@ frames are identical decide where frames go, never a pixel's exact value.
 Sheet sizes are tried from the smallest up and the first that holds every
 frame wins.
 
+Whole pictures (`whole`: the pictures the game also ships as files, on a
+shared page or beside a unit sheet's frames) are not trimmed, and each edge is copied once into the
+frame's padding: a sprite of the frame then samples the same texels at its
+border as one of the file would with its texture clamped to the edge, also
+when it is scaled (a 1x1 square stretched into a bar).
+
 Usage: pack.py <sheet path without extension> <frames dir>...
 """
 
@@ -147,10 +153,24 @@ def plist_text(frames, texture_name, size):
     return "\n".join(out)
 
 
-def pack(sheet, named_images, boxes=None):
+def _extrude(canvas, cut, x, y):
+    """Copies the frame's outer rows and columns, corners included, into the
+    one pixel of padding round it."""
+    w, h = cut.size
+    edges = ((0, 0, w, 1, x, y - 1), (0, h - 1, w, h, x, y + h), (0, 0, 1, h, x - 1, y), (w - 1, 0, w, h, x + w, y))
+    for left, top, right, bottom, to_x, to_y in edges:
+        canvas.paste(cut.crop((left, top, right, bottom)), (to_x, to_y))
+    for corner_x, corner_y, to_x, to_y in ((0, 0, x - 1, y - 1), (w - 1, 0, x + w, y - 1),
+                                           (0, h - 1, x - 1, y + h), (w - 1, h - 1, x + w, y + h)):
+        canvas.putpixel((to_x, to_y), cut.getpixel((corner_x, corner_y)))
+
+
+def pack(sheet, named_images, boxes=None, whole=()):
     """Writes `<sheet>.png` and `<sheet>.plist` from (name, RGBA image)
     pairs; `boxes` maps names to the (left, top, right, bottom) box to trim
-    to, and frames it does not name are trimmed to their pixels."""
+    to, and frames it does not name are trimmed to their pixels. Frames
+    `whole` names (every frame when it is True) are not trimmed and their
+    edges are extruded."""
     boxes = boxes or {}
     names = [n for n, _ in named_images]
     if len(set(names)) != len(names):
@@ -159,11 +179,19 @@ def pack(sheet, named_images, boxes=None):
     unique = {}
     first_name = {}
     entries = []
+    extruded = set()
     for name, img in sorted(named_images, key=lambda item: item[0]):
-        box, cut = trim(name, img.convert("RGBA"), boxes.get(name))
+        kept_whole = whole is True or name in whole
+        if kept_whole:
+            img = img.convert("RGBA")
+            box, cut = (0, 0) + img.size, img
+        else:
+            box, cut = trim(name, img.convert("RGBA"), boxes.get(name))
         key = hashlib.sha1(cut.tobytes() + repr(cut.size).encode()).hexdigest()
         unique.setdefault(key, cut)
         first_name.setdefault(key, name)
+        if kept_whole:
+            extruded.add(key)
         entries.append((name, key, box, img.size))
     keys = sorted(unique, key=lambda k: (-max(unique[k].size), -min(unique[k].size), first_name[k]))
     try:
@@ -174,6 +202,8 @@ def pack(sheet, named_images, boxes=None):
     canvas = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     for k in keys:
         canvas.paste(unique[k], where[k])
+        if k in extruded:
+            _extrude(canvas, unique[k], *where[k])
     frames = []
     for name, key, (l, t, r, b), (sw, sh) in sorted(entries):
         w, h = r - l, b - t

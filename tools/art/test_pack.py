@@ -5,7 +5,10 @@ original pictures, pixel for pixel. Frames trimmed to a given box keep
 that rectangle and drop faint pixels outside it, and one level of difference
 in one frame moves no other frame. Also: an empty frame and a name given
 twice are refused, a picture showing well outside its box is refused, and
-frames that cannot fit 2048x2048 fail with the sheet's name. Run by ctest
+frames that cannot fit 2048x2048 fail with the sheet's name. Whole frames
+(a shared page) keep their transparent margins, and the ring of texels round
+each is its own edge, so a stretched sprite samples nothing of its
+neighbours; a page frame changed from its file fails the assets check. Run by ctest
 with a scratch folder inside the build tree.
 
 Usage: test_pack.py <scratch dir>
@@ -87,6 +90,46 @@ def check_boxes(scratch):
                                    {"blank.png": (0, 0, 8, 8)}), "blank.png")
 
 
+def check_whole(scratch):
+    """A page of whole pictures: untrimmed, each edge copied outward once;
+    a frame that differs from its file is caught by the assets check."""
+    root = os.path.join(scratch, "pagecheck")
+    dot = Image.new("RGBA", (1, 1), (255, 255, 255, 255))
+    icon = blob((12, 10), (3, 2, 9, 8), (200, 30, 30, 255))
+    icon.putpixel((11, 9), (10, 20, 30, 40))
+    files = [("images/square.png", dot), ("images/icon.png", icon)]
+    for name, img in files:
+        os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+        img.save(os.path.join(root, name))
+    sheet = os.path.join(root, "images/pages/page")
+    pack.pack(sheet, files, whole=True)
+    page = Image.open(sheet + ".png").convert("RGBA")
+    for name, img in files:
+        x, y, w, h = (int(v) for v in check_assets.parse_rect(rects(sheet)[name]))
+        if (w, h) != img.size:
+            sys.exit("test_pack: the whole frame %s was trimmed to %dx%d" % (name, w, h))
+        ring = page.crop((x - 1, y - 1, x + w + 1, y + h + 1))
+        clamped = Image.new("RGBA", (w + 2, h + 2))
+        for cy in range(h + 2):
+            for cx in range(w + 2):
+                clamped.putpixel((cx, cy), img.getpixel((min(max(cx - 1, 0), w - 1), min(max(cy - 1, 0), h - 1))))
+        if ImageChops.difference(ring, clamped).getbbox():
+            sys.exit("test_pack: the texels round %s are not its own edge" % name)
+
+    def errors():
+        checker = check_assets.Checker(root)
+        checker.check_sheet(sheet + ".plist")
+        checker.check_pages()
+        return checker.errors
+    if errors():
+        sys.exit("test_pack: the page fails the assets check: %s" % errors())
+    changed = icon.copy()
+    changed.putpixel((5, 5), (200, 30, 31, 255))
+    changed.save(os.path.join(root, "images/icon.png"))
+    if not any("images/icon.png differs from its file" in e for e in errors()):
+        sys.exit("test_pack: a page frame unlike its file passes the assets check: %s" % errors())
+
+
 def main():
     scratch = sys.argv[1]
     os.makedirs(scratch, exist_ok=True)
@@ -117,6 +160,7 @@ def main():
     expect_error("frames larger than a sheet", lambda: pack.pack(os.path.join(scratch, "huge"), huge), "huge")
     check_stable_layout(scratch)
     check_boxes(scratch)
+    check_whole(scratch)
     print("test_pack: packed frames come back where they were drawn")
 
 

@@ -17,6 +17,7 @@
 #include "engine/platform/GLView.h"
 #include "qk/AudioEngine.h"
 #include "qk/Constants.h"
+#include "qk/ImageManager.h"
 
 namespace engine {
 
@@ -26,6 +27,17 @@ namespace {
 constexpr float kMapWidth = 1024.0f;
 constexpr float kMapHeight = 768.0f;
 constexpr int kScoresZOrder = 9;
+// Sheets holding pictures that are also files, each frame named by its file.
+// Registered under those names, the HUD, the build slots and the props draw
+// from one page, and the health bars from the creeps' sheet they stand over,
+// instead of each binding a texture of its own between the units. The
+// creeps' sheet is the level's already; the world map drops both.
+struct SharedPage {
+    const char* sheet;
+    const char* atlas;
+};
+constexpr SharedPage kSharedPages[] = {{"images/pages/battle.plist", "battlepage"},
+                                       {"images/units/creeps.plist", "creeps"}};
 
 // The level parameters' "level in play" hook as this scene sets it, so the
 // scene can tell its own hook from one somebody else set since.
@@ -121,6 +133,10 @@ IntrusivePtr<ScoresNode> GameGS::createScoresNode() {
 
 bool GameGS::init() {
     if (!Layer::init()) return false;
+    for (const SharedPage& page : kSharedPages) {
+        ImageManager::shared()->loadAtlasUnderFileNames(page.sheet, page.atlas);
+        ImageManager::shared()->markAtlasForUnload(page.atlas);
+    }
     createTouchListeners();
     createInterface();
     Achievements::shared()->onComplete = SilentAchievements{this};

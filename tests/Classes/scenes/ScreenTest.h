@@ -43,6 +43,7 @@
 #include "qk/SmartScene.h"
 #include "qk/loadxml/XmlLoader.h"
 #include "tests/Classes/SaveFileFixture.h"
+#include "tests/Classes/scenes/LevelLaunch.h"
 #include "tests/support/GLDriver.h"
 #include "tests/support/Golden.h"
 
@@ -70,8 +71,10 @@ protected:
     // Called after each drawn frame (after that frame's script step) with the
     // frame's number.
     std::function<void(int frame)> eachFrame;
-    // Level 1 in normal mode over the menu, from the first frame on.
+    // Level 1 (or the level of that index) in normal mode over the menu,
+    // from the first frame on.
     bool startInLevelOne = false;
+    int startLevelIndex = 0;
 
     // Frames to wait for the background loader, which decodes on real time
     // while frames step on the virtual clock: generous, so a loaded machine
@@ -290,7 +293,8 @@ private:
             // Whatever the platform queued by itself is not the test's input.
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-            if (_test.startInLevelOne) pushLevelOne();
+            // The menu under it never enters, so its preload never starts.
+            if (_test.startInLevelOne) levellaunch::pushLevel(_test.startLevelIndex);
             if (_test.afterLaunch) _test.afterLaunch();
             engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
                 "director_after_draw", [this](engine::EventCustom*) {
@@ -306,29 +310,6 @@ private:
         }
 
     private:
-        // The menu under it never enters, so its preload never starts: the
-        // creeps' sheet and, of the loading layout, the "game" list (effects,
-        // strikes, auras) and the current hero's (its own sheet and the
-        // sniper's mark), which the level-loading scene would load, are
-        // loaded here.
-        static void pushLevelOne() {
-            engine::ImageManager::shared()->loadAtlas("images/units/creeps.plist", "creeps");
-            pugi::xml_document layout;
-            loadXmlDocument(layout, "ini/gamescene/loading.xml");
-            const std::string hero =
-                "hero" + std::to_string(engine::UserData::shared()->hero_getCurrent() + 1);
-            for (const pugi::xml_node list : layout.document_element().child("resources").children()) {
-                const std::string name = list.attribute("name").as_string();
-                if (name != hero && name != "game") continue;
-                for (const pugi::xml_node sheet : list.children())
-                    engine::ImageManager::shared()->loadAtlas(sheet.attribute("path").as_string(),
-                                                              sheet.attribute("name").as_string());
-            }
-            const IntrusivePtr<engine::SmartScene> level = engine::GameGS::createScene();
-            engine::GameGS::getInstance()->getGameBoard().loadLevel(0, engine::GameBoard::kNormalMode);
-            engine::Director::getInstance()->pushScene(level.ptr());
-        }
-
         ScreenTest& _test;
         std::map<int, Step> _script;
         int _frame = 0;

@@ -17,6 +17,7 @@
 #include "engine/base/Touch.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/SimpleAudioEngine.h"
+#include "engine/renderer/TextureCache.h"
 #include "qk/ImageManager.h"
 #include "qk/IntrusivePtr.h"
 #include "tests/Classes/scenes/ScreenTest.h"
@@ -102,10 +103,17 @@ protected:
         }
     }
 
-    // Whether the sprite shows the picture of that file.
+    // Whether the sprite shows the picture of that file: the file's own
+    // texture, as a sprite given the file by name has it, or the image
+    // manager's picture of that name, the texture and the part of it (on
+    // the level's shared page other pictures share the texture).
     static bool shows(const engine::Sprite* sprite, const std::string& image) {
-        return sprite && sprite->getTexture() &&
-               sprite->getTexture() == engine::ImageManager::sprite(image)->getTexture();
+        if (!sprite || !sprite->getTexture()) return false;
+        engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+        if (sprite->getTexture() == cache->getTextureForKey(image)) return true;
+        const engine::Sprite* picture = engine::ImageManager::sprite(image);
+        return sprite->getTexture() == picture->getTexture() &&
+               sprite->getTextureRect().equals(picture->getTextureRect());
     }
     // The children of the scene layer showing the image (the tap markers).
     static int markersOf(const std::string& image) {

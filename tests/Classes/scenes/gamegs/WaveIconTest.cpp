@@ -177,6 +177,8 @@ TEST_F(WaveIconTest, RevealingTwiceIsRevealingOnceAndAVisibleIconStaysAsItIs) {
 
 TEST_F(WaveIconTest, AMissingPictureGivesNoIconAndTheLevelStopsOnIt) {
     mirrorAssets();
+    // The level's shared page would stand in for the files.
+    removeAsset("images/pages/battle.plist");
     for (const char* image : {"images/gamescene/wave_direction1.png", "images/gamescene/wave_direction2.png",
                               "images/gamescene/wave_direction3.png"}) {
         SCOPED_TRACE(image);
