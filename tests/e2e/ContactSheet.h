@@ -29,8 +29,4 @@ private:
     std::vector<Cell> _cells;
 };
 
-// The image scaled down by `factor` on each side, each pixel the mean of
-// the pixels it covers.
-Image shrinkImage(const Image& image, int factor);
-
 }  // namespace testsupport

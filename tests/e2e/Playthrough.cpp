@@ -168,6 +168,11 @@ void Playthrough::finish() {
     Director::getInstance()->end();
 }
 
+Node* Playthrough::runningLoadingScene() {
+    engine::LoadLevelScene* loading = engine::LoadLevelScene::getInstance();
+    return loading && loading->isRunning() ? loading : nullptr;
+}
+
 GameGS* Playthrough::level() {
     GameGS* game = GameGS::getInstance();
     auto* scene = dynamic_cast<engine::SmartScene*>(Director::getInstance()->getRunningScene());
@@ -273,10 +278,7 @@ void Playthrough::addWayIntoLevelOne() {
     add({.name = "loading",
          .screen = "level loading",
          .node = "the loading scene",
-         .find = []() -> Node* {
-             engine::LoadLevelScene* loading = engine::LoadLevelScene::getInstance();
-             return loading && loading->isRunning() ? loading : nullptr;
-         },
+         .find = runningLoadingScene,
          .settle = 0});
     add({.name = "no hints",
          .screen = "level 1",
@@ -396,10 +398,7 @@ void Playthrough::addResultAndWayBack(bool won) {
     add({.name = "loading again",
          .screen = "level loading",
          .node = "the loading scene",
-         .find = []() -> Node* {
-             engine::LoadLevelScene* loading = engine::LoadLevelScene::getInstance();
-             return loading && loading->isRunning() ? loading : nullptr;
-         },
+         .find = runningLoadingScene,
          .act = [this](Node*) { finishedAt = static_cast<int>(Director::getInstance()->getTotalFrames()); },
          .settle = 0});
     add({.name = "map again",

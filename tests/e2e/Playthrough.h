@@ -85,6 +85,7 @@ protected:
     // The map's flag of that name once it has risen.
     static Find raisedFlag(const std::string& name);
     static engine::GameGS* level();
+    static engine::Node* runningLoadingScene();
     static engine::Unit* towerAt(const engine::Vec2& spot);
     static int counter(int type);
     // The figure of level 1's entry in a data file's element.

@@ -24,6 +24,30 @@ std::string actualPath(const std::string& name) {
 
 }  // namespace
 
+Image shrinkImage(const Image& image, int factor) {
+    Image small;
+    small.width = image.width / factor;
+    small.height = image.height / factor;
+    small.rgba.resize(static_cast<std::size_t>(small.width) * small.height * 4);
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy) {
+                    for (int dx = 0; dx < factor; ++dx)
+                        sum += image.rgba[(static_cast<std::size_t>(y * factor + dy) * image.width +
+                                           static_cast<std::size_t>(x * factor + dx)) *
+                                              4 +
+                                          static_cast<std::size_t>(c)];
+                }
+                small.rgba[(static_cast<std::size_t>(y) * small.width + x) * 4 + c] =
+                    static_cast<std::uint8_t>(sum / (factor * factor));
+            }
+        }
+    }
+    return small;
+}
+
 bool readPNG(const std::string& path, Image& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

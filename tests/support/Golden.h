@@ -23,6 +23,10 @@ struct Image {
 bool readPNG(const std::string& path, Image& image);
 bool writePNG(const std::string& path, const Image& image);
 
+// The image scaled down by `factor` on each side, each pixel the mean of
+// the pixels it covers.
+Image shrinkImage(const Image& image, int factor);
+
 // Success when every channel of every pixel is within `tolerance` of the golden.
 testing::AssertionResult matchesGolden(const std::string& name, const Image& image, int tolerance = 2);
 

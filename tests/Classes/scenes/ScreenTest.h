@@ -315,32 +315,7 @@ private:
         int _frame = 0;
     };
 
-    static Image shrink(const Image& image) {
-        Image small;
-        small.width = image.width / kGoldenShrink;
-        small.height = image.height / kGoldenShrink;
-        small.rgba.resize(static_cast<std::size_t>(small.width) * small.height * 4);
-        for (int y = 0; y < small.height; ++y) {
-            for (int x = 0; x < small.width; ++x) {
-                for (int c = 0; c < 4; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < kGoldenShrink; ++dy) {
-                        for (int dx = 0; dx < kGoldenShrink; ++dx) {
-                            const std::size_t at =
-                                (static_cast<std::size_t>(y * kGoldenShrink + dy) * image.width +
-                                 static_cast<std::size_t>(x * kGoldenShrink + dx)) *
-                                    4 +
-                                static_cast<std::size_t>(c);
-                            sum += image.rgba[at];
-                        }
-                    }
-                    small.rgba[(static_cast<std::size_t>(y) * small.width + x) * 4 + c] =
-                        static_cast<std::uint8_t>(sum / (kGoldenShrink * kGoldenShrink));
-                }
-            }
-        }
-        return small;
-    }
+    static Image shrink(const Image& image) { return shrinkImage(image, kGoldenShrink); }
 };
 
 }  // namespace testsupport
