@@ -1,5 +1,7 @@
 #include "engine/platform/linux/FFmpegLibrary.h"
 
+#include "engine/platform/linux/LoaderLock.h"
+
 #include <dlfcn.h>
 
 #include <iterator>
@@ -75,7 +77,10 @@ const FFmpegLibrary* FFmpegLibrary::load(std::string* error) {
 }
 
 void FFmpegLibrary::loadInBackground() {
-    static BackgroundLoad background{std::thread([] { loaded(); })};
+    static BackgroundLoad background{std::thread([] {
+        const std::lock_guard<std::mutex> lock(platform::loaderLock());
+        loaded();
+    })};
 }
 
 }  // namespace engine

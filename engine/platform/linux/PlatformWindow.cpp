@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/linux/LoaderLock.h"
 
 namespace engine::platform {
 
@@ -47,6 +49,7 @@ void chooseVideoDrivers(PlatformWindow::Surface surface) {
 // unloading it at exit only costs time, and takes the driver's global state
 // out from under leak checkers, which then report it as lost.
 void keepGLDriverLoaded() {
+    const std::lock_guard<std::mutex> lock(loaderLock());
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
             const char* name = info->dlpi_name;
