@@ -83,7 +83,9 @@ TEST_P(MapAfterGameTest, TheMapActsOnceOnTheSavedResult) {
     EXPECT_EQ(asked(Dialog::RateMe), c.rated);
     // The map shows on the first frame; the delay starts on the next and
     // its 0.3 s are 18 frames.
-    if (c.rated) EXPECT_EQ(requests.front().frame, 20);
+    if (c.rated) {
+        EXPECT_EQ(requests.front().frame, 20);
+    }
     for (const std::string event :
          {"map_afterlose", "map_losenumber3", "map_afterwin", "map_showheroroom", "map_afterwin_force"}) {
         const bool expected =
