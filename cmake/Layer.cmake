@@ -17,14 +17,21 @@ function(gearfront_layer name dir)
   set(gearfront_scope ${gearfront_scope} PARENT_SCOPE)
 endfunction()
 
-# Adds one GoogleTest executable built from every *Test.cpp below tests/<dir>.
+# Adds one GoogleTest executable built from every *Test.cpp below tests/<dir>,
+# linked to the libraries named after it. "TIMEOUT <seconds>" among them gives
+# each of its cases that limit in place of CTest's default.
 function(gearfront_test_suite name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 suite "" "TIMEOUT" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
+  set(limit)
+  if(suite_TIMEOUT)
+    set(limit TIMEOUT ${suite_TIMEOUT})
+  endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} test_support)
+  target_link_libraries(${name} PRIVATE ${suite_UNPARSED_ARGUMENTS} test_support)
   # CTest lists and runs the program through this script (see its header).
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tools/run-test.sh")
   # Cases are named by their own name generators, never by printed values (a
@@ -33,5 +40,5 @@ function(gearfront_test_suite name dir)
     NO_PRETTY_VALUES
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "GEARFRONT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "GEARFRONT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${limit})
 endfunction()

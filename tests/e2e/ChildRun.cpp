@@ -74,12 +74,18 @@ std::string ChildRun::output() const {
 }
 
 std::string ChildRun::hash(const std::string& name) const {
-    std::istringstream lines(output());
     const std::string prefix = "playthrough " + name + " hash ";
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    const std::vector<std::string> found = lines(prefix);
+    return found.empty() ? "" : found.front().substr(prefix.size());
+}
+
+std::vector<std::string> ChildRun::lines(const std::string& prefix) const {
+    std::istringstream text(output());
+    std::vector<std::string> found;
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
     }
-    return "";
+    return found;
 }
 
 }  // namespace testsupport

@@ -28,6 +28,8 @@ public:
     // The number of the line "playthrough <name> hash <number>"; empty
     // without one.
     std::string hash(const std::string& name) const;
+    // The lines it printed that start with `prefix`, in order.
+    std::vector<std::string> lines(const std::string& prefix) const;
 
 private:
     pid_t _pid = -1;

@@ -18,6 +18,7 @@
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/renderer/TextureCache.h"
 #include "qk/loadxml/ActionLanguage.h"
 #include "tests/Classes/game/BoardStateHash.h"
 
@@ -52,14 +53,23 @@ void seedTheDraws() {
 }
 
 // The fuel spent as the level was made runs down on a one-second timer
-// whose phase the loader's real time has set: it starts again with the
-// level, at the full interval.
+// whose phase the loading's length has set: it starts again with the level,
+// at the full interval.
 void restartFuelClock() {
     engine::ScoreByTime* fuel = engine::ScoreByTime::shared();
     engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
     scheduler->unschedule(kFuelTimerKey, fuel);
     scheduler->schedule([fuel](float dt) { fuel->updateTimer(dt); }, fuel, 1.0f, false, kFuelTimerKey);
     ScoreCounter::shared()->set(ScoreCounter::kFuelTimer, fuel->getInterval(), true);
+}
+
+// The loader decodes on real time while frames step on the virtual clock:
+// the frame stands until the loader has answered every request so far, so
+// the cache hands the pictures back (one a frame, after this step) on the
+// same frames in every run, and the screens that wait for them come then.
+void waitForTheLoader() {
+    engine::TextureCache* textures = Director::getInstance()->getTextureCache();
+    if (textures->getPendingRequestCount() > 0) textures->waitForQuit();
 }
 
 }  // namespace
@@ -124,9 +134,10 @@ Node* Playthrough::nodeOf(const Step& step) const {
 
 void Playthrough::tick() {
     if (_failed || _done) return;
+    waitForTheLoader();
     if (!_levelSeeded && GameGS::getInstance() && GameGS::getInstance()->isRunning()) {
-        // The loader's real time decides on which frame the level comes; from
-        // here on every draw is the level's own.
+        // From here on every draw is the level's own, however many the
+        // screens before it made.
         _levelSeeded = true;
         seedTheDraws();
         restartFuelClock();
@@ -156,7 +167,9 @@ void Playthrough::tick() {
     if (!node) node = _found->isRunning() ? _found.ptr() : nullptr;
     if (!node) return fail(step.node + " went before the step could act");
     _hash.add(step.name);
-    _hash.add(step.loaderBound ? -1 : _foundAt);
+    _hash.add(_foundAt);
+    std::printf("playthrough step \"%s\" found after %d frames, acts on frame %u\n", step.name.c_str(),
+                _foundAt, Director::getInstance()->getTotalFrames());
     if (step.act) step.act(node);
     _found.reset(nullptr);
     advance();
@@ -256,7 +269,6 @@ void Playthrough::chooseSlots() {
 }
 
 void Playthrough::addWayIntoLevelOne() {
-    const float loading = static_cast<float>(kBackgroundLoadFrames) / kFramesPerSecond;
     add({.name = "play",
          .screen = "main menu",
          .node = "menu/play",
@@ -265,18 +277,14 @@ void Playthrough::addWayIntoLevelOne() {
              return menu && menu->getMenu()->isEnabled() ? menu->getMenu()->getChildByName("play") : nullptr;
          },
          .act = [this](Node* play) { tap(play); },
-         .limit = loading,
-         .golden = "playthrough_menu",
-         .loaderBound = true});
+         .golden = "playthrough_menu"});
     add({.name = "level 1's flag",
          .screen = "world map",
          .node = "flag0 risen",
          .find = raisedFlag("flag0"),
          .act = [this](Node* flag) { tap(flag); },
-         .limit = loading,
          .settle = 30,
-         .golden = "playthrough_map",
-         .loaderBound = true});
+         .golden = "playthrough_map"});
     add({.name = "normal",
          .screen = "choose window",
          .node = "choose/normal/menu/game",
@@ -299,10 +307,8 @@ void Playthrough::addWayIntoLevelOne() {
          .node = "level1_ask/menu/no",
          .find = [] { return GameGS::getInstance() ? nodeAt("level1_ask/menu/no") : nullptr; },
          .act = [this](Node* no) { tap(no); },
-         .limit = loading,
          .settle = 30,
-         .golden = "playthrough_hints_question",
-         .loaderBound = true});
+         .golden = "playthrough_hints_question"});
     add({.name = "flight's end",
          .screen = "level 1",
          .node = "the HUD's menu enabled",
@@ -367,6 +373,20 @@ void Playthrough::addBuildTower(int slot) {
              },
          .limit = 1.0f,
          .settle = 0});
+}
+
+void Playthrough::addShortcutToTheEnd(bool won) {
+    add({.name = "shortcut to the end",
+         .screen = "level 1",
+         .node = "the level",
+         .find = [] { return static_cast<Node*>(level()); },
+         .act =
+             [won](Node*) {
+                 if (!won) ScoreCounter::shared()->set(ScoreCounter::kLives, 0, false);
+                 level()->getGameBoard().finishGame();
+             },
+         .settle = 0,
+         .skip = comparingGoldens});
 }
 
 void Playthrough::addResultAndWayBack(bool won) {

@@ -8,10 +8,11 @@
 //
 // A run is made the same every time: the virtual clock, the C library's and
 // the layouts' random draws seeded at the launch and again as the level
-// starts, and the fuel timer on a clock that stands. It ends in one line,
+// starts, the fuel timer on a clock that stands, and a frame that does not
+// go on while the background loader, which decodes on real time, has work.
+// Each step prints the frame it acts on; the run ends in one line,
 // "playthrough <name> hash <number>", over the board at the level's end,
-// the save file's text and the frames each step waited (those behind the
-// background loader, which decodes on real time, count as one).
+// the save file's text and the frames each step waited.
 //
 // A run picks up from the environment:
 //   GEARFRONT_PLAYTHROUGH_LANGUAGE  a language code forced over the device's;
@@ -55,8 +56,6 @@ protected:
         // drawn two before the act.
         int settle = 2;
         std::string golden;
-        // Its wait follows the background loader, which runs on real time.
-        bool loaderBound = false;
         // True when the step no longer applies (the level ended first).
         std::function<bool()> skip;
     };
@@ -74,6 +73,10 @@ protected:
     void addWayIntoLevelOne();
     // Builds a minigun on the next of the chosen slots, paying its gear.
     void addBuildTower(int slot);
+    // A run that only shows the texts in another language ends the level
+    // here, through the board's own shortcut, won or lost: what follows
+    // reads the same, and a battle has no text of its own.
+    void addShortcutToTheEnd(bool won);
     // The victory or defeat dialog after the end, its close and the way back
     // to the map through the loading scene.
     void addResultAndWayBack(bool won);

@@ -3,7 +3,8 @@
 // map that opens the laboratory and shows level 2's flag; level 1 lost
 // without a tower. Each run prints its state's hash; two runs in processes
 // of their own print the same. The screens passed are compared with small
-// goldens, and drawn again in German and Russian onto a contact sheet.
+// goldens, and drawn again in German and Russian onto a contact sheet (those
+// runs take the board's shortcut to the level's end).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +147,7 @@ TEST_F(Playthrough, ALevelWonFromTheMainMenuLeadsToTheNextFlag) {
          .act = [&](Node*) { EXPECT_EQ(gear(), gearBefore - kUpgradeCost) << "the upgrade paid"; },
          .limit = 1.0f,
          .settle = 0});
+    addShortcutToTheEnd(true);
     add({.name = "battle",
          .screen = "level 1",
          .node = "the last wave on the map",
@@ -260,6 +262,7 @@ TEST_F(Playthrough, ALevelLostWithoutATowerLeavesNoAward) {
          .node = "the hero's touch mode",
          .find = []() -> Node* { return level() && level()->isHeroTouchModeOn() ? level() : nullptr; },
          .act = [&](Node*) { tapAt(farFromTheRoads()); }});
+    addShortcutToTheEnd(false);
     int started = -1;
     for (int wave = 1; wave <= 8; ++wave) {
         add({.name = "wave " + std::to_string(wave),
@@ -300,6 +303,16 @@ TEST_F(Playthrough, ALevelLostWithoutATowerLeavesNoAward) {
     EXPECT_EQ(onDisk("lastgameresult"), "0");
 }
 
+// Where two runs' steps part, if they do before the end.
+std::string firstStepApart(const testsupport::ChildRun& one, const testsupport::ChildRun& other) {
+    const std::vector<std::string> a = one.lines("playthrough step ");
+    const std::vector<std::string> b = other.lines("playthrough step ");
+    const auto apart = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (apart.first == a.end() && apart.second == b.end()) return ", every step on the same frame";
+    return ", first apart at:\n  " + (apart.first == a.end() ? "(no step)" : *apart.first) + "\n  " +
+           (apart.second == b.end() ? "(no step)" : *apart.second);
+}
+
 constexpr const char* kWin = "Playthrough.ALevelWonFromTheMainMenuLeadsToTheNextFlag";
 constexpr const char* kLoss = "Playthrough.ALevelLostWithoutATowerLeavesNoAward";
 
@@ -321,7 +334,8 @@ TEST_F(Playthrough, TwoRunsInProcessesOfTheirOwnEndInTheSameState) {
         const std::size_t first = std::string(name) == "win" ? 0 : 1;
         const std::string hash = runs[first]->hash(name);
         EXPECT_FALSE(hash.empty()) << runs[first]->output();
-        EXPECT_EQ(runs[first + 2]->hash(name), hash) << name;
+        EXPECT_EQ(runs[first + 2]->hash(name), hash)
+            << name << firstStepApart(*runs[first], *runs[first + 2]);
     }
 }
 
@@ -344,10 +358,10 @@ TEST_F(Playthrough, TheScreensInGermanAndRussianGoOnAContactSheet) {
     for (const auto& r : runs)
         ASSERT_TRUE(r->passed()) << r->output();
     const std::vector<std::string> screens = {
-        "playthrough_menu",           "playthrough_map",           "playthrough_choose",
-        "playthrough_hints_question", "playthrough_build_menu",    "playthrough_towers_built",
-        "playthrough_tower_menu",     "playthrough_battle",        "playthrough_victory",
-        "playthrough_laboratory",     "playthrough_map_after_win", "playthrough_defeat"};
+        "playthrough_menu",           "playthrough_map",        "playthrough_choose",
+        "playthrough_hints_question", "playthrough_build_menu", "playthrough_towers_built",
+        "playthrough_tower_menu",     "playthrough_victory",    "playthrough_laboratory",
+        "playthrough_map_after_win",  "playthrough_defeat"};
     testsupport::ContactSheet sheet(2, 2);
     for (const std::string& screen : screens) {
         for (const char* language : languages) {
