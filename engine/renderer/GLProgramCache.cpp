@@ -111,9 +111,16 @@ std::string GLProgramCache::lightDefinitions() {
 }
 
 int GLProgramCache::batchTextureUnits() {
+    // llvmpipe runs the texture fetch of every branch of the slot's chain and
+    // builds a program variant for each mix of textures bound. Measured on a
+    // full battle frame: four textures a draw took some 4 ms more CPU a
+    // frame in the driver, eight some 25 ms and over three times the fill
+    // time of one; three keep the CPU time and within 20 draw calls.
+    constexpr int kBatchTextures = 3;
+    static_assert(kBatchTextures <= kMaxBatchTextures);
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    return std::clamp(units, 1, kMaxBatchTextures);
+    return std::clamp(units, 1, kBatchTextures);
 }
 
 void GLProgramCache::registerDefaultGLPrograms() {

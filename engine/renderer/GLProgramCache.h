@@ -66,9 +66,10 @@ public:
     // configured maximum numbers of lights.
     static std::string lightDefinitions();
 
-    // Most textures one batched draw binds: 8, or fewer where the context
-    // has fewer texture units. Asks the current context.
+    // The most textures the batch programs can pick among.
     static constexpr int kMaxBatchTextures = 8;
+    // How many textures one batched draw binds: three, or fewer where the
+    // context has fewer texture units. Asks the current context.
     static int batchTextureUnits();
 
     ~GLProgramCache() override;

@@ -151,24 +151,21 @@ TEST_P(RendererTest, QuadsOfOneBatchOverlapInTheirQueuedOrder) {
     EXPECT_EQ(pixel(8, 8), kRed) << "and the last red one over the green";
 }
 
-// Nine textures, more than a draw binds, in a row and back to the first:
-// the batch is cut at the ninth, every quad still shows its own texture.
+// Four textures, one more than a draw binds, and the first again: the batch
+// is cut at the fourth, every quad still shows its own texture.
 TEST_P(RendererTest, ABatchHoldsAsManyTexturesAsItBindsThenANewOneStarts) {
-    ASSERT_EQ(renderer->getBatchTextureLimit(), 8) << "llvmpipe has 32 texture units";
-    std::vector<Color4B> colors;
+    ASSERT_EQ(renderer->getBatchTextureLimit(), 3);
+    const Color4B colors[] = {kRed, kGreen, kBlue, Color4B(200, 120, 40, 255)};
     std::vector<Texture2D*> textures;
-    for (int i = 0; i < 9; ++i) {
-        colors.emplace_back(static_cast<std::uint8_t>(20 * i + 10), static_cast<std::uint8_t>(200 - 20 * i),
-                            static_cast<std::uint8_t>(i % 2 ? 255 : 60), 255);
-        textures.push_back(solidTexture(colors.back()));
-    }
-    const int order[] = {0, 1, 2, 0, 3, 4, 5, 6, 7, 8, 0};
+    for (const Color4B& color : colors)
+        textures.push_back(solidTexture(color));
+    const int order[] = {0, 1, 2, 0, 3, 0};
     for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
-        queueQuads(textures[static_cast<std::size_t>(order[i])], static_cast<float>(5 * i), 0, 4, 4);
+        queueQuads(textures[static_cast<std::size_t>(order[i])], static_cast<float>(10 * i), 0, 8, 8);
     renderer->render();
-    EXPECT_EQ(renderer->getDrawnBatches(), 2) << "eight textures, then the ninth and the first again";
+    EXPECT_EQ(renderer->getDrawnBatches(), 2) << "three textures, then the fourth and the first again";
     for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
-        EXPECT_EQ(pixel(5 * i + 2, 2), colors[static_cast<std::size_t>(order[i])]) << "quad " << i;
+        EXPECT_EQ(pixel(10 * i + 4, 4), colors[order[i]]) << "quad " << i;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
