@@ -5,21 +5,14 @@
 #include <limits>
 
 #include "engine/2d/Sprite.h"
-#include "engine/base/Director.h"
-#include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
-#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
 
 namespace {
-
-static_assert(sizeof(ProgressTimer::Vertex) == 20 && offsetof(ProgressTimer::Vertex, color) == 8 &&
-                  offsetof(ProgressTimer::Vertex, texCoords) == 12,
-              "vertex data is read by GL at these offsets");
 
 // Midpoint, top middle, four corners, hit point.
 constexpr std::size_t kMaxVertices = 7;
@@ -53,8 +46,8 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
     setMidpoint(Vec2(0.5f, 0.5f));
     setBarChangeRate(Vec2(1, 1));
     setSprite(sprite);
-    setGLProgramState(
-        GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR));
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(
+        GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     _geometryDirty = true;
     return true;
 }
@@ -218,40 +211,35 @@ void ProgressTimer::updateBar() {
     _vertexData.push_back(vertexAt(Vec2(max.x, min.y)));
 }
 
+std::int64_t ProgressTimer::buildQuads() {
+    const auto corner = [](const Vertex& vertex) {
+        return TexturedVertex{Vec3(vertex.position.x, vertex.position.y, 0), vertex.color, vertex.texCoords};
+    };
+    const std::vector<Vertex>& v = _vertexData;
+    if (_type == Type::BAR) {
+        // The strip's order is the quad's: its two triangles are the strip's.
+        _quads[0] = {corner(v[0]), corner(v[1]), corner(v[2]), corner(v[3])};
+        return 1;
+    }
+    // A quad's triangles are (tl, bl, tr) and (br, tr, bl): with the midpoint
+    // as bl they are two neighbouring triangles of the fan. A last triangle
+    // alone gets br = tr, a second triangle of no area that draws nothing.
+    std::int64_t count = 0;
+    for (std::size_t i = 1; i + 1 < v.size(); i += 2) {
+        const Vertex& far = i + 2 < v.size() ? v[i + 2] : v[i + 1];
+        _quads[count++] = {corner(v[i]), corner(v[0]), corner(v[i + 1]), corner(far)};
+    }
+    return count;
+}
+
 void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
     if (!renderer || !_sprite) return;
     if (_geometryDirty) updateProgress();
-    if (_vertexData.empty()) return;
-    _drawTransform = transform;
-    _customCommand.init(_globalZOrder, transform, flags);
-    if (!_customCommand.func) _customCommand.func = [this] { onDraw(_drawTransform); };
-    renderer->addCommand(&_customCommand);
-}
-
-void ProgressTimer::onDraw(const Mat4& transform) {
-    GLProgram* program = getGLProgram();
-    program->use();
-    program->setUniformsForBuiltins(transform);
-    const BlendFunc& blend = _sprite->getBlendFunc();
-    GL::blendFunc(blend.src, blend.dst);
-    GL::bindTexture2D(_sprite->getTexture()->getName());
-    // Client memory: nothing may be left bound from the commands before.
-    GL::bindVAO(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-    constexpr GLsizei kStride = sizeof(Vertex);
-    const Vertex* first = _vertexData.data();
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, kStride,
-                          &first->position);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, kStride,
-                          &first->texCoords);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                          &first->color);
-    const auto count = static_cast<GLsizei>(_vertexData.size());
-    glDrawArrays(_type == Type::RADIAL ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0, count);
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    renderer->addDrawnBatches(1);
-    renderer->addDrawnVertices(count);
+    if (_vertexData.size() < 3) return;
+    const std::int64_t count = buildQuads();
+    _quadCommand.init(_globalZOrder, _sprite->getTexture()->getName(), getGLProgramState(),
+                      _sprite->getBlendFunc(), _quads, count, transform, flags);
+    renderer->addCommand(&_quadCommand);
 }
 
 }  // namespace engine

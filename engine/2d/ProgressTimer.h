@@ -4,10 +4,11 @@
 // countdowns are made of it.
 //
 // The timer does not show the sprite as a child: it borrows the sprite's
-// texture, rectangle, colour and blend function and draws its own triangle
-// fan or strip in its own space through one custom command. Any change of
-// type, sprite, midpoint or rate is rebuilt before the next draw, so the
-// order in which they are set does not matter.
+// texture, rectangle, colour and blend function and draws its own geometry
+// (a fan or a bar) in its own space as quads through one quad command, so
+// the renderer batches it with the sprites around it. Any change of type,
+// sprite, midpoint or rate is rebuilt before the next draw, so the order in
+// which they are set does not matter.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Colors.h"
 #include "engine/math/Vec2.h"
-#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/TexturedVertex.h"
 
 namespace engine {
@@ -56,7 +57,8 @@ public:
     void setBarChangeRate(const Vec2& rate);
     const Vec2& getBarChangeRate() const { return _barChangeRate; }
 
-    // The geometry as the next draw shows it (rebuilt first if needed).
+    // The geometry as the next draw shows it (rebuilt first if needed): a
+    // fan around the first vertex (radial), or a strip (bar).
     const std::vector<Vertex>& getVertices();
 
     // Colour and opacity are the sprite's.
@@ -78,7 +80,8 @@ private:
     void updateBar();
     // A fraction point of the sprite's rectangle as a vertex.
     Vertex vertexAt(const Vec2& fraction) const;
-    void onDraw(const Mat4& transform);
+    // The fan or strip as the quads the renderer draws; their number.
+    std::int64_t buildQuads();
 
     Type _type = Type::RADIAL;
     Vec2 _midpoint;
@@ -88,8 +91,9 @@ private:
     // Room for the largest fan, reserved once.
     std::vector<Vertex> _vertexData;
     bool _geometryDirty = true;
-    CustomCommand _customCommand;
-    Mat4 _drawTransform;
+    // A fan of 7 vertices is five triangles: three quads, one half empty.
+    TexturedQuad _quads[3];
+    QuadCommand _quadCommand;
 };
 
 }  // namespace engine

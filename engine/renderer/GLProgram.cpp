@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/StringUtils.h"
 #include "engine/math/Mat4.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ constexpr FixedAttribute kFixedAttributes[] = {
     {GLProgram::ATTRIBUTE_NAME_TEX_COORD2, GLProgram::VERTEX_ATTRIB_TEX_COORD2},
     {GLProgram::ATTRIBUTE_NAME_TEX_COORD3, GLProgram::VERTEX_ATTRIB_TEX_COORD3},
     {GLProgram::ATTRIBUTE_NAME_NORMAL, GLProgram::VERTEX_ATTRIB_NORMAL},
+    {GLProgram::ATTRIBUTE_NAME_TEXTURE_SLOT, GLProgram::VERTEX_ATTRIB_TEXTURE_SLOT},
 };
 
 // The info log of a shader or program, for the failure's log line.
@@ -84,6 +86,7 @@ GLProgram* GLProgram::createWithByteArrays(const char* vertexSource, const char*
 GLProgram::GLProgram() : _director(Director::getInstance()) {}
 
 GLProgram::~GLProgram() {
+    if (_multiTextureVariant) _multiTextureVariant->release();
     if (_vertShader) glDeleteShader(_vertShader);
     if (_fragShader) glDeleteShader(_fragShader);
     if (_program) GL::deleteProgram(_program);
@@ -195,6 +198,29 @@ void GLProgram::updateUniforms() {
 
 void GLProgram::use() {
     GL::useProgram(_program);
+}
+
+void GLProgram::setSamplerUnits(const std::string& name, int count) {
+    const GLint location = getUniformLocation(name);
+    if (location < 0 || count <= 0) return;
+    std::vector<GLint> units(static_cast<std::size_t>(count));
+    for (int unit = 0; unit < count; ++unit)
+        units[static_cast<std::size_t>(unit)] = unit;
+    use();
+    if (updateUniformLocation(location, units.data(), units.size() * sizeof(GLint)))
+        glUniform1iv(location, count, units.data());
+}
+
+GLProgram* GLProgram::getMultiTextureVariant() {
+    if (_multiTextureVariantKey) {
+        GLProgram* variant = GLProgramCache::getInstance()->getGLProgram(_multiTextureVariantKey);
+        _multiTextureVariantKey = nullptr;
+        if (variant && variant->isLinked()) {
+            variant->retain();
+            _multiTextureVariant = variant;
+        }
+    }
+    return _multiTextureVariant;
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {

@@ -66,6 +66,8 @@ public:
         VERTEX_ATTRIB_TEX_COORD2,
         VERTEX_ATTRIB_TEX_COORD3,
         VERTEX_ATTRIB_NORMAL,
+        // Which of a batch's textures the vertex's quad samples.
+        VERTEX_ATTRIB_TEXTURE_SLOT,
         VERTEX_ATTRIB_MAX,
     };
 
@@ -75,6 +77,7 @@ public:
     static constexpr std::uint32_t VERTEX_ATTRIB_FLAG_TEX_COORD = 1u << VERTEX_ATTRIB_TEX_COORD;
     static constexpr std::uint32_t VERTEX_ATTRIB_FLAG_POS_COLOR_TEX =
         VERTEX_ATTRIB_FLAG_POSITION | VERTEX_ATTRIB_FLAG_COLOR | VERTEX_ATTRIB_FLAG_TEX_COORD;
+    static constexpr std::uint32_t VERTEX_ATTRIB_FLAG_TEXTURE_SLOT = 1u << VERTEX_ATTRIB_TEXTURE_SLOT;
 
     static constexpr const char* ATTRIBUTE_NAME_POSITION = "a_position";
     static constexpr const char* ATTRIBUTE_NAME_COLOR = "a_color";
@@ -83,6 +86,7 @@ public:
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD2 = "a_texCoord2";
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD3 = "a_texCoord3";
     static constexpr const char* ATTRIBUTE_NAME_NORMAL = "a_normal";
+    static constexpr const char* ATTRIBUTE_NAME_TEXTURE_SLOT = "a_textureSlot";
 
     // The names of the built-in uniforms, by BuiltInUniform index.
     static const char* const kBuiltInUniformNames[UNIFORM_MAX];
@@ -106,6 +110,9 @@ public:
     // a program that did not link uses none.
     void updateUniforms();
     void use();
+    bool isLinked() const { return _linked; }
+    // Points the sampler array `name` at texture units 0 to count - 1.
+    void setSamplerUnits(const std::string& name, int count);
     // Sends the built-ins the program uses, for this model-view matrix and
     // the Director's projection, frame count and animation interval.
     void setUniformsForBuiltins(const Mat4& modelView);
@@ -134,6 +141,12 @@ public:
     void setUniformLocationWithMatrix4fv(GLint location, const GLfloat* matrices, GLsizei count);
 
     GLuint getProgram() const { return _program; }
+
+    // The built-in program (GLProgramCache.h) that draws what this one draws,
+    // from a batch of textures picked by each vertex's texture slot; null
+    // when there is none or it does not link. Compiled on first use.
+    GLProgram* getMultiTextureVariant();
+    void setMultiTextureVariantKey(const char* key) { _multiTextureVariantKey = key; }
     virtual std::string getDescription() const;
 
 private:
@@ -159,6 +172,8 @@ private:
     // The bytes last sent to each uniform location.
     std::unordered_map<GLint, std::vector<unsigned char>> _sentValues;
     Director* _director = nullptr;
+    const char* _multiTextureVariantKey = nullptr;  // until first looked up
+    GLProgram* _multiTextureVariant = nullptr;      // retained
 };
 
 }  // namespace engine

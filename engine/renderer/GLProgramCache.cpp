@@ -21,6 +21,10 @@ struct BuiltInProgram {
     const std::string& fragment;
     // The lit programs get the light definitions in front of both sources.
     bool lit = false;
+    // The program that draws the same from a batch of textures, if any.
+    const char* multiTextureVariant = nullptr;
+    // This is such a program: it gets the number of textures defined.
+    bool batch = false;
 };
 
 using namespace shaders;
@@ -28,7 +32,9 @@ using namespace shaders;
 const BuiltInProgram kBuiltIns[] = {
     {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR, kPositionTextureColorVert, kTextureColorFrag},
     {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, kPositionTextureColorNoMVPVert,
-     kTextureColorFrag},
+     kTextureColorFrag, false, GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP_BATCH},
+    {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP_BATCH, kPositionTextureColorNoMVPBatchVert,
+     kTextureColorBatchFrag, false, nullptr, true},
     {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, kPositionTextureColorVert,
      kTextureColorAlphaTestFrag},
     {GLProgramCache::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, kPositionTextureColorNoMVPVert,
@@ -104,6 +110,19 @@ std::string GLProgramCache::lightDefinitions() {
         configuration->getMaxSpotLightNum());
 }
 
+int GLProgramCache::batchTextureUnits() {
+    // llvmpipe runs the texture fetch of every branch of the slot's chain and
+    // builds a program variant for each mix of textures bound. Measured on a
+    // full battle frame: four textures a draw took some 4 ms more CPU a
+    // frame in the driver, eight some 25 ms and over three times the fill
+    // time of one; three keep the CPU time and within 20 draw calls.
+    constexpr int kBatchTextures = 3;
+    static_assert(kBatchTextures <= kMaxBatchTextures);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    return std::clamp(units, 1, kBatchTextures);
+}
+
 void GLProgramCache::registerDefaultGLPrograms() {
     _programs.reserve(std::size(kBuiltIns));
     for (const BuiltInProgram& row : kBuiltIns)
@@ -114,15 +133,21 @@ GLProgram* GLProgramCache::build(const std::string& key) {
     const auto row = std::find_if(std::begin(kBuiltIns), std::end(kBuiltIns),
                                   [&](const BuiltInProgram& builtIn) { return key == builtIn.key; });
     auto* program = new GLProgram();
-    const std::string lights = row->lit ? lightDefinitions() : std::string();
-    const std::string vertex = lights + row->vertex;
-    const std::string fragment = lights + row->fragment;
+    const int batchTextures = row->batch ? batchTextureUnits() : 0;
+    const std::string prefix = row->lit ? lightDefinitions()
+                               : row->batch
+                                   ? StringUtils::format("\n#define BATCH_TEXTURES %d\n", batchTextures)
+                                   : std::string();
+    const std::string vertex = prefix + row->vertex;
+    const std::string fragment = prefix + row->fragment;
     bool built = program->initWithByteArrays(vertex.c_str(), fragment.c_str());
     // Sources written for the primitive drawer name the position
     // "aVertex"; that name reaches location 0 too.
     if (key == SHADER_NAME_POSITION_U_COLOR) program->bindAttribLocation("aVertex", 0);
     built = program->link() && built;
     program->updateUniforms();
+    if (built && row->batch) program->setSamplerUnits("ENG_BatchTextures", batchTextures);
+    program->setMultiTextureVariantKey(row->multiTextureVariant);
     // A broken program is still registered, so no caller meets null; it
     // draws nothing useful.
     if (!built) log("GLProgramCache: the built-in program \"%s\" is not usable", row->key);

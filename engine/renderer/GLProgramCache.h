@@ -1,4 +1,4 @@
-// The engine's built-in shader programs by key. All 27 are registered when
+// The engine's built-in shader programs by key. All 28 are registered when
 // the cache is first used; each is compiled when first asked for and lives
 // until the Director's purge destroys the cache; a later use compiles it
 // again in the context of that moment.
@@ -18,6 +18,10 @@ public:
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP =
         "ShaderPositionTextureColor_noMVP";
+    // The sprites' program for a batch of several textures, picked per
+    // vertex; the renderer uses it for runs of quads of several textures.
+    static constexpr const char* SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP_BATCH =
+        "ShaderPositionTextureColor_noMVP_batch";
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST =
         "ShaderPositionTextureColorAlphaTest";
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV =
@@ -61,6 +65,12 @@ public:
     // The light definitions the lit programs are compiled with, from the
     // configured maximum numbers of lights.
     static std::string lightDefinitions();
+
+    // The most textures the batch programs can pick among.
+    static constexpr int kMaxBatchTextures = 8;
+    // How many textures one batched draw binds: three, or fewer where the
+    // context has fewer texture units. Asks the current context.
+    static int batchTextureUnits();
 
     ~GLProgramCache() override;
 

@@ -1,12 +1,13 @@
 // A run of textured quads that the renderer batches: their vertices are
 // copied into its vertex stream, pre-transformed by the command's model-view
-// matrix, and consecutive commands of one material go out in one draw call.
+// matrix, and consecutive commands of one program and blend function go out
+// in one draw call, with up to a few textures (Renderer.h).
 //
 // The material is the program, the texture and the blend factors. Its 32-bit
-// id is the quick test; two commands share a draw call only when their
-// materials are also equal, so a hash collision never draws a quad with
-// another's texture. A program state that carries uniform values of its own
-// gives id 0: such quads are always drawn alone, with their values applied.
+// id is the quick test of the whole; two commands share a draw call only when
+// their materials are equal but for the texture. A program state that
+// carries uniform values of its own gives id 0: such quads are always drawn
+// alone, with their values applied.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GLVertexArrays.h"
 
@@ -21,28 +22,35 @@ namespace engine {
 namespace {
 
 constexpr int kMaxIndices = Renderer::kMaxQuads * Renderer::kIndicesPerQuad;
-constexpr std::size_t kQuadBytes = sizeof(TexturedQuad);
-// Room for the quad commands of a busy frame before the list first grows.
-constexpr std::size_t kBatchedCommandsReserve = 1024;
+constexpr std::size_t kQuadBytes = sizeof(BatchedQuad);
+// Room for the batches of a busy frame before the list first grows.
+constexpr std::size_t kBatchesReserve = 256;
 
 // The vertex with its position by the model-view matrix, as a point (w = 1,
 // no division).
-inline void placeVertex(const Mat4& mv, const TexturedVertex& in, TexturedVertex& out) {
+inline void placeVertex(const Mat4& mv, const TexturedVertex& in, float slot, BatchedVertex& out) {
     const float x = in.vertices.x;
     const float y = in.vertices.y;
     const float z = in.vertices.z;
     const float* m = mv.m;
-    out.vertices.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-    out.vertices.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-    out.vertices.z = m[2] * x + m[6] * y + m[10] * z + m[14];
-    out.colors = in.colors;
-    out.texCoords = in.texCoords;
+    out.vertex.vertices.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    out.vertex.vertices.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    out.vertex.vertices.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    out.vertex.colors = in.colors;
+    out.vertex.texCoords = in.texCoords;
+    out.textureSlot = slot;
+}
+
+// Whether two materials draw alike but for their textures.
+inline bool sameButTexture(const QuadCommand::Material& a, const QuadCommand::Material& b) {
+    return a.program == b.program && a.blendSource == b.blendSource &&
+           a.blendDestination == b.blendDestination;
 }
 
 }  // namespace
 
-Renderer::Renderer() : _quads(new TexturedQuad[kMaxQuads]()), _quadIndices(new GLushort[kMaxIndices]()) {
-    _batchedQuadCommands.reserve(kBatchedCommandsReserve);
+Renderer::Renderer() : _quads(new BatchedQuad[kMaxQuads]()), _quadIndices(new GLushort[kMaxIndices]()) {
+    _batches.reserve(kBatchesReserve);
 }
 
 Renderer::~Renderer() {
@@ -71,13 +79,15 @@ void Renderer::initGLView() {
     _quadVAO = 0;
     _quadBuffersVBO[0] = _quadBuffersVBO[1] = 0;
     setupBuffers();
+    _batchTextureLimit = GLProgramCache::batchTextureUnits();
     _glViewAssigned = true;
 }
 
 void Renderer::setupBuffers() {
     const auto vertexBytes = static_cast<GLsizeiptr>(kMaxQuads * kQuadBytes);
     const auto indexBytes = static_cast<GLsizeiptr>(kMaxIndices * sizeof(GLushort));
-    createQuadBuffers(_quadVAO, _quadBuffersVBO, _quads.get(), vertexBytes, _quadIndices.get(), indexBytes);
+    createQuadBuffers(_quadVAO, _quadBuffersVBO, kBatchedVertexLayout, _quads.get(), vertexBytes,
+                      _quadIndices.get(), indexBytes);
 }
 
 void Renderer::addCommand(RenderCommand* command) {
@@ -96,9 +106,8 @@ void Renderer::render() {
 
 void Renderer::clean() {
     _queue.clear();
-    _batchedQuadCommands.clear();
+    _batches.clear();
     _numberQuads = 0;
-    _lastMaterialID = 0;
 }
 
 void Renderer::clear() {
@@ -160,7 +169,7 @@ void Renderer::runSubQueue(const RenderQueue& queue, RenderQueue::QueueGroup gro
     // Indexed: a custom command's callback may queue more commands.
     for (std::size_t i = 0; i < commands.size(); ++i)
         processRenderCommand(commands[i]);
-    flush();
+    drawBatchedQuads();
 }
 
 void Renderer::processRenderCommand(RenderCommand* command) {
@@ -169,11 +178,11 @@ void Renderer::processRenderCommand(RenderCommand* command) {
             processQuadCommand(static_cast<QuadCommand*>(command));
             break;
         case RenderCommand::Type::CUSTOM_COMMAND:
-            flush();
+            drawBatchedQuads();
             static_cast<CustomCommand*>(command)->execute();
             break;
         case RenderCommand::Type::BATCH_COMMAND:
-            flush();
+            drawBatchedQuads();
             static_cast<BatchCommand*>(command)->execute();
             break;
         case RenderCommand::Type::UNKNOWN_COMMAND:
@@ -191,23 +200,49 @@ void Renderer::processQuadCommand(QuadCommand* command) {
         return;
     }
     if (command->isSkipBatching() || _numberQuads + count > kMaxQuads) drawBatchedQuads();
-    _batchedQuadCommands.push_back(command);
-    fillQuads(*command);
+    fillQuads(*command, batchSlotFor(*command));
+    _batches.back().quadCount += count;
     if (command->isSkipBatching()) drawBatchedQuads();
 }
 
-void Renderer::fillQuads(const QuadCommand& command) {
+int Renderer::batchSlotFor(QuadCommand& command) {
+    const GLuint texture = command.getTextureID();
+    if (!_batches.empty() && command.getMaterialID() != 0) {
+        QuadBatch& batch = _batches.back();
+        // Id 0 marks uniform values of its own; past that the materials decide.
+        if (batch.first->getMaterialID() != 0 &&
+            sameButTexture(batch.first->getMaterial(), command.getMaterial())) {
+            for (int slot = 0; slot < batch.textureCount; ++slot) {
+                if (batch.textures[slot] == texture) return slot;
+            }
+            GLProgram* program = command.getGLProgramState()->getGLProgram();
+            if (batch.textureCount < _batchTextureLimit &&
+                (batch.textureCount > 1 || (program && program->getMultiTextureVariant()))) {
+                batch.textures[batch.textureCount] = texture;
+                return batch.textureCount++;
+            }
+        }
+    }
+    QuadBatch& batch = _batches.emplace_back();
+    batch.first = &command;
+    batch.textures[0] = texture;
+    batch.textureCount = 1;
+    return 0;
+}
+
+void Renderer::fillQuads(const QuadCommand& command, int textureSlot) {
     const Mat4& modelView = command.getModelView();
     const auto count = static_cast<std::size_t>(command.getQuadCount());
     const TexturedQuad* in = command.getQuads();
-    TexturedQuad* out = _quads.get() + _numberQuads;
+    BatchedQuad* out = _quads.get() + _numberQuads;
+    const auto slot = static_cast<float>(textureSlot);
     // One pass, each vertex read and written once: most commands are a
     // single sprite's quad, too small for a copy to pay.
     for (std::size_t i = 0; i < count; ++i) {
-        placeVertex(modelView, in[i].tl, out[i].tl);
-        placeVertex(modelView, in[i].bl, out[i].bl);
-        placeVertex(modelView, in[i].tr, out[i].tr);
-        placeVertex(modelView, in[i].br, out[i].br);
+        placeVertex(modelView, in[i].tl, slot, out[i].tl);
+        placeVertex(modelView, in[i].bl, slot, out[i].bl);
+        placeVertex(modelView, in[i].tr, slot, out[i].tr);
+        placeVertex(modelView, in[i].br, slot, out[i].br);
     }
     _numberQuads += static_cast<int>(count);
 }
@@ -231,8 +266,8 @@ void Renderer::uploadQuads() {
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, _quadBuffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, bytes, _quads.get(), GL_DYNAMIC_DRAW);
-        GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        setTexturedVertexPointers();
+        GL::enableVertexAttribs(kBatchedVertexLayout.attributes);
+        kBatchedVertexLayout.setPointers(nullptr);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadBuffersVBO[1]);
 }
@@ -244,27 +279,30 @@ void Renderer::drawElements(GLsizei start, GLsizei count) {
     _drawnVertices += count;
 }
 
+void Renderer::useBatchMaterial(const QuadBatch& batch) const {
+    if (batch.textureCount == 1) {
+        batch.first->useMaterial();
+        return;
+    }
+    GLProgram* program = batch.first->getGLProgramState()->getGLProgram()->getMultiTextureVariant();
+    program->use();
+    program->setUniformsForBuiltins(batch.first->getModelView());
+    const BlendFunc& blend = batch.first->getBlendType();
+    GL::blendFunc(blend.src, blend.dst);
+    for (int unit = 0; unit < batch.textureCount; ++unit)
+        GL::bindTexture2DN(static_cast<GLuint>(unit), batch.textures[unit]);
+}
+
 void Renderer::drawBatchedQuads() {
-    if (_numberQuads <= 0 || _batchedQuadCommands.empty()) return;
+    if (_numberQuads <= 0 || _batches.empty()) return;
     uploadQuads();
     GLsizei start = 0;
-    GLsizei pending = 0;
-    for (QuadCommand* command : _batchedQuadCommands) {
-        const std::uint32_t id = command->getMaterialID();
-        // The id alone could collide; the material itself decides.
-        if (id == 0 || id != _lastMaterialID || command->getMaterial() != _lastMaterial) {
-            if (pending > 0) {
-                drawElements(start, pending);
-                start += pending;
-                pending = 0;
-            }
-            command->useMaterial();
-            _lastMaterialID = id;
-            _lastMaterial = command->getMaterial();
-        }
-        pending += static_cast<GLsizei>(command->getQuadCount() * kIndicesPerQuad);
+    for (const QuadBatch& batch : _batches) {
+        useBatchMaterial(batch);
+        const auto count = static_cast<GLsizei>(batch.quadCount * kIndicesPerQuad);
+        drawElements(start, count);
+        start += count;
     }
-    if (pending > 0) drawElements(start, pending);
 
     if (_quadVAO) {
         GL::bindVAO(0);
@@ -272,15 +310,8 @@ void Renderer::drawBatchedQuads() {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    _batchedQuadCommands.clear();
+    _batches.clear();
     _numberQuads = 0;
-}
-
-void Renderer::flush() {
-    if (_numberQuads > 0) {
-        drawBatchedQuads();
-        _lastMaterialID = 0;
-    }
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {

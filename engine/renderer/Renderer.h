@@ -4,8 +4,15 @@
 // Commands are filed by global order (RenderQueue.h), sorted and run in a
 // fixed order. Quad commands are not drawn one by one: their vertices are
 // copied into one fixed vertex array, transformed into scene coordinates on
-// the way, and runs of equal material go out in one glDrawElements over a
-// static index buffer, so the quads of many nodes cost one draw call. Any
+// the way, and consecutive quads of one program and blend function go out in
+// one glDrawElements over a static index buffer, so the quads of many nodes
+// cost one draw call. Their textures need not be the same: such a batch binds
+// up to GLProgramCache::batchTextureUnits() textures to units 0 up, each
+// vertex carries the slot of its quad's texture, and the program's
+// multi-texture variant samples the slot's texture. A batch of one texture
+// draws with the command's own program. A batch ends where the program or
+// blend changes, a texture more would not fit or the program has no variant;
+// a command with uniform values of its own is always a batch alone. Any
 // other command first draws the pending quads, keeping the order of
 // submission on screen.
 //
@@ -26,6 +33,7 @@
 #include <vector>
 
 #include "engine/platform/GL.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/RenderQueue.h"
 #include "engine/renderer/TexturedVertex.h"
@@ -82,29 +90,42 @@ public:
 
     // Whether the quad stream goes through a vertex array object.
     bool usesVAO() const { return _quadVAO != 0; }
+    // Most textures one draw of quads binds (1 before initGLView).
+    int getBatchTextureLimit() const { return _batchTextureLimit; }
 
 private:
+    // Queued quads that go out in one draw call: the first command's
+    // material but for the texture, which each quad picks by its slot.
+    struct QuadBatch {
+        QuadCommand* first = nullptr;
+        std::int64_t quadCount = 0;
+        int textureCount = 0;
+        GLuint textures[GLProgramCache::kMaxBatchTextures] = {};
+    };
+
     void setupBuffers();
     void visitRenderQueue(RenderQueue& queue);
     void runSubQueue(const RenderQueue& queue, RenderQueue::QueueGroup group);
     void apply2DDepthState() const;
     void processRenderCommand(RenderCommand* command);
     void processQuadCommand(QuadCommand* command);
-    void fillQuads(const QuadCommand& command);
+    // The command's texture slot in the last batch, which it joins, or 0 in
+    // a batch it starts.
+    int batchSlotFor(QuadCommand& command);
+    void fillQuads(const QuadCommand& command, int textureSlot);
     void uploadQuads();
+    void useBatchMaterial(const QuadBatch& batch) const;
+    // Draws the pending quads.
     void drawBatchedQuads();
     void drawElements(GLsizei start, GLsizei count);
-    // Draws the pending quads and forgets the material they left set.
-    void flush();
     void clean();
 
     RenderQueue _queue;
-    std::uint32_t _lastMaterialID = 0;
-    QuadCommand::Material _lastMaterial;
-    std::vector<QuadCommand*> _batchedQuadCommands;
+    std::vector<QuadBatch> _batches;
+    int _batchTextureLimit = 1;
 
     // Allocated once with the renderer, never resized.
-    std::unique_ptr<TexturedQuad[]> _quads;
+    std::unique_ptr<BatchedQuad[]> _quads;
     std::unique_ptr<GLushort[]> _quadIndices;
     GLuint _quadVAO = 0;
     GLuint _quadBuffersVBO[2] = {0, 0};  // vertices, indices

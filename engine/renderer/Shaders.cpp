@@ -11,6 +11,38 @@ varying lowp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
 )";
 
+// A fragment's texel from the texture of its slot among the BATCH_TEXTURES
+// its draw binds, units 0 up. GLSL ES 1.00 indexes samplers by constants
+// only, hence the chain; the slot is the same over a whole quad, so all the
+// fragments of a quad take one branch and sample as with one texture.
+const std::string kBatchTexel = R"(
+uniform sampler2D ENG_BatchTextures[BATCH_TEXTURES];
+varying mediump float v_textureSlot;
+
+lowp vec4 batchTexel(mediump vec2 texCoord) {
+    if (v_textureSlot < 0.5) return texture2D(ENG_BatchTextures[0], texCoord);
+#if BATCH_TEXTURES > 2
+    if (v_textureSlot < 1.5) return texture2D(ENG_BatchTextures[1], texCoord);
+#endif
+#if BATCH_TEXTURES > 3
+    if (v_textureSlot < 2.5) return texture2D(ENG_BatchTextures[2], texCoord);
+#endif
+#if BATCH_TEXTURES > 4
+    if (v_textureSlot < 3.5) return texture2D(ENG_BatchTextures[3], texCoord);
+#endif
+#if BATCH_TEXTURES > 5
+    if (v_textureSlot < 4.5) return texture2D(ENG_BatchTextures[4], texCoord);
+#endif
+#if BATCH_TEXTURES > 6
+    if (v_textureSlot < 5.5) return texture2D(ENG_BatchTextures[5], texCoord);
+#endif
+#if BATCH_TEXTURES > 7
+    if (v_textureSlot < 6.5) return texture2D(ENG_BatchTextures[6], texCoord);
+#endif
+    return texture2D(ENG_BatchTextures[BATCH_TEXTURES - 1], texCoord);
+}
+)";
+
 // The palette holds three rows of a 4 x 3 matrix per joint. The first weight
 // always applies; each later one only while the one before it applied.
 const std::string kSkinningPalette = R"(
@@ -171,6 +203,21 @@ void main() {
     gl_Position = ENG_PMatrix * a_position;
     v_fragmentColor = a_color;
     v_texCoord = a_texCoord;
+}
+)";
+
+const std::string kPositionTextureColorNoMVPBatchVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+attribute float a_textureSlot;
+varying mediump float v_textureSlot;
+)" + k2DVaryings + R"(
+void main() {
+    gl_Position = ENG_PMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+    v_textureSlot = a_textureSlot;
 }
 )";
 
@@ -356,6 +403,14 @@ precision lowp float;
 )" + k2DVaryings + R"(
 void main() {
     gl_FragColor = v_fragmentColor * texture2D(ENG_Texture0, v_texCoord);
+}
+)";
+
+const std::string kTextureColorBatchFrag = R"(
+precision lowp float;
+)" + k2DVaryings + kBatchTexel + R"(
+void main() {
+    gl_FragColor = v_fragmentColor * batchTexel(v_texCoord);
 }
 )";
 

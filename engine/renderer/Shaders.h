@@ -12,6 +12,8 @@ namespace engine::shaders {
 // Vertex shaders.
 extern const std::string kPositionTextureColorVert;       // MVP; colour and texture coordinates
 extern const std::string kPositionTextureColorNoMVPVert;  // P only, for pre-transformed vertices
+// The same with the vertex's texture slot passed on (a batch of textures).
+extern const std::string kPositionTextureColorNoMVPBatchVert;
 extern const std::string kPositionTextureVert;
 extern const std::string kPositionColorVert;
 extern const std::string kPositionColorPointSizeVert;  // point size from the texture coordinate's x
@@ -29,6 +31,8 @@ extern const std::string k3DTerrainVert;
 extern const std::string kColorFrag;
 extern const std::string kTextureFrag;
 extern const std::string kTextureColorFrag;
+// The same from the texture the slot picks; needs BATCH_TEXTURES defined.
+extern const std::string kTextureColorBatchFrag;
 extern const std::string kTextureA8ColorFrag;
 extern const std::string kTextureColorAlphaTestFrag;
 extern const std::string kTextureUColorFrag;

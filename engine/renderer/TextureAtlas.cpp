@@ -99,7 +99,7 @@ void TextureAtlas::fillIndices() {
 void TextureAtlas::setupBuffers() {
     const auto quadBytes = static_cast<GLsizeiptr>(_capacity * kQuadBytes);
     const auto indexBytes = static_cast<GLsizeiptr>(_capacity * kIndexBytesPerQuad);
-    createQuadBuffers(_vao, _buffersVBO, _quads, quadBytes, _indices, indexBytes);
+    createQuadBuffers(_vao, _buffersVBO, kTexturedVertexLayout, _quads, quadBytes, _indices, indexBytes);
 }
 
 void TextureAtlas::uploadAll() {
@@ -222,8 +222,8 @@ void TextureAtlas::drawNumberOfQuads(std::int64_t count, std::int64_t start) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_totalQuads * kQuadBytes), _quads);
             _dirty = false;
         }
-        GL::enableVertexAttribs(GLProgram::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        setTexturedVertexPointers();
+        GL::enableVertexAttribs(kTexturedVertexLayout.attributes);
+        kTexturedVertexLayout.setPointers(nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, firstIndex);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/base/Colors.h"
 #include "engine/math/Vec3.h"
@@ -36,15 +37,41 @@ static_assert(sizeof(TexturedVertex) == 24 && offsetof(TexturedVertex, colors) =
               "vertex data is read by GL at these offsets");
 static_assert(sizeof(TexturedQuad) == 96);
 
-// Points the three fixed attributes at textured vertices that start at
-// `first`: an offset into the array buffer bound now, or client memory when
-// none is bound.
-void setTexturedVertexPointers(const void* first = nullptr);
+// The renderer's stream: a textured vertex and which of its draw's textures
+// the vertex's quad samples (0 up, as a float the shader compares).
+struct BatchedVertex {
+    TexturedVertex vertex;
+    float textureSlot = 0.0f;
+};
 
-// Makes the vertex and index buffers of a stream of textured quads and fills
-// them. Where vertex array objects are used, `vao` records the buffers and
-// the attribute layout; otherwise it stays 0 and drawing sets the layout.
-void createQuadBuffers(GLuint& vao, GLuint (&buffers)[2], const void* quads, GLsizeiptr quadBytes,
-                       const void* indices, GLsizeiptr indexBytes);
+struct BatchedQuad {
+    BatchedVertex tl;
+    BatchedVertex bl;
+    BatchedVertex tr;
+    BatchedVertex br;
+};
+
+static_assert(sizeof(BatchedVertex) == 28 && offsetof(BatchedVertex, textureSlot) == 24,
+              "vertex data is read by GL at these offsets");
+
+// A vertex format as the attributes that read it: the flags
+// (GL::enableVertexAttribs) and the call that points them at vertices
+// starting at `first`, an offset into the array buffer bound now, or client
+// memory when none is bound.
+struct VertexLayout {
+    std::uint32_t attributes;
+    void (*setPointers)(const void* first);
+};
+
+// Textured vertices: the three fixed attributes.
+extern const VertexLayout kTexturedVertexLayout;
+// Batched vertices: those three and the texture slot.
+extern const VertexLayout kBatchedVertexLayout;
+
+// Makes the vertex and index buffers of a stream of quads and fills them.
+// Where vertex array objects are used, `vao` records the buffers and the
+// attribute layout; otherwise it stays 0 and drawing sets the layout.
+void createQuadBuffers(GLuint& vao, GLuint (&buffers)[2], const VertexLayout& layout, const void* quads,
+                       GLsizeiptr quadBytes, const void* indices, GLsizeiptr indexBytes);
 
 }  // namespace engine

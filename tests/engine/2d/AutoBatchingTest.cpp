@@ -1,7 +1,6 @@
 // A battle-like frame goes out in a handful of draw calls: the renderer
-// batches the quads of every sprite that shares a texture, whatever node
-// they belong to, and only the progress timers and texture changes break
-// the run.
+// batches the quads of every sprite, progress timers included, whatever node
+// they belong to and whichever of a few textures they show.
 #include <gtest/gtest.h>
 
 #include "engine/renderer/Renderer.h"
@@ -26,7 +25,9 @@ TEST_F(AutoBatchingTest, ABattleFrameTakesAtMost20DrawCalls) {
     director->drawScene();
     const std::int64_t calls = director->getRenderer()->getDrawnBatches();
     EXPECT_LE(calls, 20);
-    EXPECT_GE(calls, 6) << "map, objects, three timers and the HUD at least: everything was drawn";
+    // The map, 170 units and towers, 150 two-sprite bars, 60 shots, 10 icons.
+    constexpr std::int64_t kSpriteQuads = 1 + 170 + 300 + 60 + 10;
+    EXPECT_GE(director->getRenderer()->getDrawnVertices(), kSpriteQuads * 6) << "everything was drawn";
 }
 
 }  // namespace

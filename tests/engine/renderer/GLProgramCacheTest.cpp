@@ -1,5 +1,5 @@
-// The built-in programs: every key links on llvmpipe, the game's three
-// textured programs draw a tinted quad right, and the cache's life follows
+// The built-in programs: every key links on llvmpipe, the game's textured
+// programs draw a tinted quad right, and the cache's life follows
 // the Director's purge.
 #include "engine/renderer/GLProgramCache.h"
 
@@ -20,6 +20,7 @@ using GLProgramCacheTest = testing_gl::GLContextTest;
 constexpr const char* kAllKeys[] = {
     "ShaderPositionTextureColor",
     "ShaderPositionTextureColor_noMVP",
+    "ShaderPositionTextureColor_noMVP_batch",
     "ShaderPositionTextureColorAlphaTest",
     "ShaderPositionTextureColorAlphaTest_NoMV",
     "ShaderPositionColor",
@@ -63,6 +64,10 @@ TEST_F(GLProgramCacheTest, EveryBuiltInLinksWithoutAWord) {
     }
     EXPECT_EQ(cache->getGLProgram("ShaderNobodyWrote"), nullptr);
     EXPECT_EQ(GLProgramState::getOrCreateWithGLProgramName("ShaderNobodyWrote"), nullptr);
+    EXPECT_EQ(cache->getGLProgram("ShaderPositionTextureColor_noMVP")->getMultiTextureVariant(),
+              cache->getGLProgram("ShaderPositionTextureColor_noMVP_batch"))
+        << "the sprites' program batches textures";
+    EXPECT_EQ(cache->getGLProgram("ShaderPositionTextureColor")->getMultiTextureVariant(), nullptr);
 }
 
 TEST_F(GLProgramCacheTest, BuiltInsKeepTheirNamedInputs) {
@@ -154,6 +159,8 @@ TEST_F(GLProgramCacheTest, TheGamesTexturedProgramsDrawATintedQuad) {
     };
     for (const Case& c : {Case{"ShaderPositionTextureColor", true, true},
                           Case{"ShaderPositionTextureColor_noMVP", true, false},
+                          // Every vertex's slot 0 (the attribute's default): the texture on unit 0.
+                          Case{"ShaderPositionTextureColor_noMVP_batch", true, false},
                           Case{"ShaderPositionTexture", false, true}}) {
         SCOPED_TRACE(c.key);
         GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(c.key);

@@ -1,4 +1,5 @@
-// The renderer: filing and ordering, batching by material, the fixed vertex
+// The renderer: filing and ordering, batching by program and blend over
+// several textures, the fixed vertex
 // stream's limits and culling, drawn for real on both buffer paths (vertex
 // array objects with mapped buffers, and plain buffers) and read back.
 #include "engine/renderer/Renderer.h"
@@ -54,12 +55,12 @@ protected:
 
     // `count` quads over (x, y, w, h) with `texture`, queued at `order`.
     QuadCommand* queueQuads(Texture2D* texture, float x, float y, float w, float h, float order = 0,
-                            std::size_t count = 1, GLProgramState* state = nullptr) {
+                            std::size_t count = 1, GLProgramState* state = nullptr,
+                            const BlendFunc& blend = BlendFunc::kDisable) {
         QueuedQuads& queued = quads.emplace_back();
         queued.quads.assign(count, quad(x, y, w, h));
-        queued.command.init(order, texture->getName(), state ? state : quadProgramState(),
-                            BlendFunc::kDisable, queued.quads.data(), static_cast<std::int64_t>(count),
-                            Mat4::IDENTITY, 0);
+        queued.command.init(order, texture->getName(), state ? state : quadProgramState(), blend,
+                            queued.quads.data(), static_cast<std::int64_t>(count), Mat4::IDENTITY, 0);
         renderer->addCommand(&queued.command);
         return &queued.command;
     }
@@ -83,13 +84,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, RendererTest, testing::Bool(), [](const testing:
     return info.param ? "VAO" : "Plain";
 });
 
-TEST_P(RendererTest, RunsOfOneMaterialShareADrawCall) {
+TEST_P(RendererTest, RunsOfOneProgramAndBlendShareADrawCall) {
     GLProgramState* uniformState =
         GLProgramState::getOrCreateWithGLProgramName(GLProgramCache::SHADER_NAME_POSITION_TEXTURE_U_COLOR);
     ASSERT_GT(uniformState->getUniformCount(), 0u);
     uniformState->setUniformVec4("u_color", 1, 1, 1, 1);
-    // R and G: a red or green quad; U: a red quad whose program has its own
-    // uniform; C: a custom command.
+    // R and G: a red or green quad; A: a red quad blended; U: a red quad
+    // whose program has its own uniform; C: a custom command.
     struct Case {
         const char* what;
         const char* queue;
@@ -100,8 +101,10 @@ TEST_P(RendererTest, RunsOfOneMaterialShareADrawCall) {
         {"no commands, no draw call", "", 0, 0},
         {"two quads of one material", "RR", 1, 12},
         {"a custom command splits the run", "RCR", 2, 12},
-        {"another texture starts a run", "RGR", 3, 18},
+        {"another texture joins the run", "RGR", 1, 18},
+        {"another blend function starts a run", "RAR", 3, 18},
         {"uniform values of its own: drawn alone", "UU", 2, 12},
+        {"and nothing joins it", "RUR", 3, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +114,7 @@ TEST_P(RendererTest, RunsOfOneMaterialShareADrawCall) {
             if (*k == 'C') queueCustom(0, "custom");
             if (*k == 'R') queueQuads(red, 0, 0, 8, 8);
             if (*k == 'G') queueQuads(green, 0, 0, 8, 8);
+            if (*k == 'A') queueQuads(red, 0, 0, 8, 8, 0, 1, nullptr, BlendFunc::kAlphaNonPremultiplied);
             if (*k == 'U') queueQuads(red, 0, 0, 8, 8, 0, 1, uniformState);
         }
         renderer->render();
@@ -133,7 +137,36 @@ TEST_P(RendererTest, BatchedQuadsAreTransformedAndKeepTheirOwnTextures) {
     EXPECT_EQ(pixel(4, 4), kBlack) << "and nothing is left where it was";
     EXPECT_EQ(pixel(44, 4), kGreen);
     EXPECT_EQ(pixel(54, 4), kRed);
-    EXPECT_EQ(renderer->getDrawnBatches(), 3);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+}
+
+TEST_P(RendererTest, QuadsOfOneBatchOverlapInTheirQueuedOrder) {
+    queueQuads(red, 0, 0, 16, 16);
+    queueQuads(green, 4, 4, 8, 8);
+    queueQuads(red, 6, 6, 4, 4);
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(pixel(2, 2), kRed);
+    EXPECT_EQ(pixel(5, 5), kGreen) << "the green quad over the first red one";
+    EXPECT_EQ(pixel(8, 8), kRed) << "and the last red one over the green";
+}
+
+// Four textures, one more than a draw binds, and the first again: the batch
+// is cut at the fourth, every quad still shows its own texture.
+TEST_P(RendererTest, ABatchHoldsAsManyTexturesAsItBindsThenANewOneStarts) {
+    ASSERT_EQ(renderer->getBatchTextureLimit(), 3);
+    const Color4B colors[] = {kRed, kGreen, kBlue, Color4B(200, 120, 40, 255)};
+    std::vector<Texture2D*> textures;
+    for (const Color4B& color : colors)
+        textures.push_back(solidTexture(color));
+    const int order[] = {0, 1, 2, 0, 3, 0};
+    for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
+        queueQuads(textures[static_cast<std::size_t>(order[i])], static_cast<float>(10 * i), 0, 8, 8);
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2) << "three textures, then the fourth and the first again";
+    for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
+        EXPECT_EQ(pixel(10 * i + 4, 4), colors[order[i]]) << "quad " << i;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // A command whose material id is set by hand, as a hash collision would.
@@ -156,7 +189,6 @@ TEST_P(RendererTest, MaterialsWhoseIdsCollideDrawWithTheirOwnTextures) {
     renderer->render();
     EXPECT_EQ(pixel(4, 4), kRed);
     EXPECT_EQ(pixel(20, 4), kGreen) << "an equal id alone does not share the first one's texture";
-    EXPECT_EQ(renderer->getDrawnBatches(), 2);
 }
 
 TEST_P(RendererTest, ABatchCommandDrawsItsAtlasBetweenTheQuadsAroundIt) {

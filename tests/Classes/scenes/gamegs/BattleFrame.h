@@ -35,11 +35,10 @@ constexpr const char* kTowerKinds[] = {"minigun", "cannon", "tesla", "frost"};
 // Frames from the first announced wave until the creeps fill the roads, at
 // 60 frames a second.
 constexpr int kSteadyFrames = 900;
-// The most draw calls such a frame takes. The goal is 20; the objects'
-// batches still break wherever, by depth on the map, a creep stands between
-// towers of different kinds or carries an aura, a shot or a flame from
-// sheets of their own.
-constexpr std::int64_t kDrawCallCeiling = 60;
+// The most draw calls such a frame takes. Sheets of towers, creeps, shots
+// and effects interleave by depth on the map; a draw binds several of them,
+// so the objects cost one draw per handful of sheets, and each HUD label one.
+constexpr std::int64_t kDrawCallCeiling = 20;
 
 // Every slot dug, built and upgraded to the top level, paid from gear given
 // for it, with the laboratory allowing every level; the shots' and the
