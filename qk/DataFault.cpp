@@ -1,28 +1,14 @@
 // Naming the place of a data slip.
 #include "qk/DataFault.h"
 
-#include <vector>
-
 namespace engine {
 
 namespace {
 
 // Loads happen on the main thread, but a loader thread reading data of its
-// own keeps its own list.
-std::vector<std::string>& openFiles() {
-    thread_local std::vector<std::string> files;
-    return files;
-}
-
-struct Attribute {
-    pugi::xml_node element;
-    const char* name;
-};
-
-std::vector<Attribute>& openAttributes() {
-    thread_local std::vector<Attribute> attributes;
-    return attributes;
-}
+// own keeps its own chain.
+thread_local DataFileScope* innermostFile = nullptr;
+thread_local DataAttributeScope* innermostAttribute = nullptr;
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -30,31 +16,31 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
-DataFileScope::DataFileScope(const std::string& path) {
-    openFiles().push_back(path);
+DataFileScope::DataFileScope(const std::string& path) : _path(path), _outer(innermostFile) {
+    innermostFile = this;
 }
 
 DataFileScope::~DataFileScope() {
-    openFiles().pop_back();
+    innermostFile = _outer;
 }
 
-DataAttributeScope::DataAttributeScope(const pugi::xml_node& element, const char* attribute) {
-    openAttributes().push_back({element, attribute});
+DataAttributeScope::DataAttributeScope(const pugi::xml_node& element, const char* attribute)
+    : _element(element), _attribute(attribute), _outer(innermostAttribute) {
+    innermostAttribute = this;
 }
 
 DataAttributeScope::~DataAttributeScope() {
-    openAttributes().pop_back();
+    innermostAttribute = _outer;
 }
 
 std::string currentDataPlace(const std::string& value) {
-    const std::vector<Attribute>& attributes = openAttributes();
-    if (attributes.empty()) return dataPlace(currentDataFile(), "(no element)", "(none)", quoted(value));
-    return dataPlace(currentDataFile(), attributes.back().element, attributes.back().name);
+    const DataAttributeScope* attribute = innermostAttribute;
+    if (!attribute) return dataPlace(currentDataFile(), "(no element)", "(none)", quoted(value));
+    return dataPlace(currentDataFile(), attribute->_element, attribute->_attribute);
 }
 
 std::string currentDataFile() {
-    const std::vector<std::string>& files = openFiles();
-    return files.empty() ? std::string("(no file)") : files.back();
+    return innermostFile ? innermostFile->_path : std::string("(no file)");
 }
 
 std::string dataPlace(const std::string& file, const std::string& element, const char* attribute,

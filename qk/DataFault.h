@@ -23,6 +23,15 @@ public:
     ~DataFileScope();
     DataFileScope(const DataFileScope&) = delete;
     DataFileScope& operator=(const DataFileScope&) = delete;
+
+private:
+    friend std::string currentDataFile();
+
+    // Each thread's scopes chain through the stack: the thread's own record
+    // of them is one pointer, which needs no clean-up at the thread's exit
+    // (registering one waits for any library another thread is loading).
+    std::string _path;
+    DataFileScope* _outer;
 };
 
 // The attribute whose value is being applied, for code below the loader
@@ -33,6 +42,13 @@ public:
     ~DataAttributeScope();
     DataAttributeScope(const DataAttributeScope&) = delete;
     DataAttributeScope& operator=(const DataAttributeScope&) = delete;
+
+private:
+    friend std::string currentDataPlace(const std::string& value);
+
+    pugi::xml_node _element;
+    const char* _attribute;
+    DataAttributeScope* _outer;
 };
 
 // The innermost file being read, or "(no file)" outside every scope.

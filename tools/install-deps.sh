@@ -27,6 +27,15 @@ elif [[ $# -gt 0 ]]; then
   exit 2
 fi
 
+# Everything was installed at the last check and dpkg has changed nothing
+# since: no query at all. The mark names the list it vouches for.
+case "$0" in */*) tools="${0%/*}" ;; *) tools=. ;; esac
+checked="$tools/../build/install-deps.checked"
+if [[ -f "$checked" && ! /var/lib/dpkg/status -nt "$checked" ]]; then
+  read -r vouched <"$checked" || true
+  [[ "$vouched" == "${packages[*]}" ]] && exit 0
+fi
+
 # One dpkg-query for the whole list: each call costs about 10 ms. Unknown
 # names print nothing (and make it fail), so they count as missing.
 declare -A installed=()
@@ -37,7 +46,10 @@ missing=()
 for p in "${packages[@]}"; do
   [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -eq 0 ]]; then
+  mkdir -p "$tools/../build" && echo "${packages[*]}" >"$checked" || true
+  exit 0
+fi
 
 echo "install-deps: installing ${missing[*]}"
 sudo=""
