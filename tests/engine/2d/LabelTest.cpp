@@ -278,7 +278,9 @@ TEST_F(LabelHudTest, HudLabelsOverABattleTakeAtMost20DrawCalls) {
     director->drawScene();
     const std::int64_t calls = director->getRenderer()->getDrawnBatches();
     EXPECT_LE(calls, 20);
-    EXPECT_GE(calls, 13) << "the battle's 6, the labels' 6 and the statistics: everything was drawn";
+    EXPECT_GE(calls, 8) << "the battle, the labels' 6 and the statistics: everything was drawn";
+    // The battle's map, units and towers, bars, shots and icons, in its batches.
+    EXPECT_GE(director->getRenderer()->getDrawnVertices(), (1 + 170 + 300 + 60 + 10) * 6);
 }
 
 }  // namespace

@@ -166,7 +166,9 @@ TEST_F(DirectorIdleFrameTest, ABattleFrameOfSpritesBarsAndTimersAllocatesNothing
 
     EXPECT_EQ(idle, 0) << "heap allocations in 10 idle frames";
     EXPECT_EQ(allocations, 0) << "heap allocations in 20 frames, 10 of them with every unit moving";
-    EXPECT_GT(director->getRenderer()->getDrawnBatches(), 3);
+    // The map, units and towers, bars and shots: the icons lie off this small view.
+    EXPECT_GE(director->getRenderer()->getDrawnVertices(), (1 + 170 + 300 + 60) * 6)
+        << "the battle was drawn";
 }
 
 }  // namespace
