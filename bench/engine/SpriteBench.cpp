@@ -10,7 +10,9 @@
 // the same number of sprites (the goal is at most 0.5).
 //
 // The still rows draw the same scene with nothing moving; "still_over_moving"
-// is their cost over the moving frame's.
+// is their cost over the moving frame's, and "engine_still_over_moving" the
+// same ratio of what each costs above the floor: the engine's own share, as
+// llvmpipe's vertex stage (the floor) runs on this thread in both.
 //
 // The floor rows time what llvmpipe itself takes: one glDrawElements of the
 // same number of pre-built quads (same vertex layout, texture and blending)
@@ -298,8 +300,12 @@ void BM_SpritesEngine(benchmark::State& state) {
     const double perSprite = cpu / static_cast<double>(state.iterations()) / count;
     state.counters["cpu_ns_per_sprite"] = perSprite;
     if (still) {
-        if (auto moved = engineCost().find(count); moved != engineCost().end())
+        if (auto moved = engineCost().find(count); moved != engineCost().end()) {
             state.counters["still_over_moving"] = perSprite / moved->second;
+            if (auto floor = floorCost().find(count); floor != floorCost().end())
+                state.counters["engine_still_over_moving"] =
+                    (perSprite - floor->second) / (moved->second - floor->second);
+        }
     } else {
         engineCost()[count] = perSprite;
         if (auto floor = floorCost().find(count); floor != floorCost().end())

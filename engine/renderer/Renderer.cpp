@@ -6,6 +6,7 @@
 
 #include "engine/2d/Camera.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/math/Mat4.h"
@@ -49,7 +50,10 @@ inline bool sameButTexture(const QuadCommand::Material& a, const QuadCommand::Ma
 
 }  // namespace
 
-Renderer::Renderer() : _quads(new BatchedQuad[kMaxQuads]()), _quadIndices(new GLushort[kMaxIndices]()) {
+Renderer::Renderer()
+    : _quads(static_cast<BatchedQuad*>(std::calloc(kMaxQuads, sizeof(BatchedQuad)))),
+      _quadIndices(new GLushort[kMaxIndices]) {
+    ENGINE_ASSERT(_quads != nullptr);
     _batches.reserve(kBatchesReserve);
 }
 
@@ -86,7 +90,8 @@ void Renderer::initGLView() {
 void Renderer::setupBuffers() {
     const auto vertexBytes = static_cast<GLsizeiptr>(kMaxQuads * kQuadBytes);
     const auto indexBytes = static_cast<GLsizeiptr>(kMaxIndices * sizeof(GLushort));
-    createQuadBuffers(_quadVAO, _quadBuffersVBO, kBatchedVertexLayout, _quads.get(), vertexBytes,
+    // The vertex store starts empty: every draw uploads its own quads first.
+    createQuadBuffers(_quadVAO, _quadBuffersVBO, kBatchedVertexLayout, nullptr, vertexBytes,
                       _quadIndices.get(), indexBytes);
 }
 
