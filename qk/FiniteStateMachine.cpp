@@ -27,6 +27,7 @@ void Event::set_name(int name) {
     if (held) _machine._noteEvent(_id, false, false);
     _id = name;
     if (held) _machine._noteEvent(_id, true, _leadsAnywhere);
+    _machine._forgetAnswers();
 }
 
 void Event::set_string_name(const std::string& name) {
@@ -42,6 +43,8 @@ void State::set_name(int name) {
     if (name == _id) return;
     ENGINE_ASSERT(_machine.is_exist_state(name) == false);
     _id = name;
+    // Parents are found by id.
+    _machine._forgetAnswers();
 }
 
 void State::set_string_name(const std::string& name) {
@@ -63,10 +66,12 @@ void State::add_transition(int event, int target) {
     ENGINE_ASSERT(insertRes.second == true);
     key->_leadsAnywhere = true;
     _machine._noteEvent(key->get_name(), true, true);
+    _machine._forgetAnswers();
 }
 
 void State::add_parent(int state) {
     _parents.push_back(state);
+    _machine._forgetAnswers();
 }
 
 int State::get_own_transition(const Event* event) const {
@@ -138,6 +143,8 @@ void Machine::_add_state(std::unique_ptr<State> state, int nameState, const std:
     state->add_enter_callback(onEnter);
     _addToIndex(_stateIndex, state.get());
     _states.push_back(std::move(state));
+    // A parent named before its state was added is found from now on.
+    _forgetAnswers();
 }
 
 Event& Machine::add_event(int nameEvent) {
@@ -232,6 +239,7 @@ void Machine::_set_state(State* state) {
     ENGINE_ASSERT(state);
     if (_currentState) _currentState->execute_leave();
     _currentState = state;
+    _forgetAnswers();
     _currentState->execute_enter();
 }
 
@@ -259,9 +267,15 @@ void Machine::push_event(int name) {
 
 bool Machine::would_act_on(int name) const {
     if (_queued.load(std::memory_order_acquire) || !_currentState) return true;
+    const bool indexed = name >= 0 && name < kIndexedIds;
+    const std::uint64_t bit = indexed ? std::uint64_t{1} << name : 0;
+    if ((_answeredEvents & bit) != 0) return (_takenEvents & bit) != 0;
     const Event* told = _event(name);
     ENGINE_ASSERT(_isvalid(told));
-    return _currentState->get_transition(told) != -1;
+    const bool takes = _currentState->get_transition(told) != -1;
+    _answeredEvents |= bit;
+    _takenEvents = takes ? _takenEvents | bit : _takenEvents & ~bit;
+    return takes;
 }
 
 void Machine::process_events() {

@@ -182,6 +182,7 @@ private:
     static void _addToIndex(std::vector<T*>& index, T* object);
     void _add_state(std::unique_ptr<State> state, int nameState, const std::function<void()>& onEnter);
     void _noteEvent(int name, bool held, bool leads);
+    void _forgetAnswers() { _answeredEvents = 0; }
 
     State* _currentState = nullptr;
     std::vector<std::unique_ptr<State>> _states;
@@ -196,6 +197,12 @@ private:
     // have no transition on it: the answer then costs no trip to the event.
     std::uint64_t _heldEvents = 0;
     std::uint64_t _leadingEvents = 0;
+    // Bit n: whether the current state takes the event of id n (below 64) is
+    // known, and its answer. Towers ask it of every target report every step;
+    // the state and its table would be two more trips through memory. Any
+    // switch, new transition, parent or id forgets the answers.
+    mutable std::uint64_t _answeredEvents = 0;
+    mutable std::uint64_t _takenEvents = 0;
     std::mutex _mutex;
     // Whether _queue may hold events: lets a frame without events skip the
     // lock.

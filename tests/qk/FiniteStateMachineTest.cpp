@@ -95,6 +95,37 @@ TEST(FiniteStateMachine, AnEventWouldActOnlyWhenSomethingWaitsOrTheCurrentStateT
     EXPECT_FALSE(machine.would_act_on(Go));
 }
 
+// The machine keeps its answers between calls: each of these changes must
+// reach an answer already given.
+TEST(FiniteStateMachine, AnAnswerGivenFollowsLaterTransitionsParentsIdsAndSwitches) {
+    Recording machine;
+    machine.set_state(Idle);
+    ASSERT_FALSE(machine.would_act_on(Shoot));
+    machine.state(Idle).add_transition(Shoot, Fire);
+    EXPECT_TRUE(machine.would_act_on(Shoot)) << "a transition added to the current state";
+
+    ASSERT_FALSE(machine.would_act_on(Stop));
+    machine.state(Idle).add_parent(Walk);
+    machine.state(Walk).add_transition(Stop, Dead);
+    EXPECT_TRUE(machine.would_act_on(Stop)) << "a parent added, then given a transition";
+
+    machine.set_state(Fire);
+    EXPECT_FALSE(machine.would_act_on(Shoot)) << "fire takes no shoot";
+    machine.set_state(Idle);
+    EXPECT_TRUE(machine.would_act_on(Shoot)) << "idle again";
+
+    machine.event(Shoot).set_name(20);
+    EXPECT_FALSE(machine.would_act_on(Go)) << "before go takes shoot's old id";
+    machine.event(Go).set_name(Shoot);
+    EXPECT_FALSE(machine.would_act_on(Shoot)) << "the id now names go, which idle does not take";
+    EXPECT_TRUE(machine.would_act_on(20));
+
+    ASSERT_TRUE(machine.would_act_on(Stop));
+    machine.state(Walk).set_name(5);
+    EXPECT_DEATH(machine.would_act_on(Stop), "_isvalid\\(i\\), function state")
+        << "idle's parent is looked up by the id it had";
+}
+
 TEST(FiniteStateMachine, AnEventPushedByACallbackWaitsForTheNextCall) {
     Recording machine;
     machine.state(Idle).add_transition(Go, Walk);

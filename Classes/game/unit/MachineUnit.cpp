@@ -60,73 +60,76 @@ bool MachineUnit::init() {
 }
 
 void MachineUnit::addStates() {
+    // A state's frame work takes the machine it runs in: with `this` alone
+    // captured, the callback fits inside the std::function, and a unit's
+    // frame is not one more trip to the heap.
+    using Frame = void (*)(MachineUnit&, float);
     struct Row {
         StateId id;
         const char* name;
         std::function<void()> enter;
-        std::function<void(float)> frame;
+        Frame frame;
     };
     const Row rows[] = {
-        {state_sleep,
-         "sleep",
+        {state_sleep, "sleep",
          [this] {
              _timer = 0.0f;
              on_sleep();
          },
-         {}},
+         nullptr},
         {state_enter, "enter",
          [this] {
              _timer = _enterDuration;
              on_enter();
          },
-         [this](float dt) {
-             _timer -= dt;
-             updateEnter(dt);
-             if (_timer <= 0.0f) push_event(event_stop);
+         [](MachineUnit& unit, float dt) {
+             unit._timer -= dt;
+             unit.updateEnter(dt);
+             if (unit._timer <= 0.0f) unit.push_event(event_stop);
          }},
         {state_cocking, "cocking",
          [this] {
              _timer = _cockingDuration;
              on_cocking(_cockingDuration);
          },
-         [this](float dt) { countDown(dt, event_ready); }},
+         [](MachineUnit& unit, float dt) { unit.countDown(dt, event_ready); }},
         {state_relaxation, "relaxation",
          [this] {
              _timer = _relaxationDuration;
              on_relaxation(_relaxationDuration);
          },
-         [this](float dt) { countDown(dt, event_sleep); }},
+         [](MachineUnit& unit, float dt) { unit.countDown(dt, event_sleep); }},
         {state_readyfire, "readyfire",
          [this] {
              _timer = 0.0f;
              on_readyfire(_delay);
          },
-         [this](float dt) { updateReadyFire(dt); }},
+         [](MachineUnit& unit, float dt) { unit.updateReadyFire(dt); }},
         {state_charging, "charging",
          [this] {
              _timer = _chargingDuration;
              on_charging(_chargingDuration);
          },
-         [this](float dt) {
-             if (countDown(dt, event_ready)) _charges = _chargeVolume;
+         [](MachineUnit& unit, float dt) {
+             if (unit.countDown(dt, event_ready)) unit._charges = unit._chargeVolume;
          }},
         {state_waittarget, "waittarget",
          [this] {
              _timer = _waittargetDuration;
              on_waittarget(_waittargetDuration);
          },
-         [this](float dt) { countDown(dt, event_relax); }},
-        {state_move, "move", [this] { on_move(); }, [this](float dt) { updateMove(dt); }},
-        {state_stop, "stop", [this] { on_stop(); }, [this](float dt) { updateStop(dt); }},
+         [](MachineUnit& unit, float dt) { unit.countDown(dt, event_relax); }},
+        {state_move, "move", [this] { on_move(); }, [](MachineUnit& unit, float dt) { unit.updateMove(dt); }},
+        {state_stop, "stop", [this] { on_stop(); }, [](MachineUnit& unit, float dt) { unit.updateStop(dt); }},
         {state_death, "death",
          [this] {
              _timer = _deathDuration;
              on_die();
          },
-         [this](float dt) {
-             _timer -= dt;
-             updateDeath(dt);
-             if (_timer <= 0.0f) push_event(event_stop);
+         [](MachineUnit& unit, float dt) {
+             unit._timer -= dt;
+             unit.updateDeath(dt);
+             if (unit._timer <= 0.0f) unit.push_event(event_stop);
          }},
     };
     for (const Row& row : rows) {
@@ -134,7 +137,7 @@ void MachineUnit::addStates() {
         state.set_string_name(row.name);
         if (row.frame)
             state.set_update_callback(
-                [frame = row.frame](void* dt) { frame(*static_cast<const float*>(dt)); });
+                [this, frame = row.frame](void* dt) { frame(*this, *static_cast<const float*>(dt)); });
     }
     state(state_death).add_leave_callback([this] { on_die_finish(); });
 

@@ -54,11 +54,14 @@ void Mover::update(float dt) {
     Vec2 toward;
     std::size_t reached = 0;
     while (reached < _route.size()) {
-        toward = _route[reached] - _position;
+        toward = (reached == 0 ? _next : _route[reached]) - _position;
         if (!(toward.length() / step < 1.0f)) break;
         ++reached;
     }
-    _route.erase(_route.begin(), _route.begin() + static_cast<std::ptrdiff_t>(reached));
+    if (reached > 0) {
+        _route.erase(_route.begin(), _route.begin() + static_cast<std::ptrdiff_t>(reached));
+        if (!_route.empty()) _next = _route.front();
+    }
 
     toward.normalize();
     const double slowdown = (std::fabs(static_cast<double>(toward.x)) + 1.0) * 0.5;
@@ -81,6 +84,7 @@ void Mover::setRoute(const std::vector<Vec2>& route) {
         if (_onFinish) _onFinish();
         return;
     }
+    _next = _route.front();
     Vec2 heading = _route.size() >= 2 ? _route[1] - _route[0] : Vec2(1, 0);
     heading.normalize();
     computeDirection(heading);

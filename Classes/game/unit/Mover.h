@@ -70,6 +70,9 @@ public:
 
 private:
     std::vector<Vec2> _route;
+    // The route's first point, kept beside the position: a step that reaches
+    // no point then reads nothing but the mover itself.
+    Vec2 _next;
     Vec2 _position;
     float _velocity = 0.0f;
     float _defaultVelocity = 0.0f;
