@@ -6,7 +6,6 @@
 
 #include "engine/2d/Camera.h"
 #include "engine/2d/Scene.h"
-#include "engine/base/Assert.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/math/Mat4.h"
@@ -50,10 +49,7 @@ inline bool sameButTexture(const QuadCommand::Material& a, const QuadCommand::Ma
 
 }  // namespace
 
-Renderer::Renderer()
-    : _quads(static_cast<BatchedQuad*>(std::calloc(kMaxQuads, sizeof(BatchedQuad)))),
-      _quadIndices(new GLushort[kMaxIndices]) {
-    ENGINE_ASSERT(_quads != nullptr);
+Renderer::Renderer() : _quads(new BatchedQuad[kMaxQuads]()), _quadIndices(new GLushort[kMaxIndices]()) {
     _batches.reserve(kBatchesReserve);
 }
 

@@ -29,7 +29,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -125,13 +124,8 @@ private:
     std::vector<QuadBatch> _batches;
     int _batchTextureLimit = 1;
 
-    struct FreeQuads {
-        void operator()(BatchedQuad* quads) const { std::free(quads); }
-    };
-    // Allocated once with the renderer, never resized. Zeroed by calloc, whose
-    // untouched pages cost nothing: a frame writes every quad it draws, so the
-    // 1.8 MB are never initialised one by one at start-up.
-    std::unique_ptr<BatchedQuad[], FreeQuads> _quads;
+    // Allocated once with the renderer, never resized.
+    std::unique_ptr<BatchedQuad[]> _quads;
     std::unique_ptr<GLushort[]> _quadIndices;
     GLuint _quadVAO = 0;
     GLuint _quadBuffersVBO[2] = {0, 0};  // vertices, indices
