@@ -1,6 +1,11 @@
 // Naming the place of a data slip.
 #include "qk/DataFault.h"
 
+#include <charconv>
+#include <string_view>
+
+#include "engine/base/Log.h"
+
 namespace engine {
 
 namespace {
@@ -35,8 +40,14 @@ DataAttributeScope::~DataAttributeScope() {
 
 std::string currentDataPlace(const std::string& value) {
     const DataAttributeScope* attribute = innermostAttribute;
-    if (!attribute) return dataPlace(currentDataFile(), "(no element)", "(none)", quoted(value));
+    if (!attribute || !attribute->_attribute) return currentDataPlace("(none)", value);
     return dataPlace(currentDataFile(), attribute->_element, attribute->_attribute);
+}
+
+std::string currentDataPlace(const char* attribute, const std::string& value) {
+    const DataAttributeScope* scope = innermostAttribute;
+    const std::string element = scope ? scope->_element.path('/') : std::string("(no element)");
+    return dataPlace(currentDataFile(), element, attribute, quoted(value));
 }
 
 std::string currentDataFile() {
@@ -59,6 +70,24 @@ std::string dataPlace(const std::string& file, const pugi::xml_node& base, const
     const pugi::xml_node element = base.first_element_by_path(path, '/');
     if (element) return dataPlace(file, element, attribute);
     return dataPlace(file, base.path('/') + "/" + path + " (no element)", attribute, "(none)");
+}
+
+int readAmount(const std::string& file, const pugi::xml_node& element, const char* attribute, int missing) {
+    const pugi::xml_attribute read = element.attribute(attribute);
+    if (!read) return missing;
+    std::string_view text = read.value();
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    int amount = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
+    if (error == std::errc() && end == text.data() + text.size() && !text.empty() && amount >= 0)
+        return amount;
+    log("%s is not a whole number of 0 or more; read as %d", dataPlace(file, element, attribute).c_str(),
+        missing);
+    return missing;
 }
 
 }  // namespace engine

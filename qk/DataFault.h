@@ -35,7 +35,9 @@ private:
 };
 
 // The attribute whose value is being applied, for code below the loader
-// that sees only the value (a property setter, the action language).
+// that sees only the value (a property setter, the action language). A null
+// attribute stands for the element as a whole, when code below reads several
+// of its attributes at once.
 class DataAttributeScope {
 public:
     DataAttributeScope(const pugi::xml_node& element, const char* attribute);
@@ -45,6 +47,10 @@ public:
 
 private:
     friend std::string currentDataPlace(const std::string& value);
+    // The place of `attribute` = `value` on the innermost element being read,
+    // for a setter that knows which of the element's attributes it serves.
+    std::string currentDataPlace(const char* attribute, const std::string& value);
+    friend std::string currentDataPlace(const char* attribute, const std::string& value);
 
     pugi::xml_node _element;
     const char* _attribute;
@@ -56,6 +62,9 @@ std::string currentDataFile();
 // The dataPlace of the innermost attribute being applied; outside every
 // attribute scope, the current file and `value`, the text the caller has.
 std::string currentDataPlace(const std::string& value);
+// The place of `attribute` = `value` on the innermost element being read,
+// for a setter that knows which of the element's attributes it serves.
+std::string currentDataPlace(const char* attribute, const std::string& value);
 
 // `FILE: ELEMENT, attribute "NAME" = "VALUE"`, the value as the file has it
 // ("(none)" for a missing attribute, "(no element)" for a missing element).
@@ -67,6 +76,12 @@ std::string dataPlace(const std::string& file, const pugi::xml_node& base, const
 // The same for a value the caller read or worked out itself.
 std::string dataPlace(const std::string& file, const std::string& element, const char* attribute,
                       const std::string& value);
+
+// A price or count: the whole number 0 or more that `attribute` holds; a
+// missing attribute reads as `missing`, and so, logged with its place, does
+// one that is no such number ("abc", "", "-5", "nan"), so that a slip makes
+// nothing free and pays nobody.
+int readAmount(const std::string& file, const pugi::xml_node& element, const char* attribute, int missing);
 
 }  // namespace engine
 

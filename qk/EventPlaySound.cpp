@@ -24,7 +24,7 @@ std::string EventPlaySound::timerKey(const char* step) const {
 }
 
 void EventPlaySound::execute(NodeExt*) {
-    ENGINE_ASSERT(_looped ? _duration > 0 : true);
+    ENGINE_ASSERT(unsoundParam() == nullptr);
     if (_predelay == 0) {
         play();
         return;
@@ -75,6 +75,10 @@ void EventPlaySound::setParam(const std::string& name, const std::string& text) 
         _panoram = strToFloat(value);
     }
     DATA_ASSERT(_panoram >= -1 && _panoram <= 1, currentDataPlace(text));
+}
+
+const char* EventPlaySound::unsoundParam() const {
+    return _looped && !(_duration > 0) ? "duration" : nullptr;
 }
 
 std::string EventPlaySound::getParam(const std::string& name) {

@@ -25,6 +25,8 @@ public:
     // The context is not used. A looped sound without a positive duration
     // stops the program.
     void execute(NodeExt* context) override;
+    // "duration" for a looped sound that would never stop.
+    const char* unsoundParam() const override;
     // "sound" (macro-expanded), "looped", "predelay", "duration" and
     // "panoram" (-1 to 1, else the program stops); other names do nothing.
     void setParam(const std::string& name, const std::string& value) override;

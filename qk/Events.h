@@ -26,6 +26,10 @@ public:
     // list) and "target" (a node path from the context) and ignores the rest.
     virtual void setParam(const std::string& name, const std::string& value);
     virtual std::string getParam(const std::string& name) = 0;
+    // The attribute whose value (or absence) leaves the command unable to
+    // run, asked once the loader has handed it every attribute, so that the
+    // slip stops the load rather than the level it runs in; null when sound.
+    virtual const char* unsoundParam() const { return nullptr; }
     // The node the command acts on: the node reached by the tags when there
     // are any, else by the path when there is one, else the context's node.
     virtual Node* resolveTarget(NodeExt* context);

@@ -7,6 +7,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "qk/AudioEngine.h"
+#include "qk/DataFault.h"
 #include "qk/ImageManager.h"
 
 namespace engine {
@@ -52,13 +53,15 @@ bool MenuItemImageWithText::init(const std::string& normalImage, const std::stri
 }
 
 void MenuItemImageWithText::replaceImage(std::string& storedName, const std::string& name,
-                                         const char* childName, void (MenuItemSprite::*set)(Node*)) {
+                                         const char* childName, const char* attribute,
+                                         void (MenuItemSprite::*set)(Node*)) {
     if (storedName == name) return;
     storedName = name;
     if (name.empty()) {
         (this->*set)(nullptr);
     } else {
         IntrusivePtr<Sprite> image = resolveImage(name);
+        DATA_ASSERT(image, currentDataPlace(attribute, name));
         image->setName(childName);
         (this->*set)(image.ptr());
     }
@@ -67,15 +70,15 @@ void MenuItemImageWithText::replaceImage(std::string& storedName, const std::str
 }
 
 void MenuItemImageWithText::setImageNormal(const std::string& name) {
-    replaceImage(_normalImageName, name, "normal", &MenuItemSprite::setNormalImage);
+    replaceImage(_normalImageName, name, "normal", "imageN", &MenuItemSprite::setNormalImage);
 }
 
 void MenuItemImageWithText::setImageSelected(const std::string& name) {
-    replaceImage(_selectedImageName, name, "selected", &MenuItemSprite::setSelectedImage);
+    replaceImage(_selectedImageName, name, "selected", "imageS", &MenuItemSprite::setSelectedImage);
 }
 
 void MenuItemImageWithText::setImageDisabled(const std::string& name) {
-    replaceImage(_disabledImageName, name, "disabled", &MenuItemSprite::setDisabledImage);
+    replaceImage(_disabledImageName, name, "disabled", "imageD", &MenuItemSprite::setDisabledImage);
 }
 
 void MenuItemImageWithText::setFont(const std::string& font) {
@@ -114,10 +117,12 @@ void MenuItemImageWithText::layoutCaptions() {
 void MenuItemImageWithText::layoutCaption(Node* image, IntrusivePtr<Label>& label) {
     if (!image) return;
     if (label) {
-        label->setBMFontFilePath(_font, Vec2());
+        const bool fontLoaded = label->setBMFontFilePath(_font, Vec2());
+        DATA_ASSERT(fontLoaded, currentDataPlace("font", _font));
         label->setString(_text);
     } else {
         label = Label::createWithBMFont(_font, _text, TextHAlignment::LEFT, 0, Vec2());
+        DATA_ASSERT(label, currentDataPlace("font", _font));
     }
     const Size& size = image->getContentSize();
     label->setPosition(Vec2(size.width / 2, size.height / 2));

@@ -9,7 +9,8 @@
 // centred on the normal image's centre; a caption is a child of its image
 // named "text". Setters ignore a value equal to the current one; an empty
 // image name leaves that image out. An image name or font that cannot be
-// resolved stops the program ("_ptr").
+// resolved stops the program, naming the layout's file and element, the
+// attribute ("imageN", "imageS", "imageD", "font") and the name.
 #pragma once
 
 #include <functional>
@@ -83,7 +84,7 @@ protected:
 private:
     // Puts the sprite of `name` in the image slot, named `childName`.
     void replaceImage(std::string& storedName, const std::string& name, const char* childName,
-                      void (MenuItemSprite::*set)(Node*));
+                      const char* attribute, void (MenuItemSprite::*set)(Node*));
     void layoutImages();
     void layoutCaptions();
     void layoutCaption(Node* image, IntrusivePtr<Label>& label);

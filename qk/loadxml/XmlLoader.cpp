@@ -126,6 +126,15 @@ bool isSelfOrAncestor(const Node* node, const Node* of) {
     return false;
 }
 
+// The node of the element's "template" file; a file that is not there stops
+// the program naming the element that asked for it.
+IntrusivePtr<Node> load_template(const pugi::xml_node& element) {
+    const std::string path = element.attribute("template").as_string();
+    DATA_ASSERT(FileUtils::getInstance()->isFileExist(path),
+                "no template file " + path + " for " + dataPlace(currentDataFile(), element, "template"));
+    return load_node(path);
+}
+
 // The factory's node of the element's "type": a type nobody booked (a typo,
 // or no type at all) stops the program naming where it was written.
 IntrusivePtr<Node> buildNode(const pugi::xml_node& element) {
@@ -152,7 +161,7 @@ Resolved resolve_child(Node* parent, const pugi::xml_node& element) {
     Resolved resolved;
     // A template that gave nothing (a cycle, too deep) is not tried again.
     resolved.triedTemplate = !templatePath.empty();
-    if (resolved.triedTemplate) resolved.node = load_node(templatePath);
+    if (resolved.triedTemplate) resolved.node = load_template(element);
     if (!resolved.node && !path.empty()) resolved.node = getNodeByPath(parent, path);
     if (!resolved.node && !name.empty()) resolved.node = parent->getChildByName(name);
     if (resolved.node && !type.empty()) {
@@ -217,6 +226,8 @@ void load_items(ScrollMenu* menu, const pugi::xml_node& section) {
             const auto macro = [&element](const char* attribute) {
                 return apply_macros(element.attribute(attribute).as_string());
             };
+            // The new item reads the element's images and caption at once.
+            const DataAttributeScope reading(element, nullptr);
             item = menu->addItem(macro("imageN"), macro("imageS"), macro("imageD"), macro("font"),
                                  macro("text"), nullptr);
         }
@@ -284,7 +295,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     // The template decides the class; the element's "type" only stands in
     // when the template gave nothing (skipped as a cycle or too deep), which
     // is then not tried again.
-    if (!templatePath.empty()) node = load_node(templatePath);
+    if (!templatePath.empty()) node = load_template(element);
     if (!node) node = buildNode(element);
     if (node) load(node.ptr(), element, templatePath.empty() ? Template::Apply : Template::AlreadyTried);
     return node;
@@ -325,6 +336,8 @@ IntrusivePtr<EventBase> load_event(const pugi::xml_node& element) {
         const DataAttributeScope reading(element, attribute.name());
         event->setParam(attribute.name(), apply_macros(attribute.value()));
     }
+    const char* unsound = event->unsoundParam();
+    DATA_ASSERT(unsound == nullptr, dataPlace(currentDataFile(), element, unsound));
     return event;
 }
 

@@ -161,7 +161,7 @@ TEST_F(EventPlaySoundTest, ParametersReadBackAsText) {
 TEST_F(EventPlaySoundTest, APanOutsideItsRangeOrALoopWithoutDurationStops) {
     EXPECT_DEATH(command({{"panoram", "1.5"}}), "_panoram >= -1 && _panoram <= 1, function setParam");
     EXPECT_DEATH(command({{"sound", kTone}, {"looped", "yes"}})->execute(nullptr),
-                 "_looped \\? _duration > 0 : true, function execute, file .*qk/EventPlaySound.cpp");
+                 "unsoundParam\\(\\) == nullptr, function execute, file .*qk/EventPlaySound.cpp");
 }
 
 }  // namespace

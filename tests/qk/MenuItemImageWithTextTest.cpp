@@ -162,11 +162,15 @@ TEST_F(MenuItemImageWithTextTest, TheClickSoundPlaysBeforeTheCallback) {
 
 TEST_F(MenuItemImageWithTextTest, NamesThatResolveToNothingStopTheProgram) {
     IntrusivePtr<MenuItemImageWithText> item = MenuItemImageWithText::create();
-    EXPECT_DEATH(item->setImageNormal("missing.png"), "_ptr");
-    EXPECT_DEATH(item->setImageDisabled("sheet::missing.png"), "_ptr");
+    EXPECT_DEATH(item->setImageNormal("missing.png"), R"(attribute "imageN" = "missing\.png")");
+    EXPECT_DEATH(item->setImageDisabled("sheet::missing.png"),
+                 R"(attribute "imageD" = "sheet::missing\.png")");
     item->setImageNormal("a.png");
     item->setText("GO");
-    EXPECT_DEATH(item->setFont("fonts/missing.fnt"), "_ptr");
+    EXPECT_DEATH(item->setFont("fonts/missing.fnt"), R"(attribute "font" = "fonts/missing\.fnt")");
+    item->setFont(kFont);
+    EXPECT_DEATH(item->setFont("fonts/missing.fnt"), R"(attribute "font" = "fonts/missing\.fnt")")
+        << "a caption already made loses its font";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "qk/loadxml/XmlLoader.h"
 #include "qk/loadxml/XmlProperties.h"
 #include "tests/qk/WidgetScene.h"
+#include "tests/support/RegexLiteral.h"
 
 namespace engine {
 namespace {
@@ -137,6 +138,45 @@ TEST_F(XmlLoaderWidgets, ScrollMenuSectionsOnAnotherNodeStop) {
     EXPECT_DEATH(build("bad.xml", R"(<n type="layer"><items><item imageN="white.png"/></items></n>)"),
                  "scrollmenu");
     EXPECT_DEATH(build("bad.xml", R"(<n type="node"><children_nonscissor/></n>)"), "scrollmenu");
+}
+
+// A layout slip stops with the line that names the layout's file, the
+// element, the attribute and the value, wherever the slip is found.
+TEST_F(XmlLoaderWidgets, AMissingPictureFontTemplateOrEndlessLoopStopsNamingWhereItIsWritten) {
+    struct Case {
+        const char* what;
+        const char* layout;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a button's normal picture", R"(<b type="menuitem" name="play" imageN="gone.png"/>)",
+         R"(bad.xml: /b, attribute "imageN" = "gone.png")"},
+        {"its pressed picture", R"(<b type="menuitem" imageN="white.png" imageS="sheet::gone.png"/>)",
+         R"(bad.xml: /b, attribute "imageS" = "sheet::gone.png")"},
+        {"its disabled picture, deeper down",
+         R"(<n type="node"><children><node type="menuitem" imageN="white.png" imageD="gone.png"/></children></n>)",
+         R"(bad.xml: /n/children/node, attribute "imageD" = "gone.png")"},
+        {"its caption's font, the text read after it",
+         R"(<b type="menuitem" imageN="white.png" font="fonts/gone.fnt" text="GO"/>)",
+         R"(bad.xml: /b, attribute "font" = "fonts/gone.fnt")"},
+        {"a new scroll-menu item's picture",
+         R"(<m type="scrollmenu"><items><item name="x" imageN="gone.png"/></items></m>)",
+         R"(bad.xml: /m/items/item, attribute "imageN" = "gone.png")"},
+        {"a missing template", R"(<n type="node"><children><node template="gone.xml"/></children></n>)",
+         R"(no template file gone.xml for bad.xml: /n/children/node, attribute "template" = "gone.xml")"},
+        {"a missing template at the root", R"(<n template="gone.xml"/>)",
+         R"(no template file gone.xml for bad.xml: /n, attribute "template" = "gone.xml")"},
+        {"a loop that would never stop",
+         R"(<n type="nodeext"><events><list name="x"><playsound sound="a.wav" looped="yes"/></list></events></n>)",
+         R"(bad.xml: /n/events/list/playsound, attribute "duration" = (none))"},
+        {"a loop whose duration is no number",
+         R"(<n type="nodeext"><events><list name="x"><playsound sound="a.wav" looped="yes" duration="nan"/></list></events></n>)",
+         R"(bad.xml: /n/events/list/playsound, attribute "duration" = "nan")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DEATH(build("bad.xml", c.layout), testsupport::regexLiteral(c.report));
+    }
 }
 
 TEST_F(XmlLoaderWidgets, CallbacksComeFromTheScreenBeingLoaded) {
