@@ -133,9 +133,10 @@ public:
     IntrusivePtr<Unit> createLandmines(const Vec2& point, unsigned count);
     // The unit of a bonus item at the point, near a road of its layer only.
     IntrusivePtr<Unit> createUnitAtPoint(const Vec2& point, const std::string& name);
-    // A creep set walking along `path` from `position`.
+    // A creep set walking along `path` from `position`; `askedBy`, the place
+    // in the data that named the creep, ends the report of a missing file.
     IntrusivePtr<Unit> createCreep(const std::string& name, const std::vector<Vec2>& path,
-                                   const Vec2& position);
+                                   const Vec2& position, const std::string& askedBy = {});
     // On the board and on the map.
     void addUnit(const IntrusivePtr<Unit>& unit);
     // Ages the units with a lifetime; those whose time is up leave the board.
@@ -249,8 +250,8 @@ private:
     // missing, does not parse or is of no hero type.
     static IntrusivePtr<Hero> loadHero(const std::string& path);
     // A creep of "ini/units/<name>.xml", tinted by the effects it suffers. A
-    // creep without its file stops the program.
-    IntrusivePtr<Unit> buildCreep(const std::string& name);
+    // creep without its file stops the program, naming `askedBy` too.
+    IntrusivePtr<Unit> buildCreep(const std::string& name, const std::string& askedBy);
     void sendAnalytics(ParamCollection& params) const;
 
     // Helpers of the units coming and going.

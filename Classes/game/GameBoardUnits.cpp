@@ -24,6 +24,7 @@
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
 #include "qk/Constants.h"
+#include "qk/DataFault.h"
 
 namespace engine {
 
@@ -118,6 +119,14 @@ void GameBoard::upgradeTower(IntrusivePtr<Unit> tower) {
     const auto iter = std::find(m_units.begin(), m_units.end(), tower);
     ENGINE_ASSERT(iter != m_units.end());
 
+    // The next level's file is named by the tower's name, read from its
+    // current file, and by the level it may reach, read from its first.
+    const std::string next = std::string(kUnitsDir) + "/" + name + toStr(level + 1) + ".xml";
+    DATA_ASSERT(FileUtils::getInstance()->isFileExist(next),
+                "no tower file " + next + " for " +
+                    (name.empty() ? dataPlace(tower->getFile(), "/unit", "name", "\"\"")
+                                  : dataPlace(std::string(kUnitsDir) + "/" + name + "1.xml", "/unit",
+                                              "maxlevel", "\"" + toStr(maxLevel) + "\"")));
     IntrusivePtr<Unit> upgraded = buildTower(name, level + 1, tower.ptr());
     upgraded->setMaxLevel(maxLevel);
     upgraded->setUpgradeLevel(labLevel);
@@ -229,8 +238,8 @@ IntrusivePtr<Unit> GameBoard::createUnitAtPoint(const Vec2& point, const std::st
 }
 
 IntrusivePtr<Unit> GameBoard::createCreep(const std::string& name, const std::vector<Vec2>& path,
-                                          const Vec2& position) {
-    IntrusivePtr<Unit> creep = buildCreep(name);
+                                          const Vec2& position, const std::string& askedBy) {
+    IntrusivePtr<Unit> creep = buildCreep(name, askedBy);
     creep->getMover().setRoute(path);
     creep->push_event(MachineUnit::event_move);
     creep->getMover().setPosition(position);

@@ -71,11 +71,12 @@ void GameBoard::onWaveStarted(const WaveInfo& wave) {
     sendAnalytics(params);
 }
 
-IntrusivePtr<Unit> GameBoard::buildCreep(const std::string& name) {
+IntrusivePtr<Unit> GameBoard::buildCreep(const std::string& name, const std::string& askedBy) {
     // The loader would make a blank creep of a missing file, one that stands
     // still at its route's start and keeps the level from ever ending.
     const std::string path = "ini/units/" + name + ".xml";
-    ENGINE_ASSERT_MSG(FileUtils::getInstance()->isFileExist(path), ("no creep file " + path).c_str());
+    DATA_ASSERT(FileUtils::getInstance()->isFileExist(path),
+                "no creep file " + path + (askedBy.empty() ? "" : " for " + askedBy));
     IntrusivePtr<Unit> creep = UnitWithFadeEffects::create("ini/units", name + ".xml");
     ENGINE_ASSERT(creep);
     creep->setName(name);
@@ -84,7 +85,10 @@ IntrusivePtr<Unit> GameBoard::buildCreep(const std::string& name) {
 
 IntrusivePtr<Unit> GameBoard::createCreepOnRoute(const std::string& name, RouteSubType lane,
                                                  unsigned routeIndex) {
-    IntrusivePtr<Unit> creep = buildCreep(name);
+    const std::string wave = toStr(WaveGenerator::shared()->getWaveNumber());
+    IntrusivePtr<Unit> creep =
+        buildCreep(name, dataPlace(std::string(kMapFilePrefix) + toStr(m_levelIndex) + ".xml",
+                                   "/level/waves/wave (wave " + wave + ")", "name", "\"" + name + "\""));
     creep->getMover().setRoute(getRandomRoute(creep->getUnitLayer(), routeIndex, lane));
     creep->push_event(MachineUnit::event_move);
     addCreep(creep);

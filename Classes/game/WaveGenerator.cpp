@@ -100,6 +100,7 @@ WaveInfo WaveGenerator::loadWave(const pugi::xml_node& element, int index) {
         if (creep.type() != pugi::node_element) continue;
         std::string name = creep.attribute("name").as_string();
         if (name.empty()) name = dname;
+        DATA_ASSERT(name.empty() == false, dataPlace(currentDataFile(), creep, "name"));
         float healthRate = creep.attribute("healthrate").as_float(0.0f);
         if (healthRate == 0) healthRate = dhealthRate;
         unsigned score = static_cast<unsigned>(creep.attribute("score").as_int(0));

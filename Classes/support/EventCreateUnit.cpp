@@ -12,6 +12,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 
 namespace engine {
 
@@ -44,10 +45,16 @@ void EventCreateUnit::setParam(const std::string& name, const std::string& value
     }
 }
 
+const char* EventCreateUnit::unsoundParam() const {
+    const bool unnamed = std::find(_units.begin(), _units.end(), std::string()) != _units.end();
+    if (_units.empty() || unnamed) return "units";
+    if (_units.size() > 1 && !(_radius > 0)) return "radius";
+    return nullptr;
+}
+
 std::vector<IntrusivePtr<Unit>> EventCreateUnit::createUnits(NodeExt* context) {
     ENGINE_ASSERT(context);
-    ENGINE_ASSERT(_units.empty() == false);
-    ENGINE_ASSERT(_units.size() > 1 ? _radius > 0 : true);
+    ENGINE_ASSERT(unsoundParam() == nullptr);
     Unit* holder = dynamic_cast<Unit*>(context);
     ENGINE_ASSERT(holder);
     // The event list may end the holder's last other hold on it.
@@ -69,7 +76,9 @@ std::vector<IntrusivePtr<Unit>> EventCreateUnit::createUnits(NodeExt* context) {
         } else if (_unittype == static_cast<int>(UnitType::creep)) {
             // A copy: the holder's mover may walk on while the creep is made.
             const std::vector<Vec2> rest = holder->getMover().getRoute();
-            IntrusivePtr<Unit> creep = board.createCreep(_units[i], rest, point);
+            IntrusivePtr<Unit> creep =
+                board.createCreep(_units[i], rest, point,
+                                  dataPlace(getSourceFile(), "createunit", "units", "\"" + _units[i] + "\""));
             creep->setCost(holder->getCost());
             creep->setHealthRate(holder->getHealthRate());
             made.push_back(creep);

@@ -34,6 +34,9 @@ public:
     void execute(NodeExt* context) override;
     void setParam(const std::string& name, const std::string& value) override;
     std::string getParam(const std::string&) override { return {}; }
+    // "units" when there are none or one is unnamed, "radius" when several units would stand
+    // on a circle without a positive radius.
+    const char* unsoundParam() const override;
 
     const std::vector<std::string>& getUnits() const { return _units; }
 

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "Classes/support/UserData.h"
+#include "engine/platform/FileUtils.h"
 #include "qk/Common.h"
 #include "qk/DataFault.h"
 #include "qk/Language.h"
@@ -19,6 +22,7 @@ namespace engine {
 namespace {
 
 constexpr unsigned kBeyondTheList = 999;
+constexpr const char* kCatalogueFile = "ini/towers.xml";
 
 std::vector<unsigned> readPrices(const std::string& text) {
     std::vector<std::string> parts;
@@ -34,6 +38,24 @@ const T* entry(const std::vector<T>& list, unsigned level) {
     return level >= 1 && level <= list.size() ? &list[level - 1] : nullptr;
 }
 
+// A rating's figure: positive and finite, so that the scale of ratings
+// stays a number.
+bool sound(float figure) {
+    return figure > 0 && std::isfinite(figure);
+}
+
+// The place of the first of `figures` whose text reads as a number that is
+// not finite, for the report of the rating it sank; else `otherwise`.
+std::string unsoundFigure(const std::string& file,
+                          std::initializer_list<std::pair<pugi::xml_node, const char*>> figures,
+                          const std::string& otherwise) {
+    for (const auto& [element, attribute] : figures) {
+        if (!std::isfinite(element.attribute(attribute).as_float(0.0f)))
+            return dataPlace(file, element, attribute);
+    }
+    return otherwise;
+}
+
 int rating(const std::vector<float>& list, unsigned level) {
     const float* value = entry(list, level);
     return value ? static_cast<int>(*value) : 0;
@@ -43,9 +65,9 @@ int rating(const std::vector<float>& list, unsigned level) {
 
 qkTowersInfo::qkTowersInfo() {
     pugi::xml_document document;
-    loadXmlDocument(document, "ini/towers.xml");
+    loadXmlDocument(document, kCatalogueFile);
     const pugi::xml_node root = document.document_element();
-    _digCost = root.attribute("digcost").as_int(0);
+    _digCost = readAmount(kCatalogueFile, root, "digcost", 0);
     int order = 0;
     for (pugi::xml_node node : root.children()) {
         if (node.type() != pugi::node_element) continue;
@@ -57,7 +79,7 @@ qkTowersInfo::qkTowersInfo() {
         info.sellRate = node.child("sell").attribute("value").as_float(0.0f);
         info.minLevel = node.child("minlevel").attribute("value").as_int(0);
         info.desc = Language::shared()->string(node.child("desc").attribute("value").as_string());
-        loadLevels(name, info);
+        loadLevels(node, info);
         _towers[name] = info;
     }
     for (auto& [name, info] : _towers) {
@@ -71,14 +93,25 @@ qkTowersInfo::qkTowersInfo() {
     unlockByPassedLevels();
 }
 
-void qkTowersInfo::loadLevels(const std::string& name, towerInfo& info) {
+void qkTowersInfo::loadLevels(const pugi::xml_node& entry, towerInfo& info) {
+    const std::string name = entry.attribute("name").as_string();
     int maxLevel = 1;
+    // The level 1 file names how many more there are.
+    pugi::xml_document first;
     for (int level = 1; level <= maxLevel; ++level) {
         const std::string file = "ini/units/" + name + toStr(level) + ".xml";
+        DATA_ASSERT(FileUtils::getInstance()->isFileExist(file),
+                    "no tower file " + file + " for " +
+                        (level == 1 ? dataPlace(kCatalogueFile, entry, "name")
+                                    : dataPlace("ini/units/" + name + "1.xml", first.document_element(),
+                                                "maxlevel")));
         pugi::xml_document document;
         loadXmlDocument(document, file.c_str());
         const pugi::xml_node root = document.document_element();
-        if (level == 1) maxLevel = root.attribute("maxlevel").as_int(1);
+        if (level == 1) {
+            maxLevel = root.attribute("maxlevel").as_int(1);
+            first.reset(document);
+        }
         const pugi::xml_node effects = root.child("effects").child("positive");
         const pugi::xml_node params = root.child("machine_unit").child("params");
         const float delay = params.child("state_readyfire").attribute("delay").as_float(0.0f);
@@ -94,14 +127,28 @@ void qkTowersInfo::loadLevels(const std::string& name, towerInfo& info) {
             effects.attribute("electroRate").as_float(0.0f) * effects.attribute("electroTime").as_float(0.0f);
         const float damage = hit * static_cast<float>(volume) * speed;
         const float radius = root.attribute("radius").as_float(0.0f);
-        // The report names the value that made the rating what it is: the
-        // charge time unless it is sound, the volley size unless it is sound.
+        // The report names the value that made the rating what it is: a
+        // figure that is not a finite number, else the charge time unless it
+        // is sound, the volley size unless it is sound.
+        const pugi::xml_node readyfire = params.child("state_readyfire");
+        const pugi::xml_node charging = params.child("state_charging");
         const bool charges = duration > 0;
-        DATA_ASSERT(speed > 0, charges ? dataPlace(file, params, "state_readyfire", "delay")
-                                       : dataPlace(file, params, "state_charging", "duration"));
-        DATA_ASSERT(damage > 0, volume > 0 ? dataPlace(file, root, "effects/positive", "damage")
-                                           : dataPlace(file, params, "state_readyfire", "charge_volume"));
-        DATA_ASSERT(radius > 0, dataPlace(file, root, "radius"));
+        DATA_ASSERT(sound(speed),
+                    unsoundFigure(file, {{charging, "duration"}, {readyfire, "delay"}},
+                                  charges ? dataPlace(file, params, "state_readyfire", "delay")
+                                          : dataPlace(file, params, "state_charging", "duration")));
+        DATA_ASSERT(sound(damage),
+                    unsoundFigure(file,
+                                  {{effects, "damage"},
+                                   {effects, "fireRate"},
+                                   {effects, "fireTime"},
+                                   {effects, "iceRate"},
+                                   {effects, "iceTime"},
+                                   {effects, "electroRate"},
+                                   {effects, "electroTime"}},
+                                  volume > 0 ? dataPlace(file, root, "effects/positive", "damage")
+                                             : dataPlace(file, params, "state_readyfire", "charge_volume")));
+        DATA_ASSERT(sound(radius), dataPlace(file, root, "radius"));
         info.dmg.push_back(damage);
         info.rng.push_back(radius);
         info.spd.push_back(speed);

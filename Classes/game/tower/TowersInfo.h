@@ -15,6 +15,10 @@
 
 #include "qk/Singlton.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace engine {
 
 class qkTowersInfo : public Singlton<qkTowersInfo> {
@@ -59,7 +63,8 @@ protected:
 
 private:
     const towerInfo* find(const std::string& tower) const;
-    void loadLevels(const std::string& name, towerInfo& info);
+    // The ratings of each level of the catalogue's `entry`.
+    void loadLevels(const pugi::xml_node& entry, towerInfo& info);
 
     int _digCost = 0;
     std::map<std::string, towerInfo> _towers;

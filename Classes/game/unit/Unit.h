@@ -188,6 +188,8 @@ public:
     virtual int getCurrentLevel() const { return _currentLevel; }
     virtual void setCurrentLevel(int level) { _currentLevel = level; }
     virtual int getMaxLevel() const { return _maxLevel; }
+    // The file the unit was read from.
+    const std::string& getFile() const { return _file; }
     virtual void setMaxLevel(int level) { _maxLevel = level; }
     virtual int getUpgradeLevel() const { return _upgradeLevel; }
     virtual void setUpgradeLevel(int level) { _upgradeLevel = level; }

@@ -6,6 +6,7 @@
 #include "Classes/game/LevelHost.h"
 #include "Classes/game/unit/Hero2.h"
 #include "engine/base/Assert.h"
+#include "qk/DataFault.h"
 #include "qk/loadxml/ActionLanguage.h"
 #include "qk/loadxml/XmlLoader.h"
 
@@ -25,9 +26,13 @@ bool UnitSniper::init(const pugi::xml_node& element, Hero2* hero) {
     _prepare = readFloat(element, "prepare", 0.0f);
     _colling = readFloat(element, "colling", 0.0f);
     _radius = readFloat(element, "radius", 0.0f);
+    // Checked here: without them the hero would stop the level at its first
+    // target.
     if (const pugi::xml_node aim = element.child("aim")) _aimNode = xmlLoader::load_node(aim);
+    DATA_ASSERT(_aimNode, dataPlace(currentDataFile(), element, "aim", "type"));
     if (const pugi::xml_node action = element.child("aim_action"))
-        _aimAction = xmlLoader::load_action(action.attribute("value").as_string());
+        _aimAction = xmlLoader::load_action(action);
+    DATA_ASSERT(_aimAction, dataPlace(currentDataFile(), element, "aim_action", "value"));
     if (const pugi::xml_node effects = element.child("effects"))
         _shotEffects.load(effects, hero ? hero->getName() : std::string());
     return true;
@@ -81,7 +86,6 @@ void UnitSniper::findTarget(Unit& context) {
         if (unit != &context && unit->getUnitType() == static_cast<int>(UnitType::creep)) _target = unit;
     }
     if (!_target) return;
-    // Without "aim" or "aim_action" the pointers stop the program here.
     _aimNode->removeFromParent();
     _target->addChild(_aimNode.ptr(), kAimZOrder);
     _aimNode->runAction(_aimAction->clone());

@@ -27,7 +27,8 @@ class UnitSniper : public UnitSkill {
 public:
     QK_CREATE_FUNC(UnitSniper)
 
-    // "aim" and "aim_action" are needed once a target is found.
+    // Without "aim" or "aim_action" (or with one that makes nothing) the
+    // program stops, naming the file.
     bool init(const pugi::xml_node& element, Hero2* hero);
     void update(Unit& context, float dt) override;
     // Holding a target, unless the hero walks.

@@ -69,6 +69,7 @@ void GameGS::createInterface() {
     _heroIcon = HeroIcon::create(hero, [this](Ref* sender) { menuHero(sender); });
     if (_heroIcon) {
         _heroIcon->setEnabled(true);
+        _heroIcon->setName("hero");
     } else {
         log("GameGS: the icon of [%s] could not be made; the level goes without it", hero.c_str());
     }
@@ -78,7 +79,6 @@ void GameGS::createInterface() {
     _desantButton->setName("desant");
     _airstrikeButton->setName("bomb");
     _heroSkillButton->setName("heroskill");
-    _heroIcon->setName("hero");
     for (MenuItemCooldown* button : {_desantButton.ptr(), _airstrikeButton.ptr(), _heroSkillButton.ptr()})
         button->setSound(kButtonSound);
 

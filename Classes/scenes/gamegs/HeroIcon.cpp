@@ -5,6 +5,8 @@
 
 #include "engine/2d/Sprite.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -28,8 +30,15 @@ bool HeroIcon::init(const std::string& name, const Callback& callback) {
     const std::string picture = kImages + name;
     _normalPicture = picture + "_2.png";
     _selectedPicture = picture + "_3.png";
+    const std::string disabledPicture = picture + "_1.png";
+    for (const std::string& needed : {_normalPicture, _selectedPicture, disabledPicture}) {
+        if (!FileUtils::getInstance()->isFileExist(needed)) {
+            log("hero icon: no picture %s", needed.c_str());
+            return false;
+        }
+    }
     setImageNormal(_normalPicture);
-    setImageDisabled(picture + "_1.png");
+    setImageDisabled(disabledPicture);
 
     Node* holder = Node::create();
     Sprite* fill = Sprite::create(kBarFill);

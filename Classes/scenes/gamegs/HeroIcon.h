@@ -20,7 +20,9 @@ namespace engine {
 
 class HeroIcon : public MenuItemImageWithText {
 public:
-    // create(name, callback); empty when the bar's fill cannot be loaded.
+    // create(name, callback); empty, the missing file logged, when one of
+    // the icon's three pictures is missing, and when the bar's fill cannot
+    // be loaded.
     QK_CREATE_FUNC(HeroIcon)
     ~HeroIcon() override;
 

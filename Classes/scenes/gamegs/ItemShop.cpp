@@ -27,7 +27,9 @@
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
 #include "qk/Constants.h"
+#include "qk/DataFault.h"
 #include "qk/Language.h"
+#include "qk/MenuItemImageWithText.h"
 #include "qk/loadxml/Macros.h"
 #include "qk/loadxml/XmlLoader.h"
 
@@ -133,7 +135,7 @@ bool ItemShop::init() {
     if (Node* menu = getChildByName("menu")) {
         auto* close = dynamic_cast<MenuItem*>(menu->getChildByName("close"));
         ENGINE_ASSERT_MSG(close, "ini/itemshop/itemshop.xml: \"menu\" holds no menu item \"close\"");
-        close->setCallback([this](Ref* sender) { cb_close(sender); });
+        setMenuItemCallback(close, [this](Ref* sender) { cb_close(sender); });
         close->setScale(_scale);
         close->setPosition(Vec2(design.width * 0.5f - kCloseInset, close->getPositionY() * _scale));
     }
@@ -147,7 +149,7 @@ IntrusivePtr<MenuItem> ItemShop::createItem(const std::string& item) {
     ENGINE_ASSERT_MSG(card, "ini/itemshop/item.xml: a card's root must be a menu item");
     card->setName(item);
     // A tap on the card off its own buttons buys as well.
-    card->setCallback([this, item](Ref* sender) { cb_buy(sender, item); });
+    setMenuItemCallback(card.ptr(), [this, item](Ref* sender) { cb_buy(sender, item); });
 
     Node* conteiner = card->getChildByName("conteiner");
     ENGINE_ASSERT_MSG(conteiner, "ini/itemshop/item.xml: a card needs its \"conteiner\"");
@@ -158,9 +160,9 @@ IntrusivePtr<MenuItem> ItemShop::createItem(const std::string& item) {
     if (auto* icon = dynamic_cast<Sprite*>(child(main, "icon"))) icon->setTexture(kIconsDir + item + ".png");
     setLabel(child(main, "menu/buy/normal/cost"), toStr(getItemCost(item)));
     if (auto* flip = dynamic_cast<MenuItem*>(child(conteiner, "menu_info/info")))
-        flip->setCallback([this, item](Ref* sender) { cb_info(sender, item); });
+        setMenuItemCallback(flip, [this, item](Ref* sender) { cb_info(sender, item); });
     if (auto* buy = dynamic_cast<MenuItem*>(child(main, "menu/buy")))
-        buy->setCallback([this, item](Ref* sender) { cb_buy(sender, item); });
+        setMenuItemCallback(buy, [this, item](Ref* sender) { cb_buy(sender, item); });
     return card;
 }
 
@@ -168,15 +170,7 @@ int ItemShop::getItemCost(const std::string& item) {
     const std::string text = FileUtils::getInstance()->getStringFromFile(kPrices);
     pugi::xml_document doc;
     if (!doc.load_string(text.c_str())) return 1;
-    const pugi::xml_attribute cost = doc.document_element().child(item.c_str()).attribute("cost");
-    if (!cost) return 1;
-    const int price = cost.as_int(1);
-    if (price < 0) {
-        // A purchase must never pay the player.
-        log("ItemShop: %s gives [%s] the price %d; it costs 1", kPrices, item.c_str(), price);
-        return 1;
-    }
-    return price;
+    return readAmount(kPrices, doc.document_element().child(item.c_str()), "cost", 1);
 }
 
 void ItemShop::cb_buy(Ref*, const std::string& item) {

@@ -1,5 +1,6 @@
 #include "Classes/scenes/map/MapLayer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "Classes/game/GameBoard.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/GLView.h"
 #include "qk/AudioEngine.h"
 #include "qk/Common.h"
+#include "qk/DataFault.h"
 #include "qk/ImageManager.h"
 
 namespace engine {
@@ -41,6 +43,9 @@ constexpr int kPassAllKey = 47;
 // "lastgameresult" as the end of a level leaves it.
 constexpr int kLost = 1;
 constexpr int kWon = 2;
+// Far beyond any map picture (a texture is at most 16384 wide), near enough
+// that a dotted path between two such points stays a few thousand dots.
+constexpr float kFarthestPoint = 100000.0f;
 // The laboratory level of a tower that cannot be upgraded further.
 constexpr int kTopLabLevel = 5;
 // The minigun's laboratory level from which a win no longer points there.
@@ -105,11 +110,20 @@ bool MapLayer::init() {
 bool MapLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& element) {
     if (tag != "locations") return NodeExt::loadXmlEntity(tag, element);
     for (const pugi::xml_node place : element.children()) {
+        // The dotted paths are refined until their pieces are short: a
+        // point that is not a number, or far off every map, would never let
+        // that end.
+        const auto point = [&place](const char* attribute) {
+            const Vec2 read = strToPoint(place.attribute(attribute).as_string());
+            const bool onAMap = std::fabs(read.x) <= kFarthestPoint && std::fabs(read.y) <= kFarthestPoint;
+            DATA_ASSERT(onAMap, dataPlace(currentDataFile(), place, attribute));
+            return read;
+        };
         Location location;
-        location.pos = strToPoint(place.attribute("pos").as_string());
-        location.poslock = strToPoint(place.attribute("poslock").as_string());
-        location.controlA = strToPoint(place.attribute("controlA").as_string());
-        location.controlB = strToPoint(place.attribute("controlB").as_string());
+        location.pos = point("pos");
+        location.poslock = point("poslock");
+        location.controlA = point("controlA");
+        location.controlB = point("controlB");
         location.stars = place.attribute("stars").as_int(0);
         location.unlockframe = place.attribute("unlockframe").as_string();
         location.unlocktext = place.attribute("unlocktext").as_string();

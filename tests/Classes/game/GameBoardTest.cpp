@@ -460,8 +460,10 @@ TEST_F(GameBoardTest, ACreepsLaneIsOnItsRouteOrOnARouteOfItsLayer) {
     board->setRoutes({engine::TripleRoute{}});
     EXPECT_DEATH(board->getRandomRoute(UnitLayer::earth, 0, RouteSubType::right),
                  R"(/routes/route/main, attribute "p" = none \(route index 0\))");
-    EXPECT_DEATH(board->createCreepOnRoute("nobody", RouteSubType::main, 0),
-                 "no creep file ini/units/nobody.xml");
+    EXPECT_DEATH(
+        board->createCreepOnRoute("nobody", RouteSubType::main, 0),
+        R"(no creep file ini/units/nobody\.xml for ini/maps/map-1\.xml: /level/waves/wave \(wave 0\), )"
+        R"(attribute "name" = "nobody")");
 }
 
 TEST_F(GameBoardTest, TheKillBookKeepsEachAttackersVictimsInOrder) {

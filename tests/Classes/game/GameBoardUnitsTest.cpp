@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Classes/support/Achievements.h"
 #include "Classes/support/ScoreCounter.h"
 #include "tests/Classes/game/BoardFixture.h"
+#include "tests/support/RegexLiteral.h"
 
 using engine::ScoreCounter;
 using engine::Unit;
@@ -331,6 +333,42 @@ TEST_F(GameBoardUnitsTest, TowerEventsNameTheHardMode) {
 TEST_F(GameBoardUnitsTest, ATowerWithoutItsFileStopsTheProgram) {
     makeBoard();
     EXPECT_DEATH(board->buildTower("gun", 4, nullptr), "no tower file ini/units/gun4.xml");
+}
+
+// The upgrade's file is named by the tower's own files: the stop names
+// which of them asked for it.
+TEST_F(GameBoardUnitsTest, AnUpgradeWithoutItsFileNamesTheFileThatAskedForIt) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* from;
+        const char* to;
+        int level;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a tower without a name", "ini/units/gun1.xml", R"(name="gun")", R"(name="")", 1,
+         R"(no tower file ini/units/2.xml for ini/units/gun1.xml: /unit, attribute "name" = "")"},
+        {"levels past its files", "ini/units/gun1.xml", R"(maxlevel="3")", R"(maxlevel="4")", 3,
+         R"(no tower file ini/units/gun4.xml for ini/units/gun1.xml: /unit, attribute "maxlevel" = "4")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTowers();
+        makeBoard();
+        labLevel(5);
+        std::string text = files.read(files / c.file);
+        files.write(c.file, text.replace(text.find(c.from), std::strlen(c.from), c.to));
+        IntrusivePtr<Unit> tower = placeGun(Vec2(200, 300));
+        while (tower->getCurrentLevel() < c.level) {
+            upgrade(tower);
+            tower = board->getUnits().back();
+        }
+        // A nameless tower has no laboratory level of its own to stop it.
+        tower->setUpgradeLevel(5);
+        setGear(1000);
+        EXPECT_DEATH(board->upgradeTower(tower), testsupport::regexLiteral(c.report));
+    }
 }
 
 TEST_F(GameBoardUnitsTest, DiggingTrustsTheCallersGearCheck) {

@@ -140,6 +140,16 @@ TEST_F(WaveGeneratorTest, ACountedWaveWithoutAUsableDefaultStopsNamingTheLevelFi
     }
 }
 
+// Found only when the creep is sent, the slip would name a creep file
+// "ini/units/.xml" and not the level.
+TEST_F(WaveGeneratorTest, ACreepWithoutANameNorADefaultOneStopsNamingTheLevelFile) {
+    EXPECT_DEATH(
+        loadWaves(R"(<waves><wave defaultdelay="1"><creep name="wave_walker"/><creep/></wave></waves>)"),
+        R"(ini/maps/map0.xml: /level/waves/wave/creep, attribute "name" = \(none\))");
+    EXPECT_DEATH(loadWaves(R"(<waves><wave defaultname=""><creep name=""/></wave></waves>)"),
+                 R"(ini/maps/map0.xml: /level/waves/wave/creep, attribute "name" = "")");
+}
+
 TEST_F(WaveGeneratorTest, AWaveWithoutCreepsIsLoggedAndSkippedSoAnEmptyLevelIsOverAtOnce) {
     testing::internal::CaptureStdout();
     loadWaves(

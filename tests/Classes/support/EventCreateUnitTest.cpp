@@ -15,6 +15,7 @@
 #include "Classes/support/EventAreaDamage.h"
 #include "qk/Common.h"
 #include "tests/Classes/game/BoardFixture.h"
+#include "tests/support/RegexLiteral.h"
 
 namespace {
 
@@ -196,13 +197,61 @@ TEST_F(EventCommandsTest, ACommandWithoutItsHolderOrItsNamesStopsTheProgram) {
         return command<EventCreateUnit>(params);
     };
     EXPECT_DEATH(create({{"units", "walker"}})->execute(nullptr), "context");
-    EXPECT_DEATH(create({})->execute(source.ptr()), "_units.empty\\(\\) == false");
+    EXPECT_DEATH(create({})->execute(source.ptr()), "unsoundParam\\(\\) == nullptr");
     EXPECT_DEATH(create({{"units", "walker,walker"}})->execute(source.ptr()),
-                 "_units.size\\(\\) > 1 \\? _radius > 0 : true");
+                 "unsoundParam\\(\\) == nullptr");
     EXPECT_DEATH(create({{"units", "walker"}})->execute(plain.ptr()), "holder");
     EXPECT_DEATH(command<EventAreaDamage>({})->execute(nullptr), "context");
     EXPECT_DEATH(command<EventAreaDamage>({})->execute(plain.ptr()), "holder");
     EXPECT_DEATH(create({{"units", "ghost"}})->execute(source.ptr()), "no creep file ini/units/ghost.xml");
+}
+
+// A split that could not be made stops when the unit's file is read, not
+// when the creep dies mid-level, naming the file and the attribute.
+TEST_F(EventCommandsTest, ASplitThatCannotBeMadeStopsWhenTheUnitFileIsRead) {
+    struct Case {
+        const char* command;
+        const char* report;
+    };
+    const Case cases[] = {
+        {R"(<createunit radius="22"/>)", R"(attribute "units" = (none))"},
+        {R"(<createunit units="" radius="22"/>)", R"(attribute "units" = "")"},
+        {R"(<createunit units="walker,,walker" radius="22"/>)", R"(attribute "units" = "walker,,walker")"},
+        {R"(<createunit units="walker,walker"/>)", R"(attribute "radius" = (none))"},
+        {R"(<createunit units="walker,walker" radius="0"/>)", R"(attribute "radius" = "0")"},
+        {R"(<createunit units="walker,walker" radius="-5"/>)", R"(attribute "radius" = "-5")"},
+        {R"(<createunit_reverseroute units="walker,walker" radius="nan"/>)", R"(attribute "radius" = "nan")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        files.write(
+            "ini/units/splitter.xml",
+            std::string(
+                R"(<unit name="splitter" unittype="creep" health="10"><events><event name="on_die">)") +
+                c.command + "</event></events></unit>");
+        EXPECT_DEATH(Unit::create("ini/units", "splitter.xml"),
+                     testsupport::regexLiteral("ini/units/splitter.xml: /unit/events/event/") + ".*" +
+                         testsupport::regexLiteral(c.report));
+    }
+    files.write("ini/units/splitter.xml",
+                R"(<unit name="splitter" unittype="creep" health="10"><events><event name="on_die">)"
+                R"(<createunit units="walker" radius="0"/></event></events></unit>)");
+    EXPECT_TRUE(Unit::create("ini/units", "splitter.xml")) << "a single unit stands on the holder's own spot";
+}
+
+// A creep the split names without a file stops naming the unit file too.
+TEST_F(EventCommandsTest, ASplitIntoACreepWithoutAFileNamesTheFileThatAskedForIt) {
+    files.write("ini/units/splitter.xml",
+                R"(<unit name="splitter" unittype="creep" health="10"><events><event name="on_die">)"
+                R"(<createunit units="ghost"/></event></events></unit>)");
+    testing::internal::CaptureStdout();
+    const IntrusivePtr<Unit> splitter = Unit::create("ini/units", "splitter.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(splitter);
+    EXPECT_DEATH(
+        splitter->runEvent("on_die"),
+        testsupport::regexLiteral(
+            R"(no creep file ini/units/ghost.xml for ini/units/splitter.xml: createunit, attribute "units" = "ghost")"));
 }
 
 }  // namespace

@@ -115,19 +115,21 @@ TEST_F(TowersInfoTest, AMissingCatalogueIsEmpty) {
 TEST_F(TowersInfoTest, ATowerLevelThatCannotShootStopsTheProgram) {
     writeCatalogue();
     level("mortar1", 10, 100, 0, 1, 0);
-    EXPECT_DEATH(TestTowersInfo(), "speed > 0");
+    EXPECT_DEATH(TestTowersInfo(), R"(sound\(speed\))");
     writeCatalogue();
     level("mortar1", 10, 100, -1, 2, 1);
-    EXPECT_DEATH(TestTowersInfo(), "speed > 0") << "a negative period is no speed either";
+    EXPECT_DEATH(TestTowersInfo(), R"(sound\(speed\))") << "a negative period is no speed either";
     writeCatalogue();
     level("laser2", 0, 100);
-    EXPECT_DEATH(TestTowersInfo(), "damage > 0");
+    EXPECT_DEATH(TestTowersInfo(), R"(sound\(damage\))");
     writeCatalogue();
     std::filesystem::remove(files / "ini/units/laser3.xml");
-    EXPECT_DEATH(TestTowersInfo(), "speed > 0") << "a missing level file";
+    EXPECT_DEATH(TestTowersInfo(), R"(no tower file ini/units/laser3\.xml for ini/units/laser1\.xml: /unit, )"
+                                   R"(attribute "maxlevel" = "3")")
+        << "a missing level file";
     writeCatalogue();
     level("tesla1", 5, 0);
-    EXPECT_DEATH(TestTowersInfo(), "radius > 0");
+    EXPECT_DEATH(TestTowersInfo(), R"(sound\(radius\))");
 }
 
 // Each row is one line of a shipped file changed; the line before the stop
@@ -142,14 +144,30 @@ TEST_F(TowersInfoTest, ASlipInAShippedTowerFileIsNamedInTheStoppingLine) {
     };
     const Case cases[] = {
         {"no charging state", "ini/units/cannon1.xml", R"(<state_charging duration="2"/>)", "",
-         R"(speed > 0.*ini/units/cannon1.xml: /unit/machine_unit/params/state_charging \(no element\), )"
+         R"(sound\(speed\).*ini/units/cannon1.xml: /unit/machine_unit/params/state_charging \(no element\), )"
          R"(attribute "duration" = \(none\))"},
         {"a negative radius", "ini/units/minigun1.xml", R"(radius="150")", R"(radius="-1")",
-         R"(radius > 0.*ini/units/minigun1.xml: /unit, attribute "radius" = "-1")"},
+         R"(sound\(radius\).*ini/units/minigun1.xml: /unit, attribute "radius" = "-1")"},
         {"damage not a number", "ini/units/minigun1.xml", R"(damage="8")", R"(damage="nan")",
-         R"(damage > 0.*minigun1.xml: /unit/effects/positive, attribute "damage" = "nan")"},
+         R"(sound\(damage\).*minigun1.xml: /unit/effects/positive, attribute "damage" = "nan")"},
         {"no shots in a volley", "ini/units/minigun1.xml", R"(charge_volume="3")", R"(charge_volume="0")",
-         R"(damage > 0.*minigun1.xml: /unit/machine_unit/params/state_readyfire, attribute "charge_volume" = "0")"},
+         R"(sound\(damage\).*minigun1.xml: /unit/machine_unit/params/state_readyfire, attribute "charge_volume" = "0")"},
+        {"a burn rate not a number beside a sound damage", "ini/units/cannon1.xml", R"(fireRate="5")",
+         R"(fireRate="nan")",
+         R"(sound\(damage\).*cannon1.xml: /unit/effects/positive, attribute "fireRate" = "nan")"},
+        {"an endless burn", "ini/units/cannon1.xml", R"(fireTime="2")", R"(fireTime="inf")",
+         R"(sound\(damage\).*cannon1.xml: /unit/effects/positive, attribute "fireTime" = "inf")"},
+        {"an endless charge", "ini/units/minigun1.xml", R"(duration="0.6")", R"(duration="inf")",
+         R"(sound\(speed\).*minigun1.xml: /unit/machine_unit/params/state_charging, attribute "duration" = "inf")"},
+        {"a delay not a number beside a sound charge", "ini/units/minigun1.xml", R"(delay="0.2")",
+         R"(delay="nan")",
+         R"(sound\(speed\).*minigun1.xml: /unit/machine_unit/params/state_readyfire, attribute "delay" = "nan")"},
+        {"an endless reach", "ini/units/minigun1.xml", R"(radius="150")", R"(radius="inf")",
+         R"(sound\(radius\).*minigun1.xml: /unit, attribute "radius" = "inf")"},
+        {"levels past the shipped files", "ini/units/cannon1.xml", R"(maxlevel="5")", R"(maxlevel="6")",
+         R"(no tower file ini/units/cannon6\.xml for ini/units/cannon1\.xml: /unit, attribute "maxlevel" = "6")"},
+        {"a tower without a name", "ini/towers.xml", R"(<tower name="cannon">)", R"(<tower name="">)",
+         R"(no tower file ini/units/1\.xml for ini/towers\.xml: /towers/tower, attribute "name" = "")"},
     };
     const std::string source = std::string(std::getenv("GEARFRONT_SOURCE_DIR")) + "/assets/";
     const auto shipped = [&source](const std::string& name) {
@@ -170,6 +188,35 @@ TEST_F(TowersInfoTest, ASlipInAShippedTowerFileIsNamedInTheStoppingLine) {
         ASSERT_NE(at, std::string::npos);
         files.write(c.file, changed.replace(at, std::strlen(c.from), c.to));
         EXPECT_DEATH(TestTowersInfo(), c.line);
+    }
+}
+
+// A dig cost that is negative or no number would pay the player or make
+// digging free by a slip: it counts as missing, and the line names it.
+TEST_F(TowersInfoTest, ADigCostThatIsNoWholeNumberCountsAsMissing) {
+    struct Case {
+        const char* digcost;
+        int read;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"(digcost="75")", 75, false}, {R"(digcost=" 75 ")", 75, false},
+        {R"(digcost="0")", 0, false},   {"", 0, false},
+        {R"(digcost="-5")", 0, true},   {R"(digcost="abc")", 0, true},
+        {R"(digcost="")", 0, true},     {R"(digcost="nan")", 0, true},
+        {R"(digcost="7.5")", 0, true},  {R"(digcost="99999999999")", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digcost);
+        files.write("ini/towers.xml", std::string("<towers ") + c.digcost + "/>");
+        testing::internal::CaptureStdout();
+        TestTowersInfo towers;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(towers.getDigCost(), c.read);
+        EXPECT_EQ(log.find(std::string("ini/towers.xml: /towers, attribute \"digcost\" = ") +
+                           (*c.digcost ? std::strchr(c.digcost, '"') : "")) != std::string::npos,
+                  c.logged)
+            << log;
     }
 }
 

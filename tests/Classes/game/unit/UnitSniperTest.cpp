@@ -12,6 +12,7 @@
 #include "Classes/game/unit/Hero2.h"
 #include "Classes/support/ScoreCounter.h"
 #include "tests/Classes/game/BoardFixture.h"
+#include "tests/support/RegexLiteral.h"
 
 namespace {
 
@@ -39,7 +40,6 @@ class UnitSniperTest : public testsupport::BoardFixture {
 protected:
     UnitSniperTest() {
         files.write("ini/units/hero/sniper.xml", sniperFile(kAim));
-        files.write("ini/units/hero/blind.xml", sniperFile(""));
         for (const char* type : {"creep", "desant", "tower"})
             files.write(
                 std::string("ini/units/") + type + ".xml",
@@ -156,15 +156,25 @@ TEST_F(UnitSniperTest, KilledWhileAimingItLosesItsMarkAndWaitsAgainOnceRevived) 
     EXPECT_FLOAT_EQ(creep->getHealth(), 100) << "never shot";
 }
 
-TEST_F(UnitSniperTest, ASniperWithoutItsAimStopsTheProgramWhenItFindsATarget) {
-    EXPECT_DEATH(
-        {
-            const IntrusivePtr<Hero2> hero = sniper("blind.xml");
-            unitAt("creep", Vec2(350, 300));
-            for (int frame = 0; frame < 22; ++frame)
-                hero->update(0.5f);
-        },
-        "_ptr");
+// Checked when the file is read: found mid-level, at the first target, the
+// slip would end a level already under way.
+TEST_F(UnitSniperTest, ASniperWithoutItsAimStopsWhenItsFileIsRead) {
+    struct Case {
+        const char* aim;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"", R"(/unit/skills/sniper/aim (no element), attribute "type" = (none))"},
+        {R"(<aim type="node"/>)",
+         R"(/unit/skills/sniper/aim_action (no element), attribute "value" = (none))"},
+        {R"(<aim_action value="RotateBy[1, 90]"/>)", R"(/unit/skills/sniper/aim (no element))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aim);
+        files.write("ini/units/hero/blind.xml", sniperFile(c.aim));
+        EXPECT_DEATH(Hero2::create("ini/units/hero", "blind.xml"),
+                     testsupport::regexLiteral(std::string("ini/units/hero/blind.xml: ") + c.report));
+    }
 }
 
 }  // namespace

@@ -140,17 +140,37 @@ TEST_F(HeroIconTest, ItTakesOneHeroOnce) {
     EXPECT_DEATH(icon()->setHero(nullptr), "hero");
 }
 
-TEST_F(HeroIconTest, WithoutItsBarsFillThereIsNoIcon) {
-    testsupport::TempDirectory root;
-    for (const char* file : {"hero1_1.png", "hero1_2.png", "hero1_3.png", "hero_progressbar2.png"}) {
+// Each picture the icon cannot go without: the portrait's three states and
+// the bar's fill. A missing portrait is named in the log.
+TEST_F(HeroIconTest, WithoutItsBarsFillOrAPortraitThereIsNoIcon) {
+    const struct {
+        const char* missing;
+        bool named;
+    } cases[] = {
+        {"hero_progressbar1.png", false},
+        {"hero1_1.png", true},
+        {"hero1_2.png", true},
+        {"hero1_3.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        testsupport::TempDirectory root;
         std::filesystem::create_directories(root / "images/gamescene");
-        std::filesystem::copy_file(assetsDir() + "/images/gamescene/" + file,
-                                   root / (std::string("images/gamescene/") + file));
+        for (const char* file : {"hero1_1.png", "hero1_2.png", "hero1_3.png", "hero_progressbar1.png",
+                                 "hero_progressbar2.png"}) {
+            if (std::string(file) == c.missing) continue;
+            std::filesystem::copy_file(assetsDir() + "/images/gamescene/" + file,
+                                       root / (std::string("images/gamescene/") + file));
+        }
+        FileUtilsLinux::setResourceRoot(root.path());
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(HeroIcon::create("hero1", nullptr));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(
+            log.find(std::string("hero icon: no picture images/gamescene/") + c.missing) != std::string::npos,
+            c.named)
+            << log;
     }
-    FileUtilsLinux::setResourceRoot(root.path());
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(HeroIcon::create("hero1", nullptr));
-    testing::internal::GetCapturedStdout();
 }
 
 }  // namespace

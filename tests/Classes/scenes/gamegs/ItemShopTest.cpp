@@ -173,6 +173,66 @@ TEST_F(ItemShopTest, TheInfoButtonTurnsTheCardAndATapOnTheCardBuys) {
                        }}}));
 }
 
+// Each button of the shop clicks as its layout asks, besides what it does.
+TEST_F(ItemShopTest, EveryButtonClicks) {
+    goldAtOpen = 1000;
+    ASSERT_TRUE(play(kOpened + 7, {{kOpen, [this] { open(); }},
+                                   {kOpened,
+                                    [this] {
+                                        EXPECT_EQ(audio.effectsNamed("Click.m4a"), 0);
+                                        tap(card("bonusitem_ice", "conteiner/menu_info/info"));
+                                    }},
+                                   {kOpened + 2,
+                                    [this] {
+                                        EXPECT_EQ(audio.effectsNamed("Click.m4a"), 1) << "the turn button";
+                                        tap(card("bonusitem_ice", "conteiner/info/text"));
+                                    }},
+                                   {kOpened + 4,
+                                    [this] {
+                                        EXPECT_EQ(audio.effectsNamed("Click.m4a"), 2) << "the card";
+                                        tap(card("bonusitem_laser", "conteiner/main/menu/buy"));
+                                    }},
+                                   {kOpened + 5,
+                                    [this] {
+                                        EXPECT_EQ(audio.effectsNamed("Click.m4a"), 3) << "the buy button";
+                                        tap(shop()->getChildByName("menu")->getChildByName("close"));
+                                    }},
+                                   {kOpened + 7, [this] {
+                                        EXPECT_EQ(audio.effectsNamed("Click.m4a"), 4) << "the close button";
+                                    }}}));
+}
+
+// A price that is negative or no whole number would make the item free or
+// pay the player: it counts as missing (1 gold), and the line names it.
+TEST_F(ItemShopTest, APriceThatIsNoWholeNumberCostsOneAndIsLogged) {
+    struct Case {
+        const char* cost;
+        int price;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"(cost="20")", 20, false},   {"", 1, false},
+        {R"(cost="0")", 0, false},     {R"(cost="-5")", 1, true},
+        {R"(cost="abc")", 1, true},    {R"(cost="")", 1, true},
+        {R"(cost="nan")", 1, true},    {R"(cost="2.5")", 1, true},
+        {R"(cost="20gold")", 1, true},
+    };
+    ASSERT_TRUE(play(2, {{1, [&] {
+                              for (const Case& c : cases) {
+                                  SCOPED_TRACE(c.cost);
+                                  replaceAsset("ini/bonusitems.xml",
+                                               std::string("<bonusitems><bonusitem_ice ") + c.cost +
+                                                   "/></bonusitems>");
+                                  testing::internal::CaptureStdout();
+                                  EXPECT_EQ(ItemShop::getItemCost("bonusitem_ice"), c.price);
+                                  const std::string log = testing::internal::GetCapturedStdout();
+                                  const std::string place =
+                                      R"(ini/bonusitems.xml: /bonusitems/bonusitem_ice, attribute "cost" = )";
+                                  EXPECT_EQ(log.find(place) != std::string::npos, c.logged) << log;
+                              }
+                          }}}));
+}
+
 TEST_F(ItemShopTest, ItSlidesInAndOutAndTakesTheStripItBrought) {
     struct Case {
         bool stripThere;

@@ -8,6 +8,7 @@
 #include "Classes/support/UserData.h"
 #include "qk/MenuItemImageWithText.h"
 #include "tests/Classes/scenes/map/MapScreen.h"
+#include "tests/support/RegexLiteral.h"
 
 namespace engine {
 namespace {
@@ -146,6 +147,34 @@ TEST_F(MapLocationsTest, AFlagEntersOncePerBestResult) {
 TEST_F(MapLocationsTest, AFlagTemplateThatIsNoButtonStops) {
     replaceAsset("ini/map/flag2.xml", "<flag type=\"node\"/>");
     EXPECT_DEATH(play(2), "ini/map/flag2.xml");
+}
+
+// A point that is no number, or lies far off every map, would keep the
+// path between two flags refining for ever: the layout is refused, named.
+TEST_F(MapLocationsTest, ALocationPointThatIsNoNumberOrFarOffEveryMapStops) {
+    const struct {
+        const char* attribute;
+        const char* value;
+    } cases[] = {
+        {"pos", "nanx300"},
+        {"controlA", "100xinf"},
+        {"controlB", "1e30x300"},
+        {"poslock", "-200000x0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        std::string second = R"(<l pos="300x300" controlA="350x300" controlB="400x300" poslock="300x300"/>)";
+        const std::string sound = std::string(c.attribute) + "=\"";
+        const std::size_t at = second.find(sound) + sound.size();
+        second.replace(at, second.find('"', at) - at, c.value);
+        replaceAsset("ini/map/maplayer.xml",
+                     R"(<maplayer><children><node type="sprite" name="map" image="images/map/worldmap.jpg" )"
+                     R"(center="0x0"/></children><locations><l pos="100x300"/>)" +
+                         second + "</locations></maplayer>");
+        EXPECT_DEATH(play(2), testsupport::regexLiteral(
+                                  std::string("ini/map/maplayer.xml: /maplayer/locations/l, attribute \"") +
+                                  c.attribute + "\" = \"" + c.value + "\""));
+    }
 }
 
 }  // namespace
