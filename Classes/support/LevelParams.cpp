@@ -169,12 +169,10 @@ void LevelParams::payStars(int level, int stars, bool hard) {
     const std::int64_t total = hard ? std::int64_t{getMaxStars(level, false)} + getMaxStars(level, true)
                                     : std::min(stars, kNormalStars);
     UserData* save = UserData::shared();
-    const std::string key = "levelstars_" + toStr(level);
-    // A negative saved count is no payment.
-    const int paid = std::max(save->get(key, 0), 0);
+    const int paid = save->level_getPaidStars(level);
     const int due = static_cast<int>(std::clamp<std::int64_t>(total - paid, 0, INT_MAX - paid));
     ScoreCounter::shared()->add(ScoreCounter::kStars, due, true);
-    save->write(key, paid + due);
+    save->level_setPaidStars(level, paid + due);
 }
 
 }  // namespace engine

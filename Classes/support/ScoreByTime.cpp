@@ -76,7 +76,7 @@ ScoreByTime::ScoreByTime(Clock clock, Scheduler* scheduler)
     ScoreCounter* counters = ScoreCounter::shared();
     const int id = static_cast<int>(getObjectId());
     counters->observer(ScoreCounter::kFuelTimer).add(id, [this](int value) { onTimerChanged(value); });
-    counters->observer(ScoreCounter::kFuel).add(id, [](int) {});
+    counters->observer(ScoreCounter::kFuel).add(id, [this](int value) { onFuelChanged(value); });
 }
 
 ScoreByTime::~ScoreByTime() {
@@ -157,16 +157,33 @@ void ScoreByTime::onTimerChanged(int value) {
     saveTime();
 }
 
+void ScoreByTime::onFuelChanged(int value) {
+    if (!_holding || value >= _max) return;
+    // The countdown starts now from a full interval: the pair on disk says
+    // so before the first second is over.
+    _holding = false;
+    _accumulator = 0;
+    ScoreCounter::shared()->set(ScoreCounter::kFuelTimer, _interval, true);
+    saveTime();
+}
+
 void ScoreByTime::updateTimer(float dt) {
     ScoreCounter* counters = ScoreCounter::shared();
     if (counters->get(ScoreCounter::kFuel) >= _max) {
+        // Nothing changes while it holds, so nothing reaches the file: an
+        // idle game does not rewrite its save every second.
         counters->set(ScoreCounter::kFuelTimer, _interval, true);
-        saveTime();
+        _holding = true;
+        return;
     }
     _accumulator += dt;
     if (_accumulator > 1) {
         _accumulator -= 1;
+        // The timer and the moment it held that value go to the file
+        // together, so whenever the program ends a restart counts only the
+        // time it was not running.
         counters->change(ScoreCounter::kFuelTimer, -1, true);
+        saveTime();
     }
 }
 

@@ -1,8 +1,12 @@
 // Fuel regeneration. A one-second timer counts the fuel timer (counter 4)
 // down; when it runs out, fuel (counter 3) grows by one unit per interval
 // that passed, up to the maximum of "ini/fuel.xml". The local time is saved
-// with every grant and on going to the background, so time away, with the
-// program in the background or not running, regenerates fuel as well.
+// with every step of the timer, every grant and on going to the background,
+// so the file always holds a timer value and the moment it was true: time
+// away, with the program in the background or not running (however it
+// ended), regenerates fuel as well, and time it ran is never counted twice.
+// While fuel is full the timer holds at a full interval and nothing is
+// written; the countdown and its stamp start when fuel drops below the cap.
 //
 // The saved stamp has no year ("second-minute-hour-dayofyear"): a stamp
 // later in the year than now means the year turned; any other stamp ahead of
@@ -49,6 +53,8 @@ public:
     // The listener on the fuel timer: a timer at or below 0 grants the fuel
     // units due and winds the timer up again.
     void onTimerChanged(int value);
+    // The listener on fuel: fuel dropping below the cap starts the countdown.
+    void onFuelChanged(int value);
     // The one-second step.
     void updateTimer(float dt);
 
@@ -67,6 +73,9 @@ protected:
 
 private:
     float _accumulator = 0.0f;
+    // Fuel was full at the last step: the timer held and the stamp on disk
+    // is as old as the fullness.
+    bool _holding = false;
     int _interval = 60;
     int _max = 10;
     Clock _clock;

@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "Classes/support/Achievements.h"
@@ -29,6 +33,9 @@ constexpr const char* kFileName = "xmlfile_pugi.xml";
 constexpr const char* kAsideTag = "corrupt";
 constexpr float kMaxHeroExp = 10E+10f;
 constexpr int kLevelsPerIsland = 9;
+constexpr int kMostStars = 3;
+// The laboratory's top level of a tower.
+constexpr int kTopTowerLevel = 5;
 constexpr std::size_t kMostChangesAFrame = 4096;
 
 // Values are stored as plain text; the codec is the one place that would
@@ -114,6 +121,15 @@ bool parseSave(pugi::xml_document& document, const std::string& text) {
     return document.load_buffer(text.data(), text.size()) && withinFormat(document);
 }
 
+// Taken from the working directory of the moment: the loader would look a
+// relative path up among the game's data, find no save there and take the
+// player's file for a damaged one.
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 void logRefusedKey(const std::string& key) {
     log("UserData: refused the key [%s]: not a valid element name", key.c_str());
 }
@@ -123,7 +139,7 @@ void logRefusedKey(const std::string& key) {
 UserData::UserData() {
     testMagicSquare();
     test_encryption();
-    _path = FileUtils::getInstance()->getWritablePath() + kFileName;
+    _path = absolutePath(FileUtils::getInstance()->getWritablePath() + kFileName);
 }
 
 UserData::~UserData() {
@@ -142,8 +158,9 @@ void UserData::open(const std::string& path) {
     if (_unsynced || _dirty) checkpoint();
     _writer.reset();
     _frameChanges.clear();
+    _outOfRange.clear();
     _earlierFileWrites = 0;
-    _path = path;
+    _path = absolutePath(path);
     _document.reset();
     _loaded = false;
     _blocked = false;
@@ -154,8 +171,10 @@ void UserData::open(const std::string& path) {
 bool UserData::load(bool logMissing) {
     if (_loaded) return !_blocked;
     _loaded = true;
-    // A kill mid-write leaves its temporary; it is never read.
+    // A kill mid-write (of the file or of its checkpoint copy) leaves its
+    // temporary; it is never read.
     removeStaleTemporaries(_path);
+    removeStaleTemporaries(backupPath());
     struct stat status {};
     std::string damage;
     if (::stat(_path.c_str(), &status) != 0) {
@@ -288,6 +307,8 @@ void UserData::endFrame() {
 
 bool UserData::flush() {
     endFrame();
+    // A file that could not be used took none of the writes.
+    if (_blocked) return false;
     if (!_writer || _writer->waitUntilWritten()) return true;
     // Tried again at the next frame's end, or at the checkpoint.
     _dirty = true;
@@ -326,7 +347,7 @@ void UserData::level_setPassed(int count) {
 }
 
 int UserData::level_getScores(int level) {
-    return get("level_" + toStr(level) + "scores_", 0);
+    return getInRange("level_" + toStr(level) + "scores_", 0, 0, kMostStars);
 }
 
 void UserData::level_setScores(int level, int stars) {
@@ -335,8 +356,16 @@ void UserData::level_setScores(int level, int stars) {
     if (stars == 3 && old != 3) Achievements::shared()->process("level_gold", 1);
 }
 
+int UserData::level_getPaidStars(int level) {
+    return getInRange("levelstars_" + toStr(level), 0, 0, INT_MAX);
+}
+
+void UserData::level_setPaidStars(int level, int stars) {
+    write("levelstars_" + toStr(level), stars);
+}
+
 int UserData::tower_upgradeLevel(const std::string& tower) {
-    return get("tower_upgrade_level" + tower, 0);
+    return getInRange("tower_upgrade_level" + tower, 0, 0, kTopTowerLevel);
 }
 
 void UserData::tower_upgradeLevel(const std::string& tower, int level) {
@@ -373,11 +402,22 @@ void UserData::hero_setEXP(const std::string& hero, float exp) {
 }
 
 float UserData::hero_getEXP(const std::string& hero) {
-    const float exp = get("hero_exp" + hero, 0.0f);
+    const std::string key = "hero_exp" + hero;
+    const float exp = get(key, 0.0f);
     if (exp >= 0 && exp <= kMaxHeroExp) return exp;
     const float clamped = std::isnan(exp) || exp < 0 ? 0.0f : kMaxHeroExp;
-    log("UserData: the saved experience of [%s] is %g, out of 0..1e11; using %g", hero.c_str(),
-        static_cast<double>(exp), static_cast<double>(clamped));
+    if (firstOutOfRange(key)) {
+        log("UserData: the saved experience of [%s] is %g, out of 0..1e11; using %g", hero.c_str(),
+            static_cast<double>(exp), static_cast<double>(clamped));
+    }
+    return clamped;
+}
+
+int UserData::getInRange(const std::string& key, int defaultValue, int lo, int hi) {
+    const int value = get(key, defaultValue);
+    const int clamped = std::clamp(value, lo, hi);
+    if (clamped != value && firstOutOfRange(key))
+        log("UserData: the saved [%s] is %d, out of %d..%d; using %d", key.c_str(), value, lo, hi, clamped);
     return clamped;
 }
 

@@ -8,18 +8,21 @@
 // (`endFrame`), by a writer thread of its own that always writes the newest
 // snapshot through a temporary and a rename, without waiting for the disk;
 // the frame only hands it the values changed, and never waits for it. A kill therefore loses at most the
-// writes since the last finished snapshot (a frame or two), never the whole file and never a newer state
-// under an older one, and whoever reads the file next (another process, or this one started again) finds
-// exactly what the last finished write left. `flush` writes at once and waits, for tests and whatever must
-// see the file. `checkpoint` is synchronous: it waits for the file, makes it durable against power loss and
-// keeps a durable copy "xmlfile_pugi.xml.bak". A file that cannot be read or parsed is moved aside, never
-// overwritten, and the game goes on from the last checkpoint's copy, or from defaults without one.
+// writes since the last finished snapshot (the last frame's on an idle machine; under heavy load the
+// writer falls behind by time, a fraction of a second or more, while frames go on), never the whole file and
+// never a newer state under an older one, and whoever reads the file next (another process, or this one
+// started again) finds exactly what the last finished write left. `flush` writes at once and waits, for tests
+// and whatever must see the file. `checkpoint` is synchronous: it waits for the file, makes it durable
+// against power loss and keeps a durable copy "xmlfile_pugi.xml.bak". A file that cannot be read or parsed is
+// moved aside, never overwritten, and the game goes on from the last checkpoint's copy, or from defaults
+// without one.
 #pragma once
 
 #include <pugixml.hpp>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +64,8 @@ public:
     // game calls it at the end of every frame.
     void endFrame();
     // Writes a dirty document now and waits until the file holds every write
-    // so far. False when the file could not be written.
+    // so far. False when the file could not be written, or refuses writes
+    // (damaged and impossible to move aside).
     bool flush();
     // Makes every write so far durable against power loss and refreshes the
     // copy "<file>.bak" the game goes on from when the file is damaged. The
@@ -73,8 +77,9 @@ public:
 
     // Uses the file at `path` from now on (after a checkpoint of the current
     // one when it has unsynced writes); the next access checks it as the
-    // first access of a run does. The game keeps the writable directory's
-    // file; tests and tools point elsewhere.
+    // first access of a run does. A relative path is taken from the working
+    // directory of the call. The game keeps the writable directory's file;
+    // tests and tools point elsewhere.
     void open(const std::string& path);
     const std::string& path() const { return _path; }
 
@@ -85,11 +90,18 @@ public:
     // Counts "level_successfull", and "island_successfull" every ninth level.
     int level_incPassed();
     void level_setPassed(int count);
+    // 0 to 3.
     int level_getScores(int level);
     // Keeps the best result; a first 3 counts "level_gold".
     void level_setScores(int level, int stars);
 
-    // 0 means the tower is not available.
+    // The stars a level has paid out so far ("levelstars_" + level), never
+    // below 0.
+    int level_getPaidStars(int level);
+    void level_setPaidStars(int level, int stars);
+
+    // 0 means the tower is not available; never above the laboratory's top
+    // level, 5.
     int tower_upgradeLevel(const std::string& tower);
     void tower_upgradeLevel(const std::string& tower, int level);
 
@@ -102,7 +114,7 @@ public:
     int hero_getCurrent();
     // 0 <= exp <= 1e11, asserted: callers compute it.
     void hero_setEXP(const std::string& hero, float exp);
-    // A saved value outside 0..1e11 or not a number is clamped, logged.
+    // A saved value outside 0..1e11 or not a number is clamped, logged once.
     float hero_getEXP(const std::string& hero);
 
 protected:
@@ -118,6 +130,12 @@ private:
     // save) in its place.
     bool keepAside(const char* reason);
     std::string backupPath() const { return _path + ".bak"; }
+    // A saved number outside lo..hi (a damaged or hand-edited save) reads
+    // as the nearest bound.
+    int getInRange(const std::string& key, int defaultValue, int lo, int hi);
+    // True the first time a saved value of the key is out of its range,
+    // so that a value read again and again is logged once.
+    bool firstOutOfRange(const std::string& key) { return _outOfRange.insert(key).second; }
 
     std::string _path;
     pugi::xml_document _document;
@@ -132,6 +150,7 @@ private:
     // Finished by writers since the last `open` that are gone.
     std::uint64_t _earlierFileWrites = 0;
     std::unique_ptr<SnapshotWriter> _writer;
+    std::set<std::string> _outOfRange;
 };
 
 }  // namespace engine

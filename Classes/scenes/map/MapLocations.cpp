@@ -132,7 +132,7 @@ IntrusivePtr<MenuItemImageWithText> MapLayer::createLocationItem(int level) {
     UserData& save = *UserData::shared();
     const int passed = save.level_getPassed();
     const int best = save.level_getScores(level);
-    const int paid = save.get("levelstars_" + toStr(level), 0);
+    const int paid = save.level_getPaidStars(level);
     const std::string path = level < passed ? kPassedFlag : kNextFlag;
     ENGINE_ASSERT_MSG(FileUtils::getInstance()->isFileExist(path), path.c_str());
 

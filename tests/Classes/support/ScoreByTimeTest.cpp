@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Classes/support/ScoreCounter.h"
@@ -146,6 +147,120 @@ TEST_F(ScoreByTimeTest, TheStampWithoutAYearIsReadSafely) {
         EXPECT_EQ(timerNow(), 100000 + c.timerChange);
         EXPECT_EQ(onDisk("score_timer"), stampOf(c.now)) << "re-stamped";
     }
+}
+
+// The game's life as the save file sees it: frames of a quarter second on
+// a wall clock that starts at `now`, each frame's writes handed to the file
+// at its end; ends by a kill (nothing more is written) or by an exit (the
+// exit's checkpoint); starts again from what the file holds.
+class FuelAcrossRestartsTest : public ScoreByTimeTest {
+protected:
+    static constexpr double kFrame = 0.25;
+
+    void run(double seconds) {
+        for (double ran = 0; ran + kFrame / 2 < seconds; ran += kFrame) {
+            wall += kFrame;
+            now = at(wall);
+            scheduler->update(static_cast<float>(kFrame));
+            save().endFrame();
+            if (waitForTheFile) save().flush();
+        }
+    }
+    void end(bool exit) {
+        if (exit) save().checkpoint();
+        fuel.reset();
+    }
+    // A new process: the counters come from the file, the time has moved on.
+    void restartAfter(double seconds) {
+        counters().set(ScoreCounter::kFuel, std::stoi(onDisk("scores_3")), false);
+        counters().set(ScoreCounter::kFuelTimer, std::stoi(onDisk("scores_4")), false);
+        wall += seconds;
+        now = at(wall);
+        start("");
+    }
+
+    LocalTime at(double seconds) const {
+        const int whole = static_cast<int>(seconds);
+        LocalTime t = base;
+        t.second += whole % 60;
+        t.minute += whole / 60 % 60 + t.second / 60;
+        t.hour += whole / 3600 % 24 + t.minute / 60;
+        t.dayOfYear += whole / 86400 + t.hour / 24;
+        t.second %= 60;
+        t.minute %= 60;
+        t.hour %= 24;
+        return t;
+    }
+
+    const LocalTime base{50, 59, 23, 100, 2026};
+    double wall = 0;
+    // Each frame's writes reach the file before the next frame: a count of
+    // file writes is then a count of frames that wrote.
+    bool waitForTheFile = false;
+};
+
+struct RestartCase {
+    const char* name;
+    int fuel;
+    int timer;
+    double running;
+    // Fuel spent when the run is over, followed by more running.
+    int spent;
+    double runningAfterSpending;
+    bool exit;
+    double off;
+    int fuelAfter;
+    int timerAfter;
+};
+
+TEST_F(FuelAcrossRestartsTest, ARestartCountsOnlyTheTimeTheProgramWasNotRunning) {
+    // The scheduler calls the step once a second and the timer moves from
+    // the second call on: of N seconds running it counts N - 1, the last
+    // one left in the accumulator. Time off is counted whole, from the last
+    // step, whether the program was killed between two steps or exited.
+    const RestartCase cases[] = {
+        {"KilledWithinASecond", 3, 40, 30.5, 0, 0, false, 20, 4, 51},
+        {"Exited", 3, 40, 30, 0, 0, true, 20, 4, 51},
+        {"AGrantWhileRunning", 3, 10, 30, 0, 0, false, 20, 4, 21},
+        {"AShortRestartGrantsNothingEarly", 1, 50, 20, 0, 0, false, 14, 1, 17},
+        {"FullForLongThenSpentAndKilled", 10, 60, 600, 3, 5, false, 30, 7, 25},
+        {"FullForLongThenSpentAndKilledAtOnce", 10, 60, 600, 3, 0, false, 30, 7, 30},
+    };
+    for (const RestartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        wall = 0;
+        now = base;
+        start(stampOf(now));
+        setFuelAndTimer(c.fuel, c.timer);
+        run(c.running);
+        if (c.spent > 0) counters().subtract(ScoreCounter::kFuel, c.spent, true);
+        save().endFrame();
+        run(c.runningAfterSpending);
+        end(c.exit);
+        restartAfter(c.off);
+        EXPECT_EQ(fuelNow(), c.fuelAfter);
+        EXPECT_EQ(timerNow(), c.timerAfter);
+    }
+}
+
+TEST_F(FuelAcrossRestartsTest, FullFuelLeavesTheFileAloneWhileTheCountdownWritesOnceASecond) {
+    waitForTheFile = true;
+    start(stampOf(now));
+    setFuelAndTimer(10, 60);
+    run(2);
+    save().flush();
+    const std::uint64_t idle = save().fileWrites();
+    run(30);
+    save().flush();
+    EXPECT_EQ(save().fileWrites(), idle) << "an idle game with full fuel";
+
+    counters().subtract(ScoreCounter::kFuel, 1, true);
+    save().endFrame();
+    save().flush();
+    const std::uint64_t spent = save().fileWrites();
+    run(10);
+    save().flush();
+    EXPECT_EQ(save().fileWrites() - spent, 9u) << "a step a second, the first after 1.25 s";
 }
 
 TEST_F(ScoreByTimeTest, AZeroIntervalGrantsAUnitPerSecondOverdue) {

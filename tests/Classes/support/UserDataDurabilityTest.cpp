@@ -9,9 +9,15 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Classes/support/UserData.h"
 #include "tests/Classes/SaveFileFixture.h"
@@ -150,6 +156,7 @@ TEST_F(UserDataDurabilityTest, ASaveThatCannotBeMovedAsideRefusesWrites) {
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("cannot be moved aside"), std::string::npos) << logged;
     EXPECT_NE(logged.find("[gold] not saved"), std::string::npos) << logged;
+    EXPECT_FALSE(save().flush()) << "a writer that refuses says so";
     EXPECT_EQ(TempDirectory::read(files / "not-a-directory"), "x");
     save().open(savePath());
 }
@@ -183,11 +190,106 @@ TEST_F(UserDataDurabilityTest, AFileDamagedDuringTheRunNeverReplacesTheCheckpoin
 }
 
 TEST_F(UserDataDurabilityTest, TemporariesOfAKilledWriteAreDeletedAtTheFirstAccessUnread) {
-    save().write("gold", 10);
-    const std::string left = files.write("xmlfile_pugi.xml.tmp.Kill3d", "<root><gold value=\"99\"/></root>");
+    // Killed while writing the file, or while refreshing its checkpoint copy.
+    for (const char* name : {"xmlfile_pugi.xml.tmp.Kill3d", "xmlfile_pugi.xml.bak.tmp.Kill3d"}) {
+        SCOPED_TRACE(name);
+        save().write("gold", 10);
+        const std::string left = files.write(name, "<root><gold value=\"99\"/></root>");
+        save().open(savePath());
+        EXPECT_EQ(save().get("gold", 0), 10);
+        EXPECT_FALSE(fs::exists(left));
+    }
+}
+
+TEST_F(UserDataDurabilityTest, ARelativePathIsTheFileBesideTheWorkingDirectory) {
+    // Not where the game's data lies: a lookup among the data finds nothing.
+    const std::string good = "<root><level_passed value=\"4\"/></root>";
+    files.write("run/xmlfile_pugi.xml", good);
+    const fs::path before = fs::current_path();
+    fs::current_path(files / "run");
+    testing::internal::CaptureStdout();
+    save().open("xmlfile_pugi.xml");
+    fs::current_path(before);
+    const int passed = save().level_getPassed();
+    save().write("hero_current", 2);
+    const bool flushed = save().flush();
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(passed, 4);
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(logged.find("UserData:"), std::string::npos) << logged;
+    EXPECT_TRUE(fs::equivalent(save().path(), files / "run/xmlfile_pugi.xml")) << save().path();
+    EXPECT_NE(TempDirectory::read(files / "run/xmlfile_pugi.xml").find("hero_current"), std::string::npos);
+    EXPECT_FALSE(fs::exists(files / "run/xmlfile_pugi.xml.corrupt-1"));
     save().open(savePath());
-    EXPECT_EQ(save().get("gold", 0), 10);
-    EXPECT_FALSE(fs::exists(left));
+}
+
+// The step the file holds now, -1 when it holds none or cannot be read.
+int stepOnFile(const std::string& path) {
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str())) return -1;
+    return document.child("root").child("step").attribute("value").as_int(-1);
+}
+
+// What a kill can lose is what the writer has not finished, and under load
+// that is a matter of time, not of frames: the frames go on at their pace
+// while the writer waits for the processor and the disk. The figure is
+// recorded; the test holds that the file only moves forward, catches up,
+// and never falls behind by more than a few seconds.
+TEST_F(UserDataDurabilityTest, UnderHeavyLoadTheFileFallsBehindByTimeAndCatchesUp) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 180;
+    constexpr auto kFramePeriod = std::chrono::microseconds(16667);
+    // Every core busy twice over, beside whatever else the machine runs.
+    std::atomic<bool> loaded{true};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        load.emplace_back([&loaded] {
+            while (loaded.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    std::vector<Clock::time_point> posted(kFrames);
+    std::vector<Clock::time_point> seen(kFrames);
+    std::atomic<int> lastPosted{-1};
+    bool wentBack = false;
+    // Late itself under the load: it can only make the lag look longer.
+    std::thread watcher([&] {
+        int onFile = -1;
+        for (int next = 0; next < kFrames;) {
+            const int step = std::min(stepOnFile(savePath()), lastPosted.load());
+            wentBack = wentBack || step < onFile;
+            onFile = std::max(onFile, step);
+            const Clock::time_point now = Clock::now();
+            for (; next <= step; ++next)
+                seen[static_cast<std::size_t>(next)] = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Clock::time_point frameStart = Clock::now();
+    for (int step = 0; step < kFrames; ++step) {
+        save().write("score_timer", std::to_string(step % 60) + "-1-2-3");
+        save().write("key" + std::to_string(step % 200), step);
+        save().write("step", step);
+        posted[static_cast<std::size_t>(step)] = Clock::now();
+        lastPosted = step;
+        save().endFrame();
+        frameStart += kFramePeriod;
+        std::this_thread::sleep_until(frameStart);
+    }
+    EXPECT_TRUE(save().flush());
+    watcher.join();
+    loaded = false;
+    for (std::thread& thread : load)
+        thread.join();
+    Clock::duration worst{};
+    for (std::size_t i = 0; i < posted.size(); ++i)
+        worst = std::max(worst, seen[i] - posted[i]);
+    const double worstSeconds = std::chrono::duration<double>(worst).count();
+    RecordProperty("worst_lag_ms", static_cast<int>(worstSeconds * 1000));
+    std::printf("worst lag of a frame's writes under load: %.3f s\n", worstSeconds);
+    EXPECT_FALSE(wentBack) << "the file never goes back";
+    EXPECT_EQ(stepOnFile(savePath()), kFrames - 1) << "and ends at the newest frame";
+    EXPECT_LT(worstSeconds, 10.0) << "a writer that stalls";
 }
 
 // Each frame writes a fuel stamp, a counter and one key of a ring of 200,

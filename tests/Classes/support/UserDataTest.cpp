@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +216,39 @@ TEST_F(UserDataTest, ASavedExperienceOutOfRangeIsClampedAndLogged) {
         save().write("hero_exphero2", c.stored);
         EXPECT_FLOAT_EQ(save().hero_getEXP("hero2"), c.read);
         save().hero_setEXP("hero2", save().hero_getEXP("hero2"));
+    }
+}
+
+TEST_F(UserDataTest, SavedNumbersOutOfTheirRangeReadAsTheNearestBoundLoggedOnce) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::function<double()> read;
+        double expected;
+    };
+    const Case cases[] = {
+        {"levelstars_1", "-1", [&] { return save().level_getPaidStars(1); }, 0},
+        {"levelstars_2", "5", [&] { return save().level_getPaidStars(2); }, 5},
+        {"level_3scores_", "4", [&] { return save().level_getScores(3); }, 3},
+        {"level_4scores_", "-2", [&] { return save().level_getScores(4); }, 0},
+        {"tower_upgrade_levellaser", "9", [&] { return save().tower_upgradeLevel("laser"); }, 5},
+        {"tower_upgrade_levelfrost", "-1", [&] { return save().tower_upgradeLevel("frost"); }, 0},
+        {"tower_upgrade_levelcannon", "5", [&] { return save().tower_upgradeLevel("cannon"); }, 5},
+        {"hero_exphero3", "-5", [&] { return save().hero_getEXP("hero3"); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        save().write(c.key, c.stored);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(c.read(), c.expected);
+        const std::string logged = testing::internal::GetCapturedStdout();
+        int lines = 0;
+        for (std::size_t at = logged.find("UserData: the saved"); at != std::string::npos;
+             at = logged.find("UserData: the saved", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.expected != std::stod(c.stored) ? 1 : 0) << "logged once: " << logged;
+        EXPECT_EQ(onDisk(c.key), c.stored) << "reading changes nothing on disk";
     }
 }
 

@@ -234,6 +234,27 @@ TEST_F(LaboratoryTest, TheTopLevelHidesTheUpgradeAndTheNextPriceIsBeyondTheList)
     EXPECT_EQ(onDisk("scores_1"), "4300");
 }
 
+TEST_F(LaboratoryTest, SavedLevelsOutOfRangeReadAsTheNearestBound) {
+    startWith({}, 5000);
+    const auto base = afterLaunch;
+    afterLaunch = [this, base] {
+        base();
+        save().write("tower_upgrade_levelminigun", 9);
+        save().write("tower_upgrade_levelcannon", -1);
+    };
+    ASSERT_TRUE(play(kRestAt + 6, {{kOpenAt, [&] { openLab(); }},
+                                   {kRestAt,
+                                    [&] {
+                                        EXPECT_EQ(segments("minigun"), 5);
+                                        EXPECT_FALSE(visible("minigun", "conteiner/main/menu"));
+                                        EXPECT_EQ(segments("cannon"), 0);
+                                        tap(buy("minigun"));
+                                    }},
+                                   {kRestAt + 2, [&] { tap(confirm("minigun")); }}}));
+    EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), "9") << "not lowered";
+    EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kGold), 5000) << "nothing charged";
+}
+
 // At 1024 x 768 the design area is 1024 wide and the fit scale 1: the strip
 // clips to 1024 x 465 points from 275 below the laboratory's middle, which
 // is a solid square as large as the screen, put into the strip, shows.

@@ -113,6 +113,7 @@ TEST_F(MapLocationsTest, ThePennantShowsTheStarsPaidOut) {
     save().level_setPassed(3);
     save().write("levelstars_0", 4);
     save().write("levelstars_1", 3);
+    save().write("levelstars_2", -1);
     ASSERT_TRUE(play(2, {{1, [&] {
                               EXPECT_EQ(flagItem(0)->getImageNormal(), "images/map/flag_hard.png");
                               EXPECT_EQ(flagItem(1)->getImageNormal(), "images/map/flag_3.png");
