@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/gamegs/ScoreLayer.h"
