@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/linux/FileUtilsLinux.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "engine/platform/linux/PlatformWindow.h"
 
 namespace {
 
@@ -129,8 +130,13 @@ int parse(int argc, char** argv, Options& options) {
                     return 1;
                 }
             }
-        } else {
+        } else if (arg.rfind('-', 0) == 0) {
             std::fprintf(stderr, "gearfront: unknown option %s (see --help)\n", arg.c_str());
+            return 1;
+        } else {
+            std::fprintf(stderr,
+                         "gearfront: unexpected argument '%s': the program takes only options (see --help)\n",
+                         arg.c_str());
             return 1;
         }
     }
@@ -205,6 +211,12 @@ int main(int argc, char** argv) {
     }
     if (!options.run.screenshotPath.empty() && options.run.frameLimit == 0) {
         std::fprintf(stderr, "gearfront: --screenshot needs --frames N (the last of N frames is written)\n");
+        return 1;
+    }
+    // A display that no server answers is said before the data loads, not
+    // after seconds of loading the player waits through for nothing.
+    if (!options.headless && !offscreenAsked && !engine::platform::PlatformWindow::canReachDisplay()) {
+        engine::logError("gearfront: no OpenGL ES 2.0 surface; --headless needs no display");
         return 1;
     }
     engine::GLViewImpl::setHeadless(options.headless);

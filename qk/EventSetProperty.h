@@ -17,7 +17,7 @@ public:
     bool init() { return true; }
 
     // Without a target nothing happens; a name outside the table reaches
-    // only the setter's "not dispathed" line.
+    // only the setter's "not handled" line.
     void execute(NodeExt* context) override;
     // "property" (a name, turned into its id at once) and "value"; other
     // names go to the base.

@@ -38,10 +38,10 @@ void AppController::startAds(const DeploymentSettings& settings) {
             DeploymentSettings::kAdAppIdKey, DeploymentSettings::kAdAppSignatureKey);
         return;
     }
-    engine::log("AppController: starting the primary ad network");
-    engine::log("AppController: caching an interstitial at [%s]", kHomeScreen);
-    engine::log("AppController: caching a more-apps wall at [%s]", kHomeScreen);
-    engine::log("AppController: caching a rewarded video at [%s]", kItemStore);
+    engine::log(
+        "AppController: the ad ids are set, but no ad network runs on this platform; nothing is "
+        "started or cached at [%s] or [%s]",
+        kHomeScreen, kItemStore);
 }
 
 void AppController::showInterstitialAd() {
@@ -61,13 +61,13 @@ void AppController::playVideoAd() {
     engine::log("AppController: play a video ad: the video network has no cached ad");
 }
 
-void AppController::openURL(const char* text) {
+bool AppController::openURL(const char* text) {
     engine::Application* application = engine::Application::getInstance();
     if (!text || !application) {
         engine::log("AppController: no %s to open a page with", text ? "application" : "address");
-        return;
+        return false;
     }
-    application->openURL(text);
+    return application->openURL(text);
 }
 
 std::string AppController::adSetting(const std::string& key) {

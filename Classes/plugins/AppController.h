@@ -25,10 +25,10 @@ public:
     // The delegate, null while there is none.
     static AppController* getInstance();
 
-    // Starts the primary ad network and asks it to cache an interstitial and
-    // a more-apps wall at "Home Screen" and a rewarded video at "Item Store".
-    // Without valid ids in the settings it does neither, logged once. The ids
-    // are never logged.
+    // Where a network runs, it would start here with the settings' ids and
+    // cache an interstitial and a more-apps wall at "Home Screen" and a
+    // rewarded video at "Item Store". Here none runs: one line says so, or
+    // says the ids are missing or invalid. The ids are never logged.
     void startAds(const DeploymentSettings& settings);
 
     // Requests from the game, through the bridge functions.
@@ -37,8 +37,8 @@ public:
     static void showRewardedVideoAd();
     static void playVideoAd();
     // Opens the UTF-8 address through the engine application; nothing
-    // without one.
-    static void openURL(const char* text);
+    // without one. True when the page opened.
+    static bool openURL(const char* text);
 
     // The platform ad-settings map: every read first stores the defaults
     // again ("use_Ogury", "use_Supersonic" and "use_Supersonic_Offerwall"

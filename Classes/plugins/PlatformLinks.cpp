@@ -12,12 +12,14 @@
 namespace {
 
 // Logged by the key's name alone: the address is the deployment's.
-void openPage(const std::string& address, const char* key) {
+bool openPage(const std::string& address, const char* key) {
     if (address.empty()) {
         engine::log("PlatformLinks: no %s in the deployment settings; nothing opened", key);
-        return;
+        return false;
     }
-    AppController::openURL(address.c_str());
+    if (AppController::openURL(address.c_str())) return true;
+    engine::log("PlatformLinks: the %s did not open", key);
+    return false;
 }
 
 }  // namespace
@@ -49,14 +51,14 @@ void PlatformLinks::giveVideoReward(int amount) {
     engine::ScoreCounter::shared()->add(engine::ScoreCounter::kFuel, amount, true);
 }
 
-void PlatformLinks::openMoreGamesPage() {
-    openPage(DeploymentSettings::current().makerStorePage, DeploymentSettings::kMakerStorePageKey);
+bool PlatformLinks::openMoreGamesPage() {
+    return openPage(DeploymentSettings::current().makerStorePage, DeploymentSettings::kMakerStorePageKey);
 }
 
-void PlatformLinks::openGamePage() {
-    openPage(DeploymentSettings::current().gameStorePage, DeploymentSettings::kGameStorePageKey);
+bool PlatformLinks::openGamePage() {
+    return openPage(DeploymentSettings::current().gameStorePage, DeploymentSettings::kGameStorePageKey);
 }
 
-void PlatformLinks::openSocialPage() {
-    openPage(DeploymentSettings::current().socialPage, DeploymentSettings::kSocialPageKey);
+bool PlatformLinks::openSocialPage() {
+    return openPage(DeploymentSettings::current().socialPage, DeploymentSettings::kSocialPageKey);
 }

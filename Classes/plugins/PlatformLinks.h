@@ -12,11 +12,11 @@ public:
     // Adds a watched video's reward to the fuel and saves it. Nothing for an
     // amount of 0 or less; an amount above the fuel maximum gives the maximum.
     void giveVideoReward(int amount);
-    // Each opens its page; a page the deployment does not set is logged and
-    // nothing opens.
-    void openMoreGamesPage();
-    void openGamePage();
-    void openSocialPage();
+    // Each opens its page and says whether it opened; a page the deployment
+    // does not set, or one the system cannot open, is logged by its key.
+    bool openMoreGamesPage();
+    bool openGamePage();
+    bool openSocialPage();
 
 private:
     PlatformLinks() = default;

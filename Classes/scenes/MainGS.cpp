@@ -67,8 +67,15 @@ bool MainGS::loadXmlEntity(const std::string& tag, const pugi::xml_node& element
 
 NodeExt::Callback MainGS::get_callback_by_description(const std::string& name) {
     if (name == "pushGame") return [this](Ref* sender) { pushGame(sender); };
-    if (name == "moreApps") return [](Ref*) { PlatformLinks::getInstance().openMoreGamesPage(); };
-    if (name == "rateMe") return [](Ref*) { PlatformLinks::getInstance().openGamePage(); };
+    // A page that did not open is said, so the button does not seem dead.
+    if (name == "moreApps")
+        return [this](Ref*) {
+            if (!PlatformLinks::getInstance().openMoreGamesPage()) runEvent("pageunavailable");
+        };
+    if (name == "rateMe")
+        return [this](Ref*) {
+            if (!PlatformLinks::getInstance().openGamePage()) runEvent("pageunavailable");
+        };
     if (name == "exit") return [](Ref*) { Director::getInstance()->end(); };
     return {};
 }

@@ -10,7 +10,8 @@
 //
 // Layout: the menu's items name their callbacks ("pushGame", "moreApps",
 // "rateMe", "exit"); the event lists "oncreate" and "showLogo" run at
-// creation, "resourcesloaded" once, when the first preload is done.
+// creation, "resourcesloaded" once, when the first preload is done, and
+// "pageunavailable" when a store page did not open.
 //
 //   <resources>
 //     <textures><t path="images/map/worldmap.jpg"/></textures>

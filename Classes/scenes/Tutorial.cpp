@@ -6,6 +6,7 @@
 
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/scenes/TutorialManager.h"
+#include "Classes/scenes/gamegs/ScoreLayer.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
 #include "engine/base/Assert.h"
@@ -24,6 +25,7 @@ namespace {
 const int kPos = xmlLoader::strToPropertyType("pos");
 
 constexpr int kHeroSkills = 5;
+constexpr char kFuelTimerLabel[] = "fueltimer";
 
 Node* nodeOfRunningScene(const std::string& path) {
     return getNodeByPath(Director::getInstance()->getRunningScene(), path);
@@ -35,7 +37,10 @@ std::string heroName(int index) {
 
 }  // namespace
 
-Tutorial::~Tutorial() = default;
+Tutorial::~Tutorial() {
+    if (_fuelTimer)
+        ScoreCounter::shared()->observer(ScoreCounter::kFuelTimer).remove(static_cast<int>(getObjectId()));
+}
 
 bool Tutorial::init() {
     return Layer::init() && NodeExt::init();
@@ -46,7 +51,18 @@ bool Tutorial::init(const std::string& path) {
     TutorialManager::shared();
     if (!init()) return false;
     NodeExt::load(path);
+    followFuelTimer();
     return true;
+}
+
+void Tutorial::followFuelTimer() {
+    _fuelTimer = dynamic_cast<Label*>(getChildByName(kFuelTimerLabel));
+    if (!_fuelTimer) return;
+    ScoreCounter* counters = ScoreCounter::shared();
+    counters->observer(ScoreCounter::kFuelTimer).add(static_cast<int>(getObjectId()), [this](int seconds) {
+        _fuelTimer->setString(ScoreLayer::timerText(seconds));
+    });
+    _fuelTimer->setString(ScoreLayer::timerText(counters->get(ScoreCounter::kFuelTimer)));
 }
 
 bool Tutorial::setProperty(int property, const std::string& value) {

@@ -4,6 +4,8 @@
 // modal layer ("asblockinglayer"), make any ended touch close it
 // ("closebytap"), chain the tutorial that follows it ("nexttutorial") and
 // set up the game for the lesson (gear, hero choice, hero skills and level).
+// A label named "fueltimer" among the window's children shows the time until
+// the next fuel and follows it while the window is open.
 // A layout that attaches it nowhere leaves it unshown: the manager closes it
 // at the next event.
 //
@@ -13,6 +15,7 @@
 
 #include <string>
 
+#include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "qk/IntrusivePtr.h"
 #include "qk/NodeExt.h"
@@ -63,8 +66,10 @@ protected:
 
 private:
     void setCloseByTap(bool enabled);
+    void followFuelTimer();
 
     std::string _next;
+    IntrusivePtr<Label> _fuelTimer;
 };
 
 }  // namespace engine

@@ -105,8 +105,6 @@ void ScoreByTime::onCreate() {
         _max = std::max(_max, 0);
         _interval = std::max(_interval, 0);
     }
-    log("ScoreByTime::_max = [%d]", _max);
-    log("ScoreByTime::_interval = [%d]", _interval);
     if (!_scheduler) {
         _scheduler = Director::getInstance()->getScheduler();
         _scheduler->retain();

@@ -168,7 +168,7 @@ void UserData::open(const std::string& path) {
     _unsynced = false;
 }
 
-bool UserData::load(bool logMissing) {
+bool UserData::load() {
     if (_loaded) return !_blocked;
     _loaded = true;
     // A kill mid-write (of the file or of its checkpoint copy) leaves its
@@ -178,11 +178,8 @@ bool UserData::load(bool logMissing) {
     struct stat status {};
     std::string damage;
     if (::stat(_path.c_str(), &status) != 0) {
-        if (errno == ENOENT) {
-            // The loader's line tells of a first run.
-            if (logMissing) loadXmlDocument(_document, _path.c_str());
-            return true;
-        }
+        // A new player has no save yet: nothing to tell.
+        if (errno == ENOENT) return true;
         damage = std::string("cannot be examined (") + std::strerror(errno) + ")";
     } else if (!S_ISREG(status.st_mode)) {
         damage = "is not a regular file";
@@ -229,7 +226,7 @@ void UserData::write(const std::string& key, const std::string& value) {
         logRefusedKey(key);
         return;
     }
-    if (!load(false)) {
+    if (!load()) {
         log("UserData: [%s] not saved: the save file '%s' is unusable", key.c_str(), _path.c_str());
         return;
     }
@@ -274,7 +271,7 @@ std::string UserData::get(const std::string& key, const std::string& defaultValu
         logRefusedKey(key);
         return defaultValue;
     }
-    load(true);
+    load();
     const char* value = _document.child("root").child(key.c_str()).attribute("value").as_string();
     return *value != '\0' ? decodeValue(value) : defaultValue;
 }

@@ -125,7 +125,7 @@ private:
     // Reads the file into the document at the first access (empty when there
     // is none). False when the file is damaged and could not be moved aside:
     // nothing may be written then.
-    bool load(bool logMissing);
+    bool load();
     // Moves a damaged file aside and puts the last checkpoint (or an empty
     // save) in its place.
     bool keepAside(const char* reason);

@@ -91,6 +91,10 @@ public:
     std::size_t getSceneCount() const { return _scenesStack.size(); }
     // The next tick purges the Director.
     void end() { _purgeDirectorInNextLoop = true; }
+    // end() was asked for, or the last scene left: the next tick purges.
+    bool isEnding() const { return _purgeDirectorInNextLoop; }
+    // A push or pop asked for a scene the next frame switches to.
+    bool isSceneSwitchPending() const { return _nextScene != nullptr; }
 
     void pause();
     void resume();

@@ -406,8 +406,7 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
             // not worth a line on every node reached by path.
             return false;
         default:
-            logOnce("property with name[%d] not dispathed node by name[%s]", property,
-                    node->getName().c_str());
+            logOnce("property [%d] not handled by node [%s]; skipped", property, node->getName().c_str());
             return false;
     }
 }

@@ -29,6 +29,7 @@ expect 1 "--frames needs a whole number from 1 to 2147483647, not '0'" --frames 
 expect 1 "--size needs WIDTHxHEIGHT" --size 640
 expect 1 "--size 99999x99999 is beyond what the GL surface allows (at most 16384x16384)" --headless --size 99999x99999
 expect 1 "unknown option --fast" --fast
+expect 1 "unexpected argument 'level1': the program takes only options" --headless level1
 expect 1 "--resources $work/no-such-folder is not a folder" --headless --frames 1 --resources no-such-folder
 expect 1 "--screenshot needs --frames N" --headless --screenshot out.png
 expect 0 "last frame written to $work/out.png" --headless --frames 2 --screenshot out.png

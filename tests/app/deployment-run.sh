@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs gearfront with and without a deployment file and checks what the ad
-# start says: skipped without valid ids; with them the network's start and
-# its three cache requests in order, and never either id in the output. A
+# start says: skipped without valid ids; with them that no network runs
+# here (no start or cache is claimed), and never either id in the output. A
 # --deployment file that does not exist is an error naming it.
 # Usage: deployment-run.sh PROGRAM
 set -uo pipefail
@@ -19,14 +19,13 @@ id=0123456789abcdef01234567
 signature=0123456789abcdef0123456789abcdef01234567
 printf 'ad_app_id = %s\nad_app_signature = %s\n' "$id" "$signature" >"$work/deployment.ini"
 output=$(run --deployment "$work/deployment.ini")
-requests=$(grep -o "starting the primary ad network\|caching an interstitial at \[Home Screen\]\|caching a more-apps wall at \[Home Screen\]\|caching a rewarded video at \[Item Store\]" <<<"$output")
-expected=$'starting the primary ad network\ncaching an interstitial at [Home Screen]\ncaching a more-apps wall at [Home Screen]\ncaching a rewarded video at [Item Store]'
-[[ "$requests" == "$expected" ]] || fail "valid ids: the start and three cache requests, in order, were: $requests"
+grep -q "no ad network runs on this platform" <<<"$output" || fail "valid ids: the missing network was not said"
+grep -qi "starting the\|caching an" <<<"$output" && fail "valid ids: a network start or cache was claimed where none runs"
 grep -q -e "$id" -e "$signature" <<<"$output" && fail "an id reached the output"
 
 mkdir -p "$work/config/gearfront"
 cp "$work/deployment.ini" "$work/config/gearfront/deployment.ini"
-grep -q "starting the primary ad network" <<<"$(run)" || fail "the default file's ids did not start the network"
+grep -q "no ad network runs on this platform" <<<"$(run)" || fail "the default file's ids were not read"
 
 output=$(run --deployment "$work/none.ini")
 status=$?

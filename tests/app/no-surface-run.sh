@@ -26,6 +26,11 @@ expect_failure() {
     echo "FAIL ($*): the reason '$reason' was not given"
     failed=1
   fi
+  # A display nobody answers is found out before the game reads its data.
+  if [[ "$reason" == *"no display could be reached"* ]] && grep -q "resources in" <<<"$output"; then
+    echo "FAIL ($*): the data was loaded before the display was tried"
+    failed=1
+  fi
   if [[ -e "$work/never.png" ]]; then
     echo "FAIL ($*): a frame was written although nothing was shown"
     failed=1

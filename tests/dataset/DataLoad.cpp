@@ -33,7 +33,7 @@ const std::vector<std::regex>& expectedLines() {
     static const std::vector<std::regex> lines = {
         // A unit's own attributes are outside the loader's table: named once
         // per unit name, then taken by the unit.
-        std::regex(R"(engine: property with name\[0\] not dispathed node by name\[[a-z0-9_]+\])"),
+        std::regex(R"(engine: property \[0\] not handled by node \[[a-z0-9_]+\]; skipped)"),
         // A new player has no save file yet.
         std::regex(R"((engine: )?cannot load xmlfile by path \[/.*/save\.xml\])"),
     };

@@ -34,7 +34,7 @@ TEST_F(EventSetPropertyTest, SetsATableOnTheTargetAndOnlyLogsANameOutsideIt) {
     testing::internal::CaptureStdout();
     context->runEvent("nonsense");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "engine: property with name[0] not dispathed node by name[b]\n");
+              "engine: property [0] not handled by node [b]; skipped\n");
 }
 
 TEST_F(EventSetPropertyTest, AnsweringAParameterStops) {

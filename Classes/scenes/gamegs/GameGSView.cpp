@@ -87,7 +87,8 @@ IntrusivePtr<Decoration> GameGS::createDecoration(const pugi::xml_node& element)
     const Vec2 position(element.attribute("x").as_float(0.0f), element.attribute("y").as_float(0.0f));
     IntrusivePtr<Decoration> decoration = Decoration::create();
     if (!decoration) return {};
-    // A marker needs no file; the reader logs a missing one.
+    // Every decoration has a look file, a marker an empty one: a missing
+    // file is a fault of the level's data, and the reader logs it.
     xmlLoader::load(decoration.ptr(), kDecorationsDir + name + ".xml");
     decoration->setName(name);
     decoration->setPosition(position);

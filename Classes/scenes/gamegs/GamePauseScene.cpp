@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "Classes/scenes/Tutorial.h"
+#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/gamegs/ScoreLayer.h"
 #include "Classes/support/LevelParams.h"
@@ -144,7 +146,10 @@ void GamePauseLayer::cb_resume(Ref*) {
 }
 
 void GamePauseLayer::cb_restart(Ref*) {
-    if (ScoreCounter::shared()->get(ScoreCounter::kFuel) < restartCost()) return;
+    if (ScoreCounter::shared()->get(ScoreCounter::kFuel) < restartCost()) {
+        TutorialManager::shared()->dispatch("level_haventfuel_restart");
+        return;
+    }
     closeThen([this] {
         setEnabled(false);
         // The dialog lives to the end of its own step.

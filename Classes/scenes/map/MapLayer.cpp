@@ -52,6 +52,8 @@ constexpr int kTopLabLevel = 5;
 constexpr int kMinigunHintLevel = 3;
 constexpr int kRateEveryWins = 3;
 constexpr float kDialogDelay = 0.3f;
+// The social page's delayed opening, while it runs.
+constexpr int kSocialPageTag = 1;
 // Shows an interstitial before the laboratory or the shop on 20 of 100 values.
 constexpr int kInterstitialPercent = 20;
 // Drag inertia: the smoothing while the finger moves, the share kept on
@@ -255,9 +257,13 @@ void MapLayer::openRateMeWindowIfNeeded() {
 }
 
 void MapLayer::openFacebookShare(Ref*) {
-    runAction(Sequence::createWithTwoActions(
+    // A second tap within the delay would stack a second dialog on the first.
+    if (getActionByTag(kSocialPageTag)) return;
+    Action* open = Sequence::createWithTwoActions(
         DelayTime::create(kDialogDelay),
-        CallFunc::create([this] { pushDialog(mapdialogs::create(mapdialogs::Dialog::FacebookShare)); })));
+        CallFunc::create([this] { pushDialog(mapdialogs::create(mapdialogs::Dialog::FacebookShare)); }));
+    open->setTag(kSocialPageTag);
+    runAction(open);
 }
 
 bool MapLayer::pushDialog(const IntrusivePtr<Layer>& dialog) {

@@ -8,8 +8,8 @@ namespace {
 
 constexpr char kFlag[] = "award_for_facebook_share";
 
-void openPage() {
-    PlatformLinks::getInstance().openSocialPage();
+bool openPage() {
+    return PlatformLinks::getInstance().openSocialPage();
 }
 
 }  // namespace

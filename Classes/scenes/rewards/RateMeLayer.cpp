@@ -13,7 +13,7 @@ constexpr char kFlag[] = "award_for_rate";
 bool RateMeLayer::init() {
     if (rewarded(kFlag)) return false;
     return RewardDialog::init({"ini/ratemelayer.xml", kFlag, kAward, "rateme",
-                               [] { PlatformLinks::getInstance().openGamePage(); }});
+                               [] { return PlatformLinks::getInstance().openGamePage(); }});
 }
 
 }  // namespace engine

@@ -35,7 +35,12 @@ void RewardDialog::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
 }
 
 void RewardDialog::visitPage() {
-    _reward.openPage();
+    // A page the player never saw earns nothing: the offer stays for a
+    // later try, and the dialog says why nothing happened.
+    if (!_reward.openPage()) {
+        runEvent("pageunavailable");
+        return;
+    }
     if (rewarded(_reward.flag)) return;
     runEvent("showaward");
     ScoreCounter::shared()->add(ScoreCounter::kGold, _reward.gold, true);

@@ -5,9 +5,11 @@
 // dialog never removes itself, so "onexit" must, and a layout without it is
 // refused rather than shown without a way out.
 //
-// The reward is paid once: the tap that pays it runs "showaward", adds the
-// gold, saves it and sets the save file's flag; a later tap only opens the
-// page again. Once the flag is set the dialog can no longer be made.
+// The reward is paid once: the tap that opens the page pays it, runs
+// "showaward", adds the gold, saves it and sets the save file's flag; a
+// later tap only opens the page again. Once the flag is set the dialog can
+// no longer be made. A page that does not open pays nothing and runs
+// "pageunavailable" instead.
 #pragma once
 
 #include <string>
@@ -24,13 +26,14 @@ public:
         int gold = 0;
         // The callback name of the button that opens the page.
         std::string button;
-        void (*openPage)() = nullptr;
+        // True when the page opened.
+        bool (*openPage)() = nullptr;
     };
 
     Callback get_callback_by_description(const std::string& name) override;
     void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event) override;
 
-    // Opens the page, and pays while the flag is unset.
+    // Opens the page, and pays while the flag is unset and the page opened.
     void visitPage();
 
 protected:

@@ -76,6 +76,10 @@ public:
     void onBackKey(bool pressed) override {
         Director* director = Director::findInstance();
         if (!director) return;
+        // Every screen answers Back by leaving: one already on its way out
+        // (a switch pending, the program ending) would leave a second time,
+        // popping a scene that is not its own or one that is not there.
+        if (director->isEnding() || director->isSceneSwitchPending()) return;
         EventKeyboard event(EventKeyboard::KeyCode::KEY_BACK, pressed);
         director->getEventDispatcher()->dispatchEvent(&event);
     }

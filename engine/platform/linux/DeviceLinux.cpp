@@ -87,14 +87,15 @@ void setTabletIdiom(bool forced) {
     tabletForced = forced;
 }
 
+// The address is the deployment's own: it stays out of the log.
 bool openURL(const std::string& url) {
     if (!isWebURL(url)) {
-        log("openURL: refused \"%s\": only http and https URLs are opened", url.c_str());
+        log("openURL: refused an address: only http and https URLs are opened");
         return false;
     }
     const std::string opener = findExecutable("xdg-open");
     if (opener.empty()) {
-        log("openURL: xdg-open is not installed; the URL is %s", url.c_str());
+        log("openURL: xdg-open is not installed; no page opened");
         return false;
     }
     // Everything the child needs is built before fork: after it only
@@ -102,7 +103,7 @@ bool openURL(const std::string& url) {
     char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     const pid_t child = fork();
     if (child < 0) {
-        log("openURL: cannot start xdg-open for %s", url.c_str());
+        log("openURL: cannot start xdg-open; no page opened");
         return false;
     }
     if (child == 0) {
@@ -121,7 +122,7 @@ bool openURL(const std::string& url) {
         waited = waitpid(child, &status, 0);
     } while (waited < 0 && errno == EINTR);
     if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        log("openURL: cannot start xdg-open for %s", url.c_str());
+        log("openURL: cannot start xdg-open; no page opened");
         return false;
     }
     return true;

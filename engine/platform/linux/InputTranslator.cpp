@@ -79,8 +79,10 @@ void InputTranslator::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             _sink.onSurfaceResized(_window->getPixelWidth(), _window->getPixelHeight());
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        // A window behind another one is still seen: only a window nobody
+        // can see is in the background. Losing the focus is not that.
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
             if (!_inBackground) {
                 _inBackground = true;
                 _sink.onEnterBackground();
@@ -88,6 +90,7 @@ void InputTranslator::handleWindowEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
             if (_inBackground) {
                 _inBackground = false;
                 _sink.onEnterForeground();

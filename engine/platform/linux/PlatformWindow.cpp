@@ -63,11 +63,31 @@ void keepGLDriverLoaded() {
         nullptr);
 }
 
+// Starts SDL's video for the surface; false with the reason logged.
+bool startVideo(PlatformWindow::Surface surface) {
+    chooseVideoDrivers(surface);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (surface == PlatformWindow::Surface::Offscreen) {
+        logError("window: the offscreen video driver cannot start: %s", SDL_GetError());
+    } else {
+        const char* drivers = userVideoDriver() ? userVideoDriver() : kOnScreenDrivers;
+        logError("window: no display could be reached (%s; tried %s): %s", displaysNamed().c_str(), drivers,
+                 SDL_GetError());
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isHeadlessVideoDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool PlatformWindow::canReachDisplay() {
+    if (!startVideo(Surface::OnScreen)) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
 }
 
 std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title, int width, int height,
@@ -76,17 +96,7 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(const std::string& title,
         logError("window: invalid size %dx%d", width, height);
         return nullptr;
     }
-    chooseVideoDrivers(surface);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (surface == Surface::Offscreen) {
-            logError("window: the offscreen video driver cannot start: %s", SDL_GetError());
-        } else {
-            const char* drivers = userVideoDriver() ? userVideoDriver() : kOnScreenDrivers;
-            logError("window: no display could be reached (%s; tried %s): %s", displaysNamed().c_str(),
-                     drivers, SDL_GetError());
-        }
-        return nullptr;
-    }
+    if (!startVideo(surface)) return nullptr;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -27,6 +27,9 @@ public:
     static std::unique_ptr<PlatformWindow> create(const std::string& title, int width, int height,
                                                   const GLContextAttrs& attrs,
                                                   Surface surface = Surface::OnScreen);
+    // Whether a window could open on screen, asked before anything else is
+    // loaded; false with the same logged reason as create.
+    static bool canReachDisplay();
     ~PlatformWindow();
     PlatformWindow(const PlatformWindow&) = delete;
     PlatformWindow& operator=(const PlatformWindow&) = delete;

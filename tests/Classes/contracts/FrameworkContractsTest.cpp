@@ -215,7 +215,7 @@ const contracts::Contract<FrameworkContracts> kFramework[] = {
          EXPECT_EQ(unit->taken,
                    (Taken{{"speed", "40"}, {"health", "##creep_speed##"}, {"armor", "##none##"}}))
              << "a booked name arrives expanded; the name hook gets the text as written";
-         EXPECT_NE(logged.find("not dispathed"), std::string::npos) << "unbooked names are logged";
+         EXPECT_NE(logged.find("not handled by node"), std::string::npos) << "unbooked names are logged";
      }},
     {"AFlatFileFillsParametersAndAMissingOneLogs",
      [](FrameworkContracts& t) {

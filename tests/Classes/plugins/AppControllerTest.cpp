@@ -112,11 +112,9 @@ TEST_P(AppControllerStartTest, TheNetworkStartsOnlyWithValidIdsAndNeverLogsThem)
     const std::string log = testing::internal::GetCapturedStdout();
     const std::vector<std::string> lines = linesOf(log);
     if (row.starts) {
-        ASSERT_EQ(lines.size(), 4u) << log;
-        EXPECT_NE(lines[0].find("starting the primary ad network"), std::string::npos);
-        EXPECT_NE(lines[1].find("caching an interstitial at [Home Screen]"), std::string::npos);
-        EXPECT_NE(lines[2].find("caching a more-apps wall at [Home Screen]"), std::string::npos);
-        EXPECT_NE(lines[3].find("caching a rewarded video at [Item Store]"), std::string::npos);
+        ASSERT_EQ(lines.size(), 1u) << log;
+        EXPECT_NE(lines[0].find("no ad network runs on this platform"), std::string::npos) << log;
+        EXPECT_EQ(log.find("starting"), std::string::npos) << "no start is claimed where none runs";
     } else {
         ASSERT_EQ(lines.size(), 1u) << "skipped, logged once:\n" << log;
         EXPECT_NE(lines[0].find("not started"), std::string::npos);

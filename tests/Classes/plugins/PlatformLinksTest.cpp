@@ -74,9 +74,11 @@ public:
     void applicationWillEnterForeground() override {}
     bool openURL(const std::string& url) override {
         opened.push_back(url);
-        return true;
+        return opens;
     }
     std::vector<std::string> opened;
+    // What the system answers: false as when no browser can start.
+    bool opens = true;
 };
 
 class PlatformLinksPagesTest : public testing::Test {
@@ -98,9 +100,9 @@ TEST_F(PlatformLinksPagesTest, EachPageOpensItsDeploymentAddress) {
         "game_store_page = https://store.example/game\n"
         "social_page = https://social.example/game\n");
     PlatformLinks& links = PlatformLinks::getInstance();
-    links.openMoreGamesPage();
-    links.openGamePage();
-    links.openSocialPage();
+    EXPECT_TRUE(links.openMoreGamesPage());
+    EXPECT_TRUE(links.openGamePage());
+    EXPECT_TRUE(links.openSocialPage());
     EXPECT_EQ(application.opened,
               (std::vector<std::string>{"https://store.example/maker", "https://store.example/game",
                                         "https://social.example/game"}));
@@ -109,13 +111,23 @@ TEST_F(PlatformLinksPagesTest, EachPageOpensItsDeploymentAddress) {
 TEST_F(PlatformLinksPagesTest, AMissingAddressIsLoggedByItsKeyAndOpensNothing) {
     deploy("game_store_page = https://store.example/game\n");
     testing::internal::CaptureStdout();
-    PlatformLinks::getInstance().openMoreGamesPage();
-    PlatformLinks::getInstance().openSocialPage();
+    EXPECT_FALSE(PlatformLinks::getInstance().openMoreGamesPage());
+    EXPECT_FALSE(PlatformLinks::getInstance().openSocialPage());
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(application.opened.empty());
     EXPECT_TRUE(contains(log, "no maker_store_page")) << log;
     EXPECT_TRUE(contains(log, "no social_page")) << log;
     EXPECT_FALSE(contains(log, "store.example")) << "the addresses set stay out of the log";
+}
+
+TEST_F(PlatformLinksPagesTest, APageTheSystemCannotOpenIsNotOpenedAndItsAddressIsNotLogged) {
+    deploy("social_page = https://social.example/game\n");
+    application.opens = false;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(PlatformLinks::getInstance().openSocialPage());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(log, "social_page did not open")) << log;
+    EXPECT_FALSE(contains(log, "social.example")) << log;
 }
 
 }  // namespace

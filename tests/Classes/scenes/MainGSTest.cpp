@@ -234,6 +234,36 @@ TEST_F(MainGSTest, TheStorePagesOpenAndLeaveTheMenuAsItWas) {
     EXPECT_TRUE(stillMenu);
 }
 
+// Without page addresses (no deployment file) the store buttons open
+// nothing: each says so for a while, and the menu stays as it was.
+TEST_F(MainGSTest, AStorePageThatDoesNotOpenIsSaid) {
+    const auto notice = [] { return runningMenu()->getChildByName("unavailable")->getDisplayedOpacity(); };
+    int tappedAt = 0;
+    std::vector<int> opacities;
+    const std::string shown = files / "unavailable.png";
+    const bool done = playUntil(kBackgroundLoadFrames, [&](int frame) {
+        if (!tappedAt && menuEnabled()) {
+            tappedAt = frame;
+            opacities.push_back(notice());
+            tap(button("moreapps"));
+        } else if (tappedAt && frame == tappedAt + 30) {
+            opacities.push_back(notice());
+            captureNextFrame(shown);
+        } else if (tappedAt && frame == tappedAt + 200) {
+            opacities.push_back(notice());
+            tap(button("rate"));
+        } else if (tappedAt && frame == tappedAt + 230) {
+            opacities.push_back(notice());
+            return menuEnabled();
+        }
+        return false;
+    });
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(openedURLs.empty());
+    EXPECT_EQ(opacities, (std::vector<int>{0, 255, 0, 255})) << "shown after each tap, gone in between";
+    EXPECT_TRUE(frameMatches(shown, "main_menu_page_unavailable"));
+}
+
 TEST_F(MainGSTest, ExitAndTheBackKeyEndTheRun) {
     for (const bool backKey : {false, true}) {
         int frames = 0;
@@ -251,6 +281,28 @@ TEST_F(MainGSTest, ExitAndTheBackKeyEndTheRun) {
         play(600);
         EXPECT_TRUE(asked) << (backKey ? "back key" : "exit");
         EXPECT_LT(frames, 600) << (backKey ? "back key" : "exit") << ": the run ended before its last frame";
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+    }
+}
+
+// A player who presses Back twice before a frame shows the first one's
+// effect: the program ends once and cleanly, whether the menu stood idle or
+// was still starting.
+TEST_F(MainGSTest, BackKeysQueuedInOneFrameEndTheRunOnce) {
+    for (const bool idle : {true, false}) {
+        SCOPED_TRACE(idle ? "idle menu" : "start-up");
+        int frames = 0;
+        bool pressed = false;
+        eachFrame = [&](int frame) {
+            frames = frame;
+            if (pressed || (idle && !menuEnabled())) return;
+            pressed = true;
+            for (int i = 0; i < 3; ++i)
+                key(SDLK_ESCAPE);
+        };
+        play(600);
+        EXPECT_TRUE(pressed);
+        EXPECT_LT(frames, 600) << "the run ended before its last frame";
         EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
     }
 }

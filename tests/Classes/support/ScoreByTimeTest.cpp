@@ -61,8 +61,7 @@ TEST_F(ScoreByTimeTest, AFirstRunStartsWithFullFuelAndAStamp) {
     testing::internal::CaptureStdout();
     start("");
     const std::string logged = testing::internal::GetCapturedStdout();
-    EXPECT_NE(logged.find("ScoreByTime::_max = [10]"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("ScoreByTime::_interval = [60]"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("ScoreByTime"), std::string::npos) << "sound figures are no news: " << logged;
     EXPECT_EQ(fuelNow(), 10);
     EXPECT_EQ(timerNow(), 60);
     EXPECT_EQ(onDisk("score_timer"), "15-30-10-100");

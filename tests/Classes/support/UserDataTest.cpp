@@ -25,7 +25,7 @@ class UserDataTest : public testsupport::SaveFileFixture {};
 TEST_F(UserDataTest, AFirstRunReadsDefaultsAndTheFirstFrameWithAWriteCreatesTheFile) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(save().get("level_passed", 7), 7);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot load xmlfile by path"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a new player's missing save is no fault";
     EXPECT_FALSE(std::filesystem::exists(savePath())) << "reading creates nothing";
 
     save().write("level_passed", 3);

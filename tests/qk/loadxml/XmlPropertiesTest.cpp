@@ -339,8 +339,8 @@ TEST_F(Properties, NamesOutsideTheTableAreLoggedOncePerNodeName) {
     EXPECT_FALSE(setProperty(b, 0, "1"));
     setProperty(a, "template", "x.xml");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "engine: property with name[0] not dispathed node by name[bare]\n"
-              "engine: property with name[59] not dispathed node by name[bare]\n")
+              "engine: property [0] not handled by node [bare]; skipped\n"
+              "engine: property [59] not handled by node [bare]; skipped\n")
         << "\"template\" is skipped by the name setter";
 }
 
@@ -357,7 +357,7 @@ TEST_F(Properties, ExtensionHooksSurroundTheBuiltInHandling) {
     setProperty(unit.ptr(), "radius", "##r##");
     setProperty(twin.ptr(), "radius", "##r##");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "engine: property with name[0] not dispathed node by name[unit]\n")
+              "engine: property [0] not handled by node [unit]; skipped\n")
         << "a name only the extension knows is logged once per node name";
     engine::xmlLoader::erase_macro("r");
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Classes/game/WaveGenerator.h"
@@ -98,18 +99,19 @@ TEST_F(GameGSTest, PlacesAreMadeOnceAndRemovedOnlyFromTheList) {
 
 TEST_F(GameGSTest, RestartSwapsInAFreshLevelInTheSameLayeredScene) {
     declineTutorials();
-    GameGS* before = nullptr;
+    // By its own id: the fresh level may get the freed one's address.
+    std::uint32_t before = 0;
     SmartScene* layered = nullptr;
     ASSERT_TRUE(play(10, {{2,
                            [&] {
-                               before = &game();
-                               layered = dynamic_cast<SmartScene*>(before->getParent());
+                               before = game().getObjectId();
+                               layered = dynamic_cast<SmartScene*>(game().getParent());
                                save().write("lastgameresult", 2);
                                GameGS::restartLevel();
                            }},
                           {3, [&] {
                                GameGS& after = game();
-                               EXPECT_NE(&after, before) << "never the old layer";
+                               EXPECT_NE(after.getObjectId(), before) << "never the old layer";
                                EXPECT_EQ(after.getParent(), layered);
                                EXPECT_EQ(layered->getMainLayer(), &after);
                                EXPECT_EQ(after.getGameBoard().getLevelIndex(), 0);

@@ -1,5 +1,6 @@
-// The pause dialog over level 1: the switches, restart for fuel, quit, the
-// choices' fade, the back key, and layouts that leave names out. A test
+// The pause dialog over level 1: the switches, restart for fuel and its
+// explained refusal, quit, the choices' fade, the back key, and layouts
+// that leave names out. A test
 // opens it from the level scene as the pause button does and taps its
 // items through the platform layer. The score strip it asks for is stood in
 // for by a node of its name, as the strip names itself.
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/gamegs/GamePauseScene.h"
+#include "Classes/scenes/gamegs/ScoreLayer.h"
 #include "Classes/support/LevelParams.h"
 #include "Classes/support/ScoreCounter.h"
 #include "qk/AudioEngine.h"
@@ -111,6 +114,55 @@ TEST_F(GamePauseSceneTest, RestartTakesAsMuchFuelAsTheLevelCostsAndNoLess) {
             EXPECT_EQ(fuelAfter, fuel) << "one fuel short: nothing";
         }
     }
+}
+
+// A restart refused for want of fuel explains itself, even to a player who
+// declined the hints: a window over the dialog with the time until the next
+// fuel, following the fuel timer, that any tap closes.
+TEST_F(GamePauseSceneTest, ARefusedRestartSaysHowLongUntilTheNextFuel) {
+    const auto explanation = [] {
+        auto* top = dynamic_cast<Tutorial*>(layered()->getStack().back().ptr());
+        return top && top->getName() == "level_haventfuel_restart" ? top : nullptr;
+    };
+    const auto timerShown = [&] {
+        return dynamic_cast<Label*>(explanation()->getChildByName("fueltimer"))->getString();
+    };
+    const auto timerNow = [] {
+        return ScoreLayer::timerText(ScoreCounter::shared()->get(ScoreCounter::kFuelTimer));
+    };
+    const std::string shown = files / "refused.png";
+    std::string firstTimer;
+    std::string laterTimer;
+    bool explained = false;
+    bool closed = false;
+    ASSERT_TRUE(play(kOpened + 100, {{kOpen, open},
+                                     {kOpened,
+                                      [&] {
+                                          ScoreCounter::shared()->set(ScoreCounter::kFuel, 0, true);
+                                          ScoreCounter::shared()->set(ScoreCounter::kFuelTimer, 95, true);
+                                          tap(dialog()->getItem("restart"));
+                                      }},
+                                     {kOpened + 2,
+                                      [&] {
+                                          ASSERT_TRUE(explanation());
+                                          explained = true;
+                                          firstTimer = timerShown();
+                                          EXPECT_EQ(firstTimer, timerNow());
+                                      }},
+                                     {kOpened + 70,
+                                      [&] {
+                                          laterTimer = timerShown();
+                                          EXPECT_EQ(laterTimer, timerNow()) << "it follows the timer";
+                                          captureNextFrame(shown);
+                                      }},
+                                     {kOpened + 72, [&] { tapAt(Vec2(100, 100)); }},
+                                     {kOpened + 76, [&] { closed = !explanation() && dialog(); }}}));
+    ASSERT_TRUE(explained);
+    EXPECT_EQ(firstTimer.rfind("1m 3", 0), 0u) << firstTimer << ": about 95 s";
+    EXPECT_NE(laterTimer, firstTimer);
+    EXPECT_TRUE(closed) << "a tap closes it over the dialog";
+    EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kFuel), 0);
+    EXPECT_TRUE(frameMatches(shown, "pause_restart_no_fuel"));
 }
 
 TEST_F(GamePauseSceneTest, EveryChoiceTakesTheScoreStripAlongAndOnlyQuitStopsTheEffects) {

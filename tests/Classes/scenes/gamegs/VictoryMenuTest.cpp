@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "Classes/scenes/LoadLevelScene.h"
@@ -121,25 +122,26 @@ TEST_F(VictoryMenuTest, AnExistingStripGetsNoSecond) {
 TEST_F(VictoryMenuTest, RestartNeedsTheLevelsFuelAndStartsAFreshLevel) {
     for (const int fuel : {1, 0}) {
         SCOPED_TRACE(fuel);
-        GameGS* before = nullptr;
+        // By its own id: a fresh level may get the freed one's address.
+        std::uint32_t before = 0;
         VictoryMenu* dialog = nullptr;
         ASSERT_TRUE(play(10, {{3,
                                [&] {
                                    ScoreCounter::shared()->set(ScoreCounter::kFuel, fuel, false);
-                                   before = &game();
+                                   before = game().getObjectId();
                                    dialog = open(true, 50, 3);
                                }},
                               {5, [&] { tap(dialog->getChildByPath("menu/restart")); }},
                               {8, [&] {
                                    GameGS& now = game();
                                    if (fuel == 1) {
-                                       EXPECT_NE(&now, before) << "a fresh level scene";
+                                       EXPECT_NE(now.getObjectId(), before) << "a fresh level scene";
                                        EXPECT_EQ(now.getChildByName(VictoryMenu::kName), nullptr);
                                        EXPECT_EQ(strips(), 0);
                                        EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kFuel), 0)
                                            << "spent by the level's start";
                                    } else {
-                                       EXPECT_EQ(&now, before);
+                                       EXPECT_EQ(now.getObjectId(), before);
                                        EXPECT_EQ(now.getChildByName(VictoryMenu::kName), dialog);
                                        EXPECT_EQ(strips(), 1);
                                    }

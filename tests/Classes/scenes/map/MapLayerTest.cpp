@@ -18,11 +18,14 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/scenes/LoadLevelScene.h"
+#include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/gamegs/ItemShop.h"
+#include "Classes/scenes/gamegs/ScoreLayer.h"
 #include "Classes/scenes/lab/Laboratory.h"
 #include "Classes/scenes/selecthero/SelectHero.h"
 #include "Classes/support/ScoreCounter.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "tests/Classes/scenes/map/MapScreen.h"
 
@@ -120,7 +123,9 @@ TEST_P(MapLabTest, TheLaboratoryOpensAfterALevelTheMapStartedWhileATowerCanGrow)
     ScoreCounter::shared()->set(ScoreCounter::kFuel, 10, true);
     int leftAt = 0;
     int backAt = 0;
-    const bool done = playUntil(900, [&](int frame) {
+    // The level's sheets decode on the loader thread in real time: the run
+    // waits for the level itself, however long a busy machine takes.
+    const bool done = playUntil(kBackgroundLoadFrames, [&](int frame) {
         if (frame == 2) tap(flag(0));
         if (frame == 4) tap(nodeAt("choose/normal/menu/game"));
         GameGS* level = GameGS::getInstance();
@@ -190,6 +195,51 @@ TEST_F(MapLayerTest, TheFuelDecidesWhetherTheChosenModeStarts) {
         }
     }
     EXPECT_GT(heard("map_haventfuel"), 0) << "the refusals were heard";
+}
+
+// A start refused for want of fuel explains itself with the shipped
+// catalogue, even to a player who declined the hints: a window over the map
+// with the time until the next fuel, which any tap closes.
+TEST_F(MapLayerTest, ARefusedStartSaysHowLongUntilTheNextFuel) {
+    std::ifstream shipped(std::filesystem::path(std::getenv("GEARFRONT_SOURCE_DIR")) /
+                          "assets/ini/tutorial/tutorials.xml");
+    std::stringstream catalogue;
+    catalogue << shipped.rdbuf();
+    replaceAsset("ini/tutorial/tutorials.xml", catalogue.str());
+    const auto explanation = []() -> Tutorial* {
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        auto* top = dynamic_cast<Tutorial*>(scene->getStack().back().ptr());
+        return top && top->getName() == "map_haventfuel" ? top : nullptr;
+    };
+    std::string timer;
+    bool closed = false;
+    const std::string shown = files / "refused.png";
+    ASSERT_TRUE(play(
+        60, {{2, [&] { tap(flag(0)); }},
+             {4,
+              [&] {
+                  ScoreCounter::shared()->set(ScoreCounter::kFuel, 0, true);
+                  ScoreCounter::shared()->set(ScoreCounter::kFuelTimer, 95, true);
+                  tap(nodeAt("choose/normal/menu/game"));
+              }},
+             {30,
+              [&] {
+                  ASSERT_TRUE(explanation());
+                  timer = dynamic_cast<Label*>(explanation()->getChildByName("fueltimer"))->getString();
+                  EXPECT_EQ(timer,
+                            ScoreLayer::timerText(ScoreCounter::shared()->get(ScoreCounter::kFuelTimer)));
+                  captureNextFrame(shown);
+              }},
+             {32, [&] { tapAt(Vec2(100, 100)); }},
+             {50, [&] {
+                  closed = !explanation();
+                  EXPECT_EQ(chooseWindow(), nullptr);
+                  EXPECT_TRUE(map().getLocationsMenu()->isEnabled()) << "the map answers again";
+              }}}));
+    EXPECT_EQ(timer.rfind("1m 3", 0), 0u) << timer << ": about 95 s";
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(LoadLevelScene::getInstance(), nullptr);
+    EXPECT_TRUE(frameMatches(shown, "map_start_no_fuel"));
 }
 
 TEST_F(MapLayerTest, AReleasedDragGlidesOutAndNeverShowsPastTheEdges) {
@@ -364,6 +414,22 @@ TEST_F(MapLayerTest, TheMapsButtonsAndKeys) {
     const auto social = std::find_if(requests.begin(), requests.end(),
                                      [](const Request& r) { return r.dialog == Dialog::FacebookShare; });
     EXPECT_EQ(social->frame - socialTapAt, 1 + 19);
+}
+
+// Back pressed twice before a frame shows the first one's effect: the map
+// goes back to the menu, and the program goes on there.
+TEST_F(MapLayerTest, BackKeysQueuedInOneFrameLeadOnceToTheMenu) {
+    int menuAt = 0;
+    const bool done = playUntil(300, [&](int frame) {
+        if (frame == 2) {
+            for (int i = 0; i < 3; ++i)
+                key(SDLK_ESCAPE);
+        }
+        if (!menuAt && runningMenu()) menuAt = frame;
+        return menuAt && frame == menuAt + 10;
+    });
+    ASSERT_TRUE(done) << "the menu came and stayed";
+    EXPECT_EQ(menuAt, 3);
 }
 
 TEST_F(MapLayerTest, TheShopButtonPushesTheItemShopWhichUsesTheMapsStrip) {

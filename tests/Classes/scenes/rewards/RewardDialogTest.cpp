@@ -2,7 +2,8 @@
 // third win, the social invitation from the map's button. Each pays its
 // gold once, however often its button is tapped; the paid flag refuses the
 // next dialog (the social one opens its page instead); "close" pays
-// nothing; a layout without a way out gives no dialog.
+// nothing; a page that does not open pays nothing and says so; a layout
+// without a way out gives no dialog; two quick taps give one dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +69,8 @@ protected:
         return static_cast<int>(std::count(audio.effects.begin(), audio.effects.end(), "award_coins.m4a"));
     }
 };
+
+class RewardDialogSocialTest : public testsupport::MapScreen {};
 
 TEST_P(RewardDialogTest, TheRewardIsPaidOnceAndThenRefusesTheDialog) {
     const Reward& r = GetParam();
@@ -151,6 +154,57 @@ TEST_P(RewardDialogTest, ALayoutWithoutAWayOutGivesNoDialog) {
     EXPECT_FALSE(shown);
     EXPECT_EQ(asked(r.dialog), 1);
     EXPECT_NE(out.find(layout + " gives no \"onexit\""), std::string::npos) << out;
+}
+
+// Without a page address (a build with no deployment file) nothing opens:
+// nothing is paid, the dialog says the page is not available, and the offer
+// stays for another time.
+TEST_P(RewardDialogTest, APageThatDoesNotOpenPaysNothingAndSaysSo) {
+    const Reward& r = GetParam();
+    DeploymentSettings::loadCurrent(files / "none.ini");
+    std::map<int, Step> script;
+    offer(2, script);
+    bool shown = false;
+    bool noticed = false;
+    bool awardHidden = false;
+    IntrusivePtr<Layer> again;
+    script[kShownAt] = [&] {
+        shown = dialog() != nullptr;
+        if (shown) tap(at(r.button));
+    };
+    script[kShownAt + 2] = [&] {
+        noticed = at("unavailable")->isVisible();
+        awardHidden = !at("award")->isVisible();
+        again = mapdialogs::create(r.dialog);
+    };
+    ASSERT_TRUE(play(kShownAt + 3, script));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(noticed) << "the page's absence is said";
+    EXPECT_TRUE(awardHidden);
+    EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(onDisk(r.flag), "<absent>");
+    EXPECT_EQ(coinSounds(), 0);
+    EXPECT_TRUE(again) << "offered again another time";
+    EXPECT_TRUE(lastFrameMatches(std::string("reward_") + r.name + "_unavailable"));
+}
+
+// The social dialog comes a moment after the tap: a second tap in that
+// moment must not stack a second dialog on the first.
+TEST_F(RewardDialogSocialTest, TwoQuickTapsOnTheSocialButtonOpenOneDialog) {
+    std::size_t dialogs = 0;
+    ASSERT_TRUE(play(
+        kShownAt, {{2, [&] { tap(map().getChildByName("menu")->getChildByName("facebook")); }},
+                   {4, [&] { tap(map().getChildByName("menu")->getChildByName("facebook")); }},
+                   {kShownAt - 1, [&] {
+                        const auto& stack =
+                            dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene())->getStack();
+                        dialogs = static_cast<std::size_t>(
+                            std::count_if(stack.begin(), stack.end(), [](const IntrusivePtr<Layer>& l) {
+                                return dynamic_cast<FacebookShare*>(l.ptr()) != nullptr;
+                            }));
+                    }}}));
+    EXPECT_EQ(asked(mapdialogs::Dialog::FacebookShare), 1);
+    EXPECT_EQ(dialogs, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, RewardDialogTest, testing::ValuesIn(kRewards),

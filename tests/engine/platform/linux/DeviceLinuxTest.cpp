@@ -100,11 +100,25 @@ TEST_F(OpenURLTest, RefusesEverythingButHttpAndHttps) {
     EXPECT_EQ(waitForRecord(), "HTTP://example.com\n");
 }
 
-TEST_F(OpenURLTest, WithoutXdgOpenTheURLIsLoggedAndNothingStarts) {
+// The addresses are the deployment's: a failure says why, never where.
+TEST_F(OpenURLTest, AFailureIsLoggedWithoutTheAddress) {
+    struct Case {
+        const char* url;
+        bool opener;
+        const char* reason;
+    };
+    const Case cases[] = {{"http://example.com/page", false, "xdg-open is not installed"},
+                          {"file:///home/secret", true, "only http and https"}};
     ScopedEnv path("PATH", dir.c_str());
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(Device::openURL("http://example.com/page"));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("http://example.com/page"), std::string::npos);
+    for (const Case& c : cases) {
+        if (c.opener) installOpener();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Device::openURL(c.url)) << c.url;
+        const std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_NE(logged.find(c.reason), std::string::npos) << logged;
+        EXPECT_EQ(logged.find(c.url), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("example.com"), std::string::npos) << logged;
+    }
 }
 
 std::vector<unsigned char> bytesOf(const Data& data) {

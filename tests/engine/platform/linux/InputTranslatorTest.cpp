@@ -141,19 +141,27 @@ TEST_F(InputTranslatorTest, CommittedTextIsForwardedAsIs) {
     EXPECT_EQ(sink.calls, std::vector<std::string>{"text h\xC3\xA9"});
 }
 
-TEST_F(InputTranslatorTest, FocusAndMinimiseSwitchBackgroundOnceEachWay) {
+// A window behind another one still plays and draws; only one nobody can
+// see (minimised, hidden) goes to the background, once each way.
+TEST_F(InputTranslatorTest, OnlyAWindowNobodySeesGoesToTheBackgroundOnceEachWay) {
     push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // already in the foreground
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));    // another window clicked
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    push(windowEvent(SDL_WINDOWEVENT_HIDDEN));
     push(windowEvent(SDL_WINDOWEVENT_RESTORED));
     push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
     push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-    SDL_Event other = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_Event other = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
     other.window.windowID = window->getWindowId() + 100;  // not our window
     push(other);
     translator.pump();
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"background", "foreground", "background", "foreground",
+                                                    "background", "foreground"}));
 }
 
 TEST_F(InputTranslatorTest, ResizeReportsTheDrawableSizeAndQuitIsForwarded) {

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs gearfront in a real X11 window on a private Xvfb server and, while it
+# runs, gives the input focus to another window, as a player who clicks
+# another program does. A window that lost the focus but is still seen goes
+# on playing and drawing, so a run of a fixed number of frames on the real
+# clock ends by itself with status 0; a paused one would only be stopped by
+# the timeout (status 124).
+# Usage: focus-run.sh PROGRAM WORKDIR
+set -euo pipefail
+program=$1
+work=$2
+mkdir -p "$work"
+
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work"
+game=
+cleanup() {
+  [[ -n "$game" ]] && kill "$game" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Focuses the program's window, then a window of its own, which it keeps
+# open until the program (whose process id is the argument) ends.
+focus_elsewhere() {
+  DISPLAY="$display" /usr/bin/python3 - "$1" <<'PY'
+import ctypes, ctypes.util, os, sys, time
+
+game = int(sys.argv[1])
+x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                           ctypes.POINTER(ctypes.c_uint)]
+x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+# A window not yet viewable refuses the focus: that is tried again, not fatal.
+handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore = handler_type(lambda display, error: 0)
+x11.XSetErrorHandler(ignore)
+
+display = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(display)
+
+def windows():
+    r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    x11.XQueryTree(display, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n))
+    return [children[i] for i in range(n.value)]
+
+for _ in range(600):
+    if windows():
+        break
+    time.sleep(0.1)
+RevertToParent, CurrentTime = 2, 0
+for window in windows():
+    x11.XSetInputFocus(display, window, RevertToParent, CurrentTime)
+x11.XSync(display, 0)
+time.sleep(1)
+other = x11.XCreateSimpleWindow(display, root, 0, 0, 200, 200, 0, 0, 0xffffff)
+x11.XMapRaised(display, other)
+x11.XSync(display, 0)
+while os.path.exists("/proc/%d" % game):
+    x11.XSetInputFocus(display, other, RevertToParent, CurrentTime)
+    x11.XSync(display, 0)
+    time.sleep(0.25)
+PY
+}
+
+rm -rf "$work/data"
+env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$work/data" \
+  timeout 120 "$program" --frames 600 >"$work/focus.log" 2>&1 &
+game=$!
+focus_elsewhere "$game" &
+focuser=$!
+status=0
+wait "$game" || status=$?
+game=
+wait "$focuser" 2>/dev/null || true
+if [[ $status -ne 0 ]]; then
+  echo "the program ended with status $status after losing the focus; its log:"
+  cat "$work/focus.log"
+  exit 1
+fi
+echo "the program played on without the focus and ended with status 0"
