@@ -35,7 +35,8 @@ void EventAreaDamage::execute(NodeExt* context) {
     holder->setRadius(_radius);
     holder->setUnitType(_asunittype);
     holder->setSectorAngle(_sector);
-    board->applyDamageBySector(holder);
+    // Taken for another kind, the holder would be among its own targets.
+    board->applyDamageBySector(holder, holder);
     holder->setRadius(radius);
     holder->setSectorAngle(sector);
     holder->setUnitType(type);
