@@ -311,7 +311,7 @@ void GameBoard::addKill(Unit* attacker, Unit* victim) {
     m_kills[attacker].push_back(victim);
 }
 
-void GameBoard::applyDamageBySector(Unit* base, const Unit* spared) {
+void GameBoard::applyDamageBySector(Unit* base) {
     ENGINE_ASSERT(base);
     // A hit may end what else holds the base.
     const IntrusivePtr<Unit> keep(base);
@@ -319,7 +319,6 @@ void GameBoard::applyDamageBySector(Unit* base, const Unit* spared) {
     // By index, a unit at a time: a hit may bring new units onto the board.
     for (std::size_t i = 0; i < m_units.size(); ++i) {
         const IntrusivePtr<Unit> unit = m_units[i];
-        if (unit.ptr() == spared) continue;
         if (!mayAttackType(base->getUnitType(), unit->getUnitType())) continue;
         if (!mayAttackLayer(base->getAllowTargets(), unit->getUnitLayer())) continue;
         if (!checkRadiusByEllipse(base->getPosition(), unit->getPosition(), base->getRadius())) continue;

@@ -101,9 +101,8 @@ public:
     // Area damage round the base, which must not be null: each unit on the
     // board the base may attack, within its reach and, when it damages by
     // sector, within its sector, takes its hit and its shot effect. Health,
-    // the map's edge and entering are not asked: the dead are hit too. The
-    // spared unit, when given, is left out.
-    void applyDamageBySector(Unit* base, const Unit* spared = nullptr);
+    // the map's edge and entering are not asked: the dead are hit too.
+    void applyDamageBySector(Unit* base);
 
     // Units coming onto the board and leaving it without dying.
     //

@@ -35,8 +35,7 @@ void EventAreaDamage::execute(NodeExt* context) {
     holder->setRadius(_radius);
     holder->setUnitType(_asunittype);
     holder->setSectorAngle(_sector);
-    // Taken for another kind, the holder would be among its own targets.
-    board->applyDamageBySector(holder, holder);
+    board->applyDamageBySector(holder);
     holder->setRadius(radius);
     holder->setSectorAngle(sector);
     holder->setUnitType(type);

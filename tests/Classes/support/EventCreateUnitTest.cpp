@@ -178,7 +178,7 @@ TEST_F(EventCommandsTest, AreaDamageHitsWhatTheAssumedKindMayAttackAndRestoresTh
             const IntrusivePtr<Unit> source = Unit::create("ini/units", "crasher.xml");
             testing::internal::GetCapturedStdout();
             source->setPosition(Vec2(400, 300));
-            // A creep: taken for a tower it would be in its own reach.
+            // On the board it is among the units its assumed kind is tried on.
             if (!dying) board->addUnit(source);
             // Behind the holder's facing: a sector would leave it out.
             const IntrusivePtr<Unit> near = unitAt("walker", Vec2(370, 310));
