@@ -49,6 +49,22 @@ protected:
         ADD_FAILURE() << "no road point on the screen " << ahead << " from the hero";
         return from;
     }
+    // A fast creep coming along the hero's road from two lane points before
+    // the one nearest the hero; none without a road.
+    static IntrusivePtr<Unit> creepTowardsHero() {
+        const TripleRoute route = game().getGameBoard().findNearestRoute(hero().getPosition(), 1000.0f);
+        if (route.main.empty()) return {};
+        std::size_t nearest = 0;
+        for (std::size_t i = 0; i < route.main.size(); ++i) {
+            if ((route.main[i] - hero().getPosition()).length() <
+                (route.main[nearest] - hero().getPosition()).length())
+                nearest = i;
+        }
+        const std::vector<Vec2> way(
+            route.main.begin() + static_cast<std::ptrdiff_t>(nearest >= 2 ? nearest - 2 : 0),
+            route.main.end());
+        return game().getGameBoard().createCreep("creep_fast", way, way.front());
+    }
 };
 
 TEST_F(GameGSHeroTest, TheHeroWalksWhereItIsSentDiesGreysItsIconAndStandsAgain) {
@@ -143,21 +159,9 @@ TEST_F(GameGSHeroTest, ACreepTheHeroHeldWalksOnWhenTheHeroIsSentAway) {
 
     std::map<int, Step> script;
     script[kAfterFlight] = [&] {
-        // A creep coming along the hero's road from two lane points before
-        // the one nearest the hero, too tough to die in the fight.
-        const TripleRoute route = game().getGameBoard().findNearestRoute(hero().getPosition(), 1000.0f);
-        ASSERT_FALSE(route.main.empty());
-        std::size_t nearest = 0;
-        for (std::size_t i = 0; i < route.main.size(); ++i) {
-            if ((route.main[i] - hero().getPosition()).length() <
-                (route.main[nearest] - hero().getPosition()).length())
-                nearest = i;
-        }
-        const std::vector<Vec2> way(
-            route.main.begin() + static_cast<std::ptrdiff_t>(nearest >= 2 ? nearest - 2 : 0),
-            route.main.end());
-        creep = game().getGameBoard().createCreep("creep_fast", way, way.front());
+        creep = creepTowardsHero();
         ASSERT_TRUE(creep);
+        // Too tough to die in the fight.
         creep->setProperty("health", "100000");
     };
     constexpr int kLast = kAfterFlight + 900;
@@ -174,13 +178,13 @@ TEST_F(GameGSHeroTest, ACreepTheHeroHeldWalksOnWhenTheHeroIsSentAway) {
                 stoodWhileHeld = state(*creep) == "stop";
                 tap(game().getHeroIcon());
             }
-            if (frame == heldFrame + 33) tapAt(onScreen(roadPointFromHero(350.0f)));
-            if (frame == heldFrame + 120) {
+            if (frame == heldFrame + 33) tapAt(onScreen(roadPointFromHero(250.0f)));
+            if (frame == heldFrame + 40) {
                 letGo = !holds;
                 x = creep->getPositionX();
                 y = creep->getPositionY();
             }
-            if (frame == heldFrame + 130)
+            if (frame == heldFrame + 50)
                 walksOn =
                     state(*creep) == "move" && (x != creep->getPositionX() || y != creep->getPositionY());
         };
@@ -250,20 +254,8 @@ TEST_F(GameGSHeroTest, TheSecondHerosSniperMarksACreepAndShootsIt) {
         }
         ASSERT_NE(sniper, nullptr);
         EXPECT_EQ(sniper->getTarget(), nullptr);
-        // A creep coming along the hero's road from two lane points before
-        // the one nearest the hero.
-        const TripleRoute route = game().getGameBoard().findNearestRoute(hero->getPosition(), 1000.0f);
-        ASSERT_FALSE(route.main.empty());
-        std::size_t nearest = 0;
-        for (std::size_t i = 0; i < route.main.size(); ++i) {
-            if ((route.main[i] - hero->getPosition()).length() <
-                (route.main[nearest] - hero->getPosition()).length())
-                nearest = i;
-        }
-        const std::vector<Vec2> way(
-            route.main.begin() + static_cast<std::ptrdiff_t>(nearest >= 2 ? nearest - 2 : 0),
-            route.main.end());
-        creep = game().getGameBoard().createCreep("creep_fast", way, way.front());
+        creep = creepTowardsHero();
+        ASSERT_TRUE(creep);
     };
     for (int frame = 801; frame < 1000; ++frame) {
         script[frame] = [&] {
