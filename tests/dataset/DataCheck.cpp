@@ -14,6 +14,7 @@
 
 #include "engine/platform/linux/AudioBackendDecoder.h"
 #include "qk/Constants.h"
+#include "qk/ParamCollection.h"
 
 namespace dataset {
 
@@ -397,6 +398,25 @@ void DataCheck::rules() {
     // Units: the state machines the code drives.
     std::set<std::string> creepKinds, towerKinds;
     std::map<std::string, std::set<std::string>> shotSounds;  // by tower
+    // Every shot effect the level can draw is one the data should show.
+    const std::set<std::string> shotEffects = {"bullet", "laser", "lighting", "fire",
+                                               "ice",    "medic", "freezing"};
+    std::set<std::string> unusedEffects = shotEffects;
+    const std::function<void(const std::string&, const pugi::xml_node&)> effectsOf =
+        [&](const std::string& file, const pugi::xml_node& node) {
+            for (const char* attribute : {"effect_on_shoot", "effect_description"}) {
+                const std::string description = node.attribute(attribute).as_string();
+                if (description.empty()) continue;
+                const ParamCollection params(description);
+                const auto type = params.find("type");
+                const std::string name = type == params.end() ? "" : type->second;
+                if (shotEffects.count(name) == 0)
+                    note(file, std::string(attribute) + " names no shot effect: \"" + description + "\"");
+                unusedEffects.erase(name);
+            }
+            for (const pugi::xml_node& child : node.children())
+                effectsOf(file, child);
+        };
     // The towers a player builds; other units of the tower type (the air
     // strike's aeroplanes) neither sound a shot nor have sheets of their own.
     std::set<std::string> catalogue;
@@ -410,6 +430,7 @@ void DataCheck::rules() {
         const pugi::xml_node unit = document.document_element();
         const std::string name = unit.attribute("name").as_string(fs::path(file).stem().c_str());
         const std::string type = unit.attribute("unittype").as_string("creep");
+        effectsOf(file, unit);
         if (!std::regex_match(name, kSaveKey)) note(file, "the name \"" + name + "\" is no save key");
         std::set<std::pair<std::string, std::string>> pairs;
         for (const pugi::xml_node& state : unit.child("machine_unit").child("transitions").children())
@@ -438,6 +459,9 @@ void DataCheck::rules() {
             shotSounds[name].insert(sound);
         }
     }
+    for (const std::string& effect : unusedEffects)
+        note("ini/units", "no unit shows the shot effect \"" + effect + "\"");
+
     // One shot sound a kind, its own.
     std::map<std::string, std::string> towerOfSound;
     for (const auto& [tower, sounds] : shotSounds) {

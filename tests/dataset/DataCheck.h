@@ -38,7 +38,7 @@ public:
     // and the tables hold the same ids.
     void textsResolve();
     // What the code takes for granted about units, levels, towers and the
-    // loading screen.
+    // loading screen, and that some unit shows each shot effect.
     void rules();
     // Each unit file made into the unit of its kind, with every sheet the
     // loading screen lists loaded: nothing logged.

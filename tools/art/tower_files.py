@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 import catalogue  # noqa: E402
 
 # Per tower: what it is for, the layers it reaches (empty: all), its shot
-# effect, and its figures per level. "hit" is the "positive" effects of one
+# effect (one for every level, or one per level), and its figures per level. "hit" is the "positive" effects of one
 # hit; "volley" is (shots, seconds between them, seconds to recharge).
 TOWERS = {
     "minigun": {
@@ -47,9 +47,11 @@ TOWERS = {
         "volley": ((1, 0, 2.0), (1, 0, 1.8), (1, 0, 1.6), (1, 0, 1.45), (1, 0, 1.3)),
     },
     "frost": {
-        "about": "freezes what it hits and slows it down; it cannot reach flyers",
+        "about": "freezes what it hits and slows it down, and at its top levels frosts the road round it too; "
+                 "it cannot reach flyers",
         "allow": "earth,sea",
-        "effect": "type:freezing",
+        # The ice pieces strewn round the tower last as long as the slowing.
+        "effect": ("type:freezing",) * 3 + ("type:ice",) * 2,
         "radius": (140, 150, 160, 170, 180),
         "targets": (1, 1, 1, 1, 1),
         "hit": tuple({"damage": d, "iceRate": r, "iceTime": t, "velocityRate": v, "velocityTime": 2} for d, r, t, v in
@@ -104,7 +106,8 @@ def level_file(tower, level):
         attrs += ' maxtargets="%d"' % figures["targets"][i]
     if figures["allow"]:
         attrs += ' allowtargets="%s"' % figures["allow"]
-    attrs += ' effect_on_shoot="%s"' % figures["effect"]
+    effect = figures["effect"]
+    attrs += ' effect_on_shoot="%s"' % (effect if isinstance(effect, str) else effect[i])
     hit = " ".join('%s="%s"' % (k, number(v)) for k, v in figures["hit"][i].items())
 
     about = ('Tower "%s", level %d of %d: %s. Reach, the effect of one hit and the firing cycle '

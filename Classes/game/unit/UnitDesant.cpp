@@ -27,9 +27,16 @@ bool UnitDesant::checkTargetByRadius(Unit* target) {
 }
 
 void UnitDesant::capture_targets(const std::vector<IntrusivePtr<Unit>>& targets) {
+    // A living enemy it lets go of stopped at its word: sent on, or it
+    // would stand where it was held for good.
+    std::vector<IntrusivePtr<Unit>> letGo;
     std::erase_if(_heldTargets, [&](const IntrusivePtr<Unit>& held) {
-        return held->isMoveFinished() || held->getHealth() <= 0.0f || !contains(targets, held);
+        if (held->isMoveFinished() || held->getHealth() <= 0.0f) return true;
+        if (contains(targets, held)) return false;
+        letGo.push_back(held);
+        return true;
     });
+    sendOn(letGo);
     if (std::cmp_less(_heldTargets.size(), getMaxTargets())) {
         for (const IntrusivePtr<Unit>& candidate : targets) {
             if (!contains(_heldTargets, candidate)) _heldTargets.push_back(candidate);
@@ -97,8 +104,11 @@ void UnitDesant::dropUnitReferences() {
 
 void UnitDesant::releaseHeldTargets() {
     // Taken out first: a released enemy's hooks may reach back here.
-    const std::vector<IntrusivePtr<Unit>> held = std::exchange(_heldTargets, {});
-    for (const IntrusivePtr<Unit>& unit : held) {
+    sendOn(std::exchange(_heldTargets, {}));
+}
+
+void UnitDesant::sendOn(const std::vector<IntrusivePtr<Unit>>& units) {
+    for (const IntrusivePtr<Unit>& unit : units) {
         unit->capture_targets({});
         unit->move();
     }

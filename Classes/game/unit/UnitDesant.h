@@ -2,7 +2,8 @@
 // targets only enemies within its reach of both itself and home, holds every
 // enemy it engages (they stop walking), walks up to the first and fights it
 // at arm's length ("handradius"), and walks home when none is left. The
-// enemies it holds walk on when it dies or leaves the map. Heroes build on it.
+// enemies it holds walk on when it dies, leaves the map or lets them go.
+// Heroes build on it.
 //
 //   <unit unittype="desant" radius="120" handradius="40" maxtargets="2" ...>
 #pragma once
@@ -44,6 +45,8 @@ protected:
 
     // Every held enemy loses its targets and walks on; none is held after.
     void releaseHeldTargets();
+    // Each loses its targets and walks on.
+    static void sendOn(const std::vector<IntrusivePtr<Unit>>& units);
 
     // Melee reach: it fights from here and walks up to one point inside it.
     float _handRadius = 60.0f;

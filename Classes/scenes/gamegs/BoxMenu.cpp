@@ -128,6 +128,12 @@ void BoxMenu::chooseItem(int item) {
     process_events();
 }
 
+bool BoxMenu::disarm() {
+    if (currentState() != kWait) return false;
+    push(kEventItemReleased);
+    return true;
+}
+
 bool BoxMenu::onTouchBegan(Touch* touch, Event* event) {
     switch (currentState()) {
         case kWait: {
@@ -156,7 +162,10 @@ bool BoxMenu::createItem(const Vec2& point) {
     GameGS* game = GameGS::getInstance();
     if (!game) return false;
     const Vec2 onMap = game->getMainLayer()->convertToNodeSpace(point);
-    if (!game->getGameBoard().createUnitAtPoint(onMap, unitName(_selectedItem))) return false;
+    if (!game->getGameBoard().createUnitAtPoint(onMap, unitName(_selectedItem))) {
+        game->showPlacementFailed(point);
+        return false;
+    }
     UserData::shared()->bonusitem_sub(_selectedItem, 1);
     refreshItems();
     return true;

@@ -2,7 +2,8 @@
 // bought in the shop, each shown with its saved stock. Taps on the box's own
 // buttons open and close it; choosing an item arms it, and the next tap on
 // the map drops it there as a unit on the board, one item less in the stock.
-// A fourth button opens the shop over the level; the stock shown follows
+// A drop the board refuses shows the level's red cross. A fourth button
+// opens the shop over the level; the stock shown follows
 // when the level comes back on stage.
 //
 // A small state machine drives it: "close", "open" and "wait" (an item
@@ -43,6 +44,8 @@ public:
     // claimed: the map hears it too.
     bool onTouchBegan(Touch* touch, Event* event) override;
     Callback get_callback_by_description(const std::string& name) override;
+    // The armed item back in the open box; false when none was armed.
+    bool disarm();
 
     // 0 when none is chosen.
     int getSelectedItem() const { return _selectedItem; }
@@ -58,7 +61,7 @@ private:
     void push(int event);
     void chooseItem(int item);
     // The armed item dropped at a screen point; false when the board
-    // placed nothing, which changes nothing.
+    // placed nothing, which changes nothing but the cross shown there.
     bool createItem(const Vec2& point);
     void openShop();
     void refreshItems();

@@ -146,7 +146,8 @@ public:
     void onHeroTouchMoved(Touch* touch, Event* event);
     void onHeroTouchEnded(Touch* touch, Event* event);
     void onHeroTouchCancelled(Touch* touch, Event* event);
-    // A strike placed where the touch ended; a failure keeps the mode.
+    // A strike placed where the touch ended; a failure shows the cross, keeps
+    // the mode and hands the tap on to the map's slots, towers and menus.
     void onSkillTouchEnded(Touch* touch, Event* event, Skill skill);
     // The hero's strike of that skill, at the level the player gave the
     // hero's skill; false when it placed nothing or the skill is unknown.
@@ -154,7 +155,8 @@ public:
     // `count` units of a squad on a circle round the point, each that finds
     // no road at the centre instead; false when none came.
     bool placeSquad(const std::string& unit, unsigned count, float lifetime, const Vec2& point);
-    // The back key opens the pause dialog while the HUD works; the others
+    // The back key disarms an armed strike or box item, else opens the
+    // pause dialog while the HUD works; the others
     // are for development and come from no device of this platform.
     void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event) override;
 
@@ -166,6 +168,8 @@ public:
     void removeTouchListeners();
     bool isHeroTouchModeOn() const;
     bool isSkillTouchModeOn(Skill skill) const;
+    // Any of the three strikes waits for its tap.
+    bool isStrikeArmed() const;
     // The touches in progress that began on a unit or a build slot.
     const std::map<int, touchInfo>& getTouchRecords() const { return _touches; }
     // No skill button armed.
@@ -266,6 +270,13 @@ private:
     static int heroSkillLevel(const std::string& hero);
     // Forgets the touches in progress and the drag.
     void forgetTouches();
+    // Back to the map from an armed strike or box item; false when none was.
+    bool disarmStrike();
+    // Notes the unit or build slot the touch began on.
+    void recordTouch(Touch* touch);
+    // The touch has ended: a tap acts on the slot or unit it began and ended
+    // on, or closes the tower menu (with the empty-touch mark when asked).
+    void endTouch(Touch* touch, bool markEmpty);
 
     // The gear bonus as a rising figure over the icon that earned it.
     void showStartWaveBonus(int amount, const Vec2& position);

@@ -81,7 +81,10 @@ void GameGS::createTouchListeners() {
     const auto skillListener = [this](Skill skill) {
         IntrusivePtr<EventListenerTouchOneByOne> listener(EventListenerTouchOneByOne::create());
         listener->setSwallowTouches(true);
-        listener->onTouchBegan = [](Touch*, Event*) { return true; };
+        listener->onTouchBegan = [this](Touch* touch, Event*) {
+            recordTouch(touch);
+            return true;
+        };
         listener->onTouchEnded = [this, skill](Touch* touch, Event* event) {
             onSkillTouchEnded(touch, event, skill);
         };
@@ -152,10 +155,7 @@ IntrusivePtr<TowerPlace> GameGS::getTowerPlaceAt(const Vec2& point) const {
 void GameGS::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (!isMapTouchEnabled()) return;
     for (Touch* touch : touches) {
-        const Vec2 point = toMap(touch->getLocation());
-        IntrusivePtr<Node> node(findUnitNear(point));
-        if (!node) node = getTowerPlaceAt(point);
-        if (node) _touches[touch->getID()] = touchInfo{node, touch};
+        recordTouch(touch);
         // With several fingers down the last one drags.
         _scroll.node = _mainLayer;
         _scroll.nodeStart = _mainLayer->getPosition();
@@ -181,33 +181,44 @@ void GameGS::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     // all the same.
     const IntrusivePtr<GameGS> self(this);
     for (Touch* touch : touches) {
-        const int id = touch->getID();
-        if (id == _scroll.touchId && _scroll.node) {
+        if (touch->getID() == _scroll.touchId && _scroll.node) {
             _scroll.node = nullptr;
             _scroll.touchId = -1;
         }
-        const auto record = _touches.find(id);
-        const touchInfo info = record == _touches.end() ? touchInfo{} : record->second;
-        const Vec2 point = toMap(touch->getLocation());
-        const IntrusivePtr<Unit> unit(findUnitNear(point));
-        // The map's own measure: the move in view points, which reach here
-        // unrounded, over the map's scale.
-        if (viewDistance(touch) / _mainLayer->getScale() < kTapDistance) {
-            const int index = findTowerPlaceIndex(point);
-            if (index != -1 && _towerPlaces[static_cast<std::size_t>(index)].ptr() == info.node.ptr()) {
-                onTowerPlaceTapped();
-            } else if (unit && unit.ptr() == info.node.ptr()) {
-                onUnitTapped(unit);
-            } else {
-                closeTowerMenu();
-                showEmptyTouch(touch->getLocation());
-            }
-            closeDigMenu();
-            selectTowerPlace(point);
-        }
-        if (!unit) _selectedUnit = nullptr;
-        _touches.erase(id);
+        endTouch(touch, true);
     }
+}
+
+void GameGS::recordTouch(Touch* touch) {
+    const Vec2 point = toMap(touch->getLocation());
+    IntrusivePtr<Node> node(findUnitNear(point));
+    if (!node) node = getTowerPlaceAt(point);
+    if (node) _touches[touch->getID()] = touchInfo{node, touch};
+}
+
+void GameGS::endTouch(Touch* touch, bool markEmpty) {
+    const int id = touch->getID();
+    const auto record = _touches.find(id);
+    const touchInfo info = record == _touches.end() ? touchInfo{} : record->second;
+    const Vec2 point = toMap(touch->getLocation());
+    const IntrusivePtr<Unit> unit(findUnitNear(point));
+    // The map's own measure: the move in view points, which reach here
+    // unrounded, over the map's scale.
+    if (viewDistance(touch) / _mainLayer->getScale() < kTapDistance) {
+        const int index = findTowerPlaceIndex(point);
+        if (index != -1 && _towerPlaces[static_cast<std::size_t>(index)].ptr() == info.node.ptr()) {
+            onTowerPlaceTapped();
+        } else if (unit && unit.ptr() == info.node.ptr()) {
+            onUnitTapped(unit);
+        } else {
+            closeTowerMenu();
+            if (markEmpty) showEmptyTouch(touch->getLocation());
+        }
+        closeDigMenu();
+        selectTowerPlace(point);
+    }
+    if (!unit) _selectedUnit = nullptr;
+    _touches.erase(id);
 }
 
 void GameGS::onTouchesCancelled(const std::vector<Touch*>& touches, Event* event) {
@@ -357,6 +368,19 @@ bool GameGS::isHeroTouchModeOn() const {
     return _heroListener->isEnabled();
 }
 
+bool GameGS::isStrikeArmed() const {
+    return isSkillTouchModeOn(kSkillDesant) || isSkillTouchModeOn(kSkillAirstrike) ||
+           isSkillTouchModeOn(kSkillHero);
+}
+
+bool GameGS::disarmStrike() {
+    if (isStrikeArmed()) {
+        setMapTouchMode();
+        return true;
+    }
+    return _box && _box->disarm();
+}
+
 bool GameGS::isSkillTouchModeOn(Skill skill) const {
     const EventListenerTouchOneByOne* listener = skillListener(skill);
     return listener && listener->isEnabled();
@@ -450,7 +474,11 @@ void GameGS::onSkillTouchEnded(Touch* touch, Event*, Skill skill) {
         if (placed && _heroSkillButton) _heroSkillButton->startCooldown();
     }
     if (!placed) {
+        // The strike stays armed; the tap still does what it does on the
+        // map (a slot opens its menu, an open menu closes), the cross in
+        // place of the empty-touch mark.
         showPlacementFailed(touch->getLocation());
+        endTouch(touch, false);
         return;
     }
     _selectedSkillButton = nullptr;
@@ -509,7 +537,7 @@ bool GameGS::placeSquad(const std::string& unit, unsigned count, float lifetime,
 void GameGS::onKeyReleased(EventKeyboard::KeyCode keyCode, Event*) {
     const int key = static_cast<int>(keyCode);
     if (key == kKeyBack) {
-        if (_menu && _menu->isEnabled()) menuPause(this);
+        if (!disarmStrike() && _menu && _menu->isEnabled()) menuPause(this);
     } else if (key == kKeyFinish) {
         _board.finishGame();
     } else if (key == kKeyFastest) {

@@ -150,7 +150,8 @@ void GameGS::onUnitKilled(Unit* unit) {
     if (unit->getUnitType() != static_cast<int>(UnitType::hero)) return;
     if (_heroSkillButton) _heroSkillButton->stopCooldown();
     if (_heroIcon) _heroIcon->setSelectedState(false);
-    if (isHeroTouchModeOn()) setMapTouchMode();
+    // Its skill armed, the next tap would place a dead hero's squad or mine.
+    if (isHeroTouchModeOn() || isSkillTouchModeOn(kSkillHero)) setMapTouchMode();
 }
 
 void GameGS::onUnitRevived(Unit* unit, float) {

@@ -166,27 +166,33 @@ TEST_F(EventCommandsTest, AreaDamageHitsWhatTheAssumedKindMayAttackAndRestoresTh
         {"no radius", {}, {100, 100, 100}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        makeBoard();
-        board->setRoutes(kRoad);
-        // The dying holder is off the board's list, as every dying unit is.
-        files.write("ini/units/crasher.xml",
-                    "<unit name=\"crasher\" radius=\"5\" sectorangle=\"30\">"
-                    "<effects><positive damage=\"10\"/></effects></unit>");
-        testing::internal::CaptureStdout();
-        const IntrusivePtr<Unit> source = Unit::create("ini/units", "crasher.xml");
-        testing::internal::GetCapturedStdout();
-        source->setPosition(Vec2(400, 300));
-        // Behind the holder's facing: a sector would leave it out.
-        const IntrusivePtr<Unit> near = unitAt("walker", Vec2(370, 310));
-        const IntrusivePtr<Unit> far = unitAt("walker", Vec2(600, 300));
-        const IntrusivePtr<Unit> tower = unitAt("post", Vec2(430, 300));
-        command<EventAreaDamage>(c.params)->execute(source.ptr());
-        EXPECT_EQ((std::vector<float>{near->getHealth(), far->getHealth(), tower->getHealth()}), c.health);
-        EXPECT_EQ(source->getHealth(), 1.0f) << "never itself";
-        EXPECT_EQ(source->getRadius(), 5.0f);
-        EXPECT_EQ(source->getSectorAngle(), 30.0f);
-        EXPECT_EQ(source->getUnitType(), 0);
+        for (const bool dying : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(dying ? "a dying holder, off the board's list as every dying unit is"
+                               : "a living holder");
+            makeBoard();
+            board->setRoutes(kRoad);
+            files.write("ini/units/crasher.xml",
+                        "<unit name=\"crasher\" radius=\"5\" sectorangle=\"30\">"
+                        "<effects><positive damage=\"10\"/></effects></unit>");
+            testing::internal::CaptureStdout();
+            const IntrusivePtr<Unit> source = Unit::create("ini/units", "crasher.xml");
+            testing::internal::GetCapturedStdout();
+            source->setPosition(Vec2(400, 300));
+            // On the board it is among the units its assumed kind is tried on.
+            if (!dying) board->addUnit(source);
+            // Behind the holder's facing: a sector would leave it out.
+            const IntrusivePtr<Unit> near = unitAt("walker", Vec2(370, 310));
+            const IntrusivePtr<Unit> far = unitAt("walker", Vec2(600, 300));
+            const IntrusivePtr<Unit> tower = unitAt("post", Vec2(430, 300));
+            command<EventAreaDamage>(c.params)->execute(source.ptr());
+            EXPECT_EQ((std::vector<float>{near->getHealth(), far->getHealth(), tower->getHealth()}),
+                      c.health);
+            EXPECT_EQ(source->getHealth(), 1.0f) << "never itself";
+            EXPECT_EQ(source->getRadius(), 5.0f);
+            EXPECT_EQ(source->getSectorAngle(), 30.0f);
+            EXPECT_EQ(source->getUnitType(), 0);
+        }
     }
 }
 

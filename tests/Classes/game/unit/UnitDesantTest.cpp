@@ -1,7 +1,8 @@
 // Paratroopers on a board: whom they take (near themselves and near home),
 // how they walk up to the first enemy they hold and fight it, that the held
-// stand still and walk on once let go however the paratrooper goes, how they
-// walk home, and that nothing is left holding anything once the level goes.
+// stand still and walk on once let go however the paratrooper lets them go,
+// how they walk home, and that nothing is left holding anything once the
+// level goes.
 #include "Classes/game/unit/UnitDesant.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,46 @@ TEST_F(UnitDesantTest, HeldCreepsWalkOnHoweverTheParatrooperGoes) {
         const float x = first->getPositionX();
         board->update(0.1f);
         EXPECT_GT(first->getPositionX(), x) << "walking on";
+    }
+}
+
+TEST_F(UnitDesantTest, ACreepLetGoAliveWalksOnWhileTheOneStillHeldStands) {
+    // The paratrooper stands at 500; moving its home leaves one creep out
+    // of its reach, as a hero sent away mid-fight does.
+    const struct {
+        const char* name;
+        const char* file;
+        float dropped;
+        float kept;
+        Vec2 home;
+    } cases[] = {
+        {"of two held, the one out of reach goes", "pair", 550, 540, Vec2(345, 300)},
+        {"the fought one goes as another takes its place", "trooper", 550, 450, Vec2(300, 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBoard();
+        board->setRoutes(kRoad);
+        const IntrusivePtr<UnitDesant> trooper = drop(c.file, Vec2(500, 300));
+        const IntrusivePtr<Unit> dropped = walker(c.dropped);
+        const IntrusivePtr<Unit> kept = walker(c.kept);
+        board->update(0.1f);
+        board->update(0.1f);
+        ASSERT_EQ(trooper->getHeldTargets().front(), dropped);
+        ASSERT_EQ(state(*dropped), "stop");
+
+        trooper->setHomePosition(c.home);
+        board->update(0.1f);
+        EXPECT_EQ(trooper->getHeldTargets(), Units{kept});
+        EXPECT_EQ(state(*kept), "stop") << "still held";
+        EXPECT_EQ(state(*dropped), "move") << "let go, it walks on";
+        EXPECT_TRUE(targetsOf(*dropped).empty());
+        const float droppedX = dropped->getPositionX();
+        const float keptX = kept->getPositionX();
+        for (int frame = 0; frame < 5; ++frame)
+            board->update(0.1f);
+        EXPECT_GT(dropped->getPositionX(), droppedX) << "along its route";
+        EXPECT_EQ(kept->getPositionX(), keptX);
     }
 }
 

@@ -1,7 +1,8 @@
 // The bonus box over level 1: opened, armed and dropped by fingers through
 // the platform layer, with the shipped items and their first stock; its
-// "autoclose" switch, choices while armed, drops the board refuses, the
-// shop's stock coming back, the level's end, and a layout without an item.
+// "autoclose" switch, choices while armed, drops the board refuses (shown
+// by the cross) and Escape disarming an item, the shop's stock coming back,
+// the level's end, and a layout without an item.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -168,26 +169,38 @@ TEST_F(BoxMenuTest, ChoicesMoveBetweenOpenAndArmedAndAreRecordedWhileShut) {
     ASSERT_TRUE(play(kStart + 2, {{kStart, choose}}));
 }
 
-TEST_F(BoxMenuTest, ADropTheBoardRefusesChangesNothing) {
+TEST_F(BoxMenuTest, ADropTheBoardRefusesShowsTheCrossAndEscapeDisarmsTheItem) {
     // Off every road, and by the road with the item's unit file gone.
     for (const bool offRoad : {true, false}) {
         SCOPED_TRACE(offRoad ? "off the road" : "no unit file");
         if (!offRoad) removeAsset("ini/units/bonusitem_ice.xml");
         int ice = 0;
-        ASSERT_TRUE(play(kStart + 4, {{kStart,
-                                       [&] {
-                                           call("open");
-                                           call("item2");
-                                           ice = stock(2);
-                                           tapAt(offRoad ? offRoadPoint() : roadPoint());
-                                       }},
-                                      {kStart + 2, [&] {
-                                           EXPECT_EQ(box().currentState(), BoxMenu::kWait);
-                                           EXPECT_EQ(box().getSelectedItem(), 2);
-                                           EXPECT_EQ(stock(2), ice);
-                                           EXPECT_EQ(countShown(2), std::to_string(ice));
-                                           EXPECT_EQ(unitsNamed("bonusitem_ice"), 0);
-                                       }}}));
+        std::size_t layers = 0;
+        ASSERT_TRUE(play(kStart + 6,
+                         {{kStart,
+                           [&] {
+                               call("open");
+                               call("item2");
+                               ice = stock(2);
+                               tapAt(offRoad ? offRoadPoint() : roadPoint());
+                           }},
+                          {kStart + 2,
+                           [&] {
+                               EXPECT_EQ(markersOf("images/gamescene/icon_x.png"), 1) << "the refusal shows";
+                               EXPECT_EQ(box().currentState(), BoxMenu::kWait);
+                               EXPECT_EQ(box().getSelectedItem(), 2);
+                               EXPECT_EQ(stock(2), ice);
+                               EXPECT_EQ(countShown(2), std::to_string(ice));
+                               EXPECT_EQ(unitsNamed("bonusitem_ice"), 0);
+                               backKey();
+                           }},
+                          {kStart + 4, [&] {
+                               EXPECT_EQ(box().currentState(), BoxMenu::kOpen);
+                               EXPECT_EQ(box().getSelectedItem(), 0) << "Escape disarmed it";
+                               EXPECT_FALSE(ringShown(2));
+                               layers = dynamic_cast<SmartScene*>(game().getParent())->getStack().size();
+                           }}}));
+        EXPECT_EQ(layers, 1u) << "and opened no pause dialog";
     }
 }
 

@@ -1,9 +1,10 @@
 // The hero on level 1 as a player sees it: it stands at its base point, a
 // tap on its icon and one by the road (through the platform's touch events)
 // walk it there; killed, its icon greys out and takes no tap while the bar
-// refills, then it stands again. With the second hero the sniper marks a
-// creep and shoots it. The looks of the selected and of the dead hero are
-// kept as goldens.
+// refills, then it stands again; its death also disarms its skill, and a
+// creep it held walks on once it is sent away. With the second hero the
+// sniper marks a creep and shoots it. The looks of the selected and of the
+// dead hero are kept as goldens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "Classes/game/unit/UnitSniper.h"
 #include "Classes/scenes/gamegs/HeroIcon.h"
 #include "engine/2d/Sprite.h"
+#include "qk/MenuItemCooldown.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
 
 namespace engine {
@@ -46,6 +48,22 @@ protected:
         }
         ADD_FAILURE() << "no road point on the screen " << ahead << " from the hero";
         return from;
+    }
+    // A fast creep coming along the hero's road from two lane points before
+    // the one nearest the hero; none without a road.
+    static IntrusivePtr<Unit> creepTowardsHero() {
+        const TripleRoute route = game().getGameBoard().findNearestRoute(hero().getPosition(), 1000.0f);
+        if (route.main.empty()) return {};
+        std::size_t nearest = 0;
+        for (std::size_t i = 0; i < route.main.size(); ++i) {
+            if ((route.main[i] - hero().getPosition()).length() <
+                (route.main[nearest] - hero().getPosition()).length())
+                nearest = i;
+        }
+        const std::vector<Vec2> way(
+            route.main.begin() + static_cast<std::ptrdiff_t>(nearest >= 2 ? nearest - 2 : 0),
+            route.main.end());
+        return game().getGameBoard().createCreep("creep_fast", way, way.front());
     }
 };
 
@@ -129,6 +147,95 @@ TEST_F(GameGSHeroTest, TheHeroWalksWhereItIsSentDiesGreysItsIconAndStandsAgain) 
     EXPECT_TRUE(frameMatches(dead, "level1_hero_dead"));
 }
 
+TEST_F(GameGSHeroTest, ACreepTheHeroHeldWalksOnWhenTheHeroIsSentAway) {
+    std::srand(5);
+    IntrusivePtr<Unit> creep;
+    int heldFrame = -1;
+    bool stoodWhileHeld = false;
+    bool letGo = false;
+    bool walksOn = false;
+    float x = 0.0f;
+    float y = 0.0f;
+
+    std::map<int, Step> script;
+    script[kAfterFlight] = [&] {
+        creep = creepTowardsHero();
+        ASSERT_TRUE(creep);
+        // Too tough to die in the fight.
+        creep->setProperty("health", "100000");
+    };
+    constexpr int kLast = kAfterFlight + 900;
+    for (int frame = kAfterFlight + 1; frame < kLast; ++frame) {
+        script[frame] = [&, frame] {
+            if (!creep) return;
+            const std::vector<IntrusivePtr<Unit>>& held = hero().getHeldTargets();
+            const bool holds = std::find(held.begin(), held.end(), creep) != held.end();
+            if (heldFrame < 0) {
+                if (holds) heldFrame = frame;
+                return;
+            }
+            if (frame == heldFrame + 30) {
+                stoodWhileHeld = state(*creep) == "stop";
+                tap(game().getHeroIcon());
+            }
+            if (frame == heldFrame + 33) tapAt(onScreen(roadPointFromHero(250.0f)));
+            if (frame == heldFrame + 40) {
+                letGo = !holds;
+                x = creep->getPositionX();
+                y = creep->getPositionY();
+            }
+            if (frame == heldFrame + 50)
+                walksOn =
+                    state(*creep) == "move" && (x != creep->getPositionX() || y != creep->getPositionY());
+        };
+    }
+    ASSERT_TRUE(play(kLast, script));
+    ASSERT_GE(heldFrame, 0) << "the hero took the creep";
+    EXPECT_TRUE(stoodWhileHeld);
+    EXPECT_TRUE(letGo) << "sent far off, the hero let the creep go";
+    EXPECT_TRUE(walksOn) << "and the creep walks on along its road";
+}
+
+TEST_F(GameGSHeroTest, TheHerosDeathDisarmsItsSkill) {
+    // The player's upgrades: the hero's mines ready half a second after the flight.
+    save().write("landmine_cooldown", 0.5f);
+    const auto armed = [] { return game().isSkillTouchModeOn(GameGS::kSkillHero); };
+    Vec2 road;
+    std::size_t before = 0;
+    bool armedAlive = false;
+    bool armedDead = true;
+    bool lookDead = true;
+    constexpr int kArm = kAfterFlight + 60;
+    std::map<int, Step> script = {
+        {kArm,
+         [&] {
+             ASSERT_EQ(hero().getSkill(), "landmine");
+             ASSERT_TRUE(game().getHeroSkillButton()->isEnabled()) << "cooled down";
+             tap(game().getHeroSkillButton());
+         }},
+        {kArm + 3,
+         [&] {
+             armedAlive = armed();
+             hero().setHealth(0);
+         }},
+        {kArm + 6,
+         [&] {
+             ASSERT_EQ(state(hero()), "death");
+             armedDead = armed();
+             lookDead = game().getHeroSkillButton()->getOverlay()->isVisible();
+             road = roadPointFromHero(150.0f);
+             before = game().getGameBoard().getUnits().size();
+             tapAt(onScreen(road));
+         }},
+    };
+    ASSERT_TRUE(play(kArm + 9, script));
+    EXPECT_TRUE(armedAlive) << "the button armed the skill";
+    EXPECT_FALSE(armedDead) << "death left the skill mode";
+    EXPECT_FALSE(lookDead) << "the button no longer looks armed";
+    EXPECT_EQ(game().getGameBoard().getUnits().size(), before) << "the tap by the road placed no mine";
+    EXPECT_FALSE(game().getHeroSkillButton()->isEnabled()) << "the button stays off while the hero is dead";
+}
+
 TEST_F(GameGSHeroTest, TheSecondHerosSniperMarksACreepAndShootsIt) {
     save().write("hero_current", 1);
     IntrusivePtr<Unit> creep;
@@ -147,20 +254,8 @@ TEST_F(GameGSHeroTest, TheSecondHerosSniperMarksACreepAndShootsIt) {
         }
         ASSERT_NE(sniper, nullptr);
         EXPECT_EQ(sniper->getTarget(), nullptr);
-        // A creep coming along the hero's road from two lane points before
-        // the one nearest the hero.
-        const TripleRoute route = game().getGameBoard().findNearestRoute(hero->getPosition(), 1000.0f);
-        ASSERT_FALSE(route.main.empty());
-        std::size_t nearest = 0;
-        for (std::size_t i = 0; i < route.main.size(); ++i) {
-            if ((route.main[i] - hero->getPosition()).length() <
-                (route.main[nearest] - hero->getPosition()).length())
-                nearest = i;
-        }
-        const std::vector<Vec2> way(
-            route.main.begin() + static_cast<std::ptrdiff_t>(nearest >= 2 ? nearest - 2 : 0),
-            route.main.end());
-        creep = game().getGameBoard().createCreep("creep_fast", way, way.front());
+        creep = creepTowardsHero();
+        ASSERT_TRUE(creep);
     };
     for (int frame = 801; frame < 1000; ++frame) {
         script[frame] = [&] {

@@ -1,9 +1,10 @@
 // Touches on level 1 once the opening flight has ended: taps against drags,
-// taps on build slots and towers, the hero's walk, the strike buttons, the
-// touch modes and the back key. Where a test needs exact distances it hands
-// fingers made by hand to the scene's handlers; the rest come through SDL.
+// taps on build slots and towers, the hero's walk, the strike buttons and
+// what taps do while a strike is armed, the touch modes and the back key. Where a test needs exact distances
+// it hands fingers made by hand to the scene's handlers; the rest come through SDL.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,98 @@ TEST_F(GameGSTouchTest, AStrikeThatFindsNoRoadShowsTheCrossAndKeepsTheMode) {
         EXPECT_EQ(markersOf(kCross), 1);
         EXPECT_TRUE(scene.isSkillTouchModeOn(GameGS::kSkillAirstrike));
     });
+}
+
+TEST_F(GameGSTouchTest, AnArmedStrikeLetsTheMapAnswerAndDisarmsByItsButtonOrEscape) {
+    // The player's upgrades: the strike ready half a second after the flight.
+    save().write("airplane_cooldown", 0.5f);
+    const auto armed = [] { return game().isSkillTouchModeOn(GameGS::kSkillAirstrike); };
+    const auto units = [] { return game().getGameBoard().getUnits().size(); };
+    const auto stacked = [] { return dynamic_cast<SmartScene*>(game().getParent())->getStack().size(); };
+    IntrusivePtr<TowerPlace> slot;
+    Vec2 ground;
+    std::size_t before = 0;
+    struct Seen {
+        bool armed = false;
+        int crosses = 0;
+        bool menuOpen = false;
+        bool selectedLook = false;
+    };
+    std::map<std::string, Seen> seen;
+    const auto note = [&](const std::string& when) {
+        seen[when] = {armed(), markersOf(kCross), !game().getBuildMenu()->isClosed(),
+                      game().getAirstrikeButton()->getOverlay()->isVisible()};
+    };
+    constexpr int kArm = kAfterFlight + 60;
+    std::map<int, Step> script = {
+        {kArm,
+         [&] {
+             // A new build slot and bare ground, both on the screen far from
+             // every road, where the strike cannot land, and far apart.
+             std::vector<Vec2> bare;
+             for (float x = 0; x < 2000; x += 40) {
+                 for (float y = 0; y < 1500; y += 40) {
+                     const Vec2 shown = onScreen(Vec2(x, y));
+                     if (shown.x < 200 || shown.x > 800 || shown.y < 200 || shown.y > 560) continue;
+                     if (game().getGameBoard().findNearestRoute(Vec2(x, y), 200).main.empty() &&
+                         !game().getTowerPlaceAt(Vec2(x, y)) && !game().findUnitNear(Vec2(x, y)))
+                         bare.push_back(Vec2(x, y));
+                 }
+             }
+             ASSERT_FALSE(bare.empty()) << "level 1 shows ground away from its roads";
+             ground = bare.back();
+             ASSERT_GT((bare.front() - ground).length(), 200.0f) << "room for a slot's menu between";
+             slot = game().addTowerPlace(TowerPlaseDef{bare.front().x, bare.front().y, true});
+             ASSERT_TRUE(game().getAirstrikeButton()->isEnabled()) << "cooled down";
+             tap(game().getAirstrikeButton());
+         }},
+        {kArm + 3,
+         [&] {
+             note("button tapped");
+             before = units();
+             tapAt(onScreen(slot.ptr()));
+         }},
+        {kArm + 6,
+         [&] {
+             note("slot tapped");
+             EXPECT_EQ(units(), before) << "no strike off the roads";
+             tapAt(onScreen(ground));
+         }},
+        {kArm + 9,
+         [&] {
+             note("ground tapped");
+             tap(game().getAirstrikeButton());
+         }},
+        {kArm + 12,
+         [&] {
+             note("armed button tapped");
+             tap(game().getAirstrikeButton());
+         }},
+        {kArm + 15, [&] { backKey(); }},
+        {kArm + 18,
+         [&] {
+             note("escape");
+             EXPECT_EQ(stacked(), 1u) << "Escape disarmed the strike and opened no pause dialog";
+         }},
+    };
+    ASSERT_TRUE(play(kArm + 19, script));
+    const struct {
+        const char* when;
+        Seen expected;
+    } cases[] = {
+        {"button tapped", {true, 0, false, true}}, {"slot tapped", {true, 1, true, true}},
+        {"ground tapped", {true, 2, false, true}}, {"armed button tapped", {false, 2, false, false}},
+        {"escape", {false, 2, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        const Seen& got = seen[c.when];
+        EXPECT_EQ(got.armed, c.expected.armed);
+        EXPECT_EQ(got.crosses, c.expected.crosses) << "a tap that places nothing shows the cross";
+        EXPECT_EQ(got.menuOpen, c.expected.menuOpen)
+            << "the slot's menu opens and closes as without a strike";
+        EXPECT_EQ(got.selectedLook, c.expected.selectedLook);
+    }
 }
 
 TEST_F(GameGSTouchTest, ASquadMemberOffTheRoadsStandsAtTheCentre) {
