@@ -139,6 +139,7 @@ void GameBoard::clear() {
     m_finished = false;
     m_waveFinished = false;
     m_stars = {1, 1, 1};
+    m_excludedTowers.clear();
 }
 
 void GameBoard::loadLevel(int levelIndex, int gameMode) {
@@ -191,8 +192,11 @@ void GameBoard::readLevelNumbers(const pugi::xml_node& mode) {
     m_stars = {mode.attribute("star1").as_int(0), mode.attribute("star2").as_int(0),
                mode.attribute("star3").as_int(0)};
     LevelHost& host = LevelHost::running();
-    for (const std::string& name : excludedNames(mode))
+    m_excludedTowers.clear();
+    for (const std::string& name : excludedNames(mode)) {
+        m_excludedTowers.insert(name);
         host.excludeTower(name);
+    }
     ScoreCounter::shared()->set(ScoreCounter::kGear, startscore, false);
     ScoreCounter::shared()->set(ScoreCounter::kLives, healths, false);
     m_finishParams.livesAtStart = healths;

@@ -107,7 +107,8 @@ public:
     // Units coming onto the board and leaving it without dying.
     //
     // A level-1 tower of the catalogue on the host's selected place, paid
-    // from the gear; empty without a place or with too little gear.
+    // from the gear; empty without a place, with too little gear, or for a
+    // tower the level leaves out (logged).
     IntrusivePtr<Unit> placeTower(const std::string& name);
     // "ini/units/<name><level>.xml" at that level, its sprite sheets loaded
     // first; given a base (the tower it replaces) it goes on in the base's
@@ -283,6 +284,8 @@ private:
     bool m_finished = false;
     bool m_waveFinished = false;
     std::array<int, 3> m_stars = {1, 1, 1};
+    // The towers the level's mode leaves out: no menu may build them.
+    std::set<std::string> m_excludedTowers;
     // Units with a lifetime, with the seconds they have left, in the order they came.
     std::list<std::pair<IntrusivePtr<Unit>, float>> m_timedUnits;
 

@@ -72,6 +72,10 @@ IntrusivePtr<Unit> GameBoard::placeTower(const std::string& name) {
     // Held: the host lets the place go once the tower stands on it.
     const IntrusivePtr<TowerPlace> place(host.getSelectedTowerPlace());
     if (!place) return {};
+    if (m_excludedTowers.count(name) != 0) {
+        log("GameBoard: the level leaves out the tower [%s]", name.c_str());
+        return {};
+    }
     const unsigned cost = qkTowersInfo::shared()->cost(name, 1);
     if (!gearCovers(cost)) return {};
 

@@ -9,7 +9,8 @@ Each file stands alone (no template): the tower's figures at that level, its
 firing cycle, the base sprite and the turret that turns to its target and
 flashes at each shot in the facing it fires in, sounding the kind's own shot
 ("##sound_<tower>_shot##"). The first level's file also gives the tower's
-maximum level. Prices are in ini/towers.xml. Needs only Python's standard
+maximum level. The sprites are drawn larger than rendered (SCALE below).
+Prices are in ini/towers.xml. Needs only Python's standard
 library.
 """
 
@@ -70,6 +71,20 @@ TOWERS = {
     },
 }
 
+# The rendered towers stand no taller than a creep: the sprites are drawn
+# this much larger, so that towers are the biggest things on the map. The
+# sheets' towers stand with their foot this far below the frame's centre;
+# the sprites are lifted so that the foot stays on the slot, and the
+# health bar and the beam's start rise with the tower.
+SCALE = 1.4
+FOOT = 27
+
+
+def lifted(y):
+    """A height above the foot of the unscaled tower, on the drawn one."""
+    return round(y * SCALE + FOOT * (SCALE - 1))
+
+
 TRANSITIONS = """\
         <transitions>
             <sleep seetarget="cocking"/>
@@ -107,7 +122,9 @@ def level_file(tower, level):
     if figures["allow"]:
         attrs += ' allowtargets="%s"' % figures["allow"]
     effect = figures["effect"]
-    attrs += ' effect_on_shoot="%s"' % (effect if isinstance(effect, str) else effect[i])
+    effect = effect if isinstance(effect, str) else effect[i]
+    attrs += ' effect_on_shoot="%s"' % effect.replace("offset:0x60", "offset:0x%d" % lifted(60))
+    drawn = 'pos="0x%d" scale="%gx%g"' % (lifted(0), SCALE, SCALE)
     hit = " ".join('%s="%s"' % (k, number(v)) for k, v in figures["hit"][i].items())
 
     about = ('Tower "%s", level %d of %d: %s. Reach, the effect of one hit and the firing cycle '
@@ -133,9 +150,9 @@ def level_file(tower, level):
            '        </params>',
            '    </machine_unit>',
            '    <children>',
-           '        <node type="sprite" name="base" image="%s"/>' % frame(tower, unit + "_base", "still", None),
-           '        <node type="sprite" name="turret" image="%s"/>' % frame(tower, unit, "idle", 90),
-           '        <node name="health_indicator" pos="-15x70"/>',
+           '        <node type="sprite" name="base" image="%s" %s/>' % (frame(tower, unit + "_base", "still", None), drawn),
+           '        <node type="sprite" name="turret" image="%s" %s/>' % (frame(tower, unit, "idle", 90), drawn),
+           '        <node name="health_indicator" pos="-15x%d"/>' % lifted(70),
            '    </children>',
            '    <actions>']
     for facing in catalogue.EIGHT:

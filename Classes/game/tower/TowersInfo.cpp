@@ -170,6 +170,11 @@ unsigned qkTowersInfo::cost(const std::string& tower, unsigned level) const {
     return price ? *price : kBeyondTheList;
 }
 
+int qkTowersInfo::minLevel(const std::string& tower) const {
+    const towerInfo* info = find(tower);
+    return info ? info->minLevel : 0;
+}
+
 unsigned qkTowersInfo::costLab(const std::string& tower, unsigned level) const {
     const towerInfo* info = find(tower);
     if (!info) return 0;

@@ -47,6 +47,8 @@ public:
     // The level's firing radius, from its range rating.
     float radius(const std::string& tower, unsigned level) const;
     std::string desc(const std::string& tower) const;
+    // The passed levels that unlock the tower.
+    int minLevel(const std::string& tower) const;
     // Appends the names in the catalogue file's order.
     void getTowerNames(std::vector<std::string>& out) const;
     int getDigCost() const { return _digCost; }

@@ -244,6 +244,9 @@ public:
     // the wave started, every icon removed.
     void onWaveIconPressed(WaveIcon* icon, float elapsed, float total);
     const std::vector<IntrusivePtr<WaveIcon>>& getWaveIcons() const { return _waveIcons; }
+    // The screen boxes of the HUD's counters and buttons as they show now:
+    // the wave icons keep clear of them.
+    std::vector<Rect> getHudBoxes() const;
 
 private:
     static GameGS* gameGSInstance;

@@ -4,6 +4,8 @@
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/MenuScreenFit.h"
+#include "Classes/scenes/gamegs/TowerLockReason.h"
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
@@ -28,6 +30,11 @@ unsigned levelOneCost(const std::string& tower) {
 
 void setLabel(const IntrusivePtr<Label>& label, const std::string& text) {
     if (label) label->setString(text);
+}
+
+std::string costShown(const std::string& tower) {
+    const unsigned cost = levelOneCost(tower);
+    return toStr(static_cast<int>(cost <= kMaxShownCost ? cost : kMaxShownCost));
 }
 
 IntrusivePtr<Label> labelOf(Node* parent, const std::string& name) {
@@ -58,8 +65,10 @@ bool MenuCreateTower::init() {
             const std::string tower = twin ? name.substr(0, name.size() - kUnaffordableLength) : name;
             (twin ? _towerItemsUn : _towerItems)[tower] = item;
             bindTowerItem(item, !twin);
-            if (UserData::shared()->tower_upgradeLevel(tower) == 0) lockItem(item);
         }
+    }
+    for (const auto& [tower, item] : _towerItems) {
+        if (UserData::shared()->tower_upgradeLevel(tower) == 0) lockTwins(tower, towerLockReason(tower));
     }
     _panel.bind(this);
     setVisible(false);
@@ -70,21 +79,30 @@ void MenuCreateTower::bindTowerItem(MenuItem* item, bool affordable) {
     setMenuItemCallback(item, [this, affordable](Ref* sender) { onClickTower(sender, affordable); });
 }
 
-void MenuCreateTower::lockItem(MenuItem* item) {
-    setMenuItemCallback(item, [this](Ref* sender) { onLockedItem(sender); });
-    if (auto* button = dynamic_cast<MenuItemImageWithText*>(item)) {
-        button->setImageNormal(kLockImage);
-        button->setImageSelected(kLockImage);
+void MenuCreateTower::lockTwins(const std::string& tower, const std::string& reason) {
+    _lockReasons[tower] = reason;
+    for (const auto* items : {&_towerItems, &_towerItemsUn}) {
+        const auto found = items->find(tower);
+        if (found == items->end()) continue;
+        MenuItem* item = found->second.ptr();
+        setMenuItemCallback(item, [this, tower](Ref*) { onLockedItem(tower); });
+        if (auto* button = dynamic_cast<MenuItemImageWithText*>(item)) {
+            button->setImageNormal(kLockImage);
+            button->setImageSelected(kLockImage);
+        }
     }
 }
 
 void MenuCreateTower::lockTower(const std::string& name) {
-    if (MenuItem* item = getItemByName(name)) lockItem(item);
+    if (_towerItems.count(name) != 0 || _towerItemsUn.count(name) != 0)
+        lockTwins(name, excludedTowerReason());
 }
 
 void MenuCreateTower::appearance() {
     setVisible(true);
     hideConfirm();
+    // Nothing to tell until a tower is picked.
+    _panel.hide();
     runEvent("appearance");
     _closed = false;
     ScoreCounter* counters = ScoreCounter::shared();
@@ -114,15 +132,16 @@ void MenuCreateTower::hideConfirm() {
     _confirm->setVisible(false);
     _confirmUn->setVisible(false);
     if (_hidenButton) {
-        _hidenButton->setVisible(true);
         _hidenButton = nullptr;
+        // The gear may have changed under the confirm: the twin it asks for
+        // comes back, never the one tapped then.
+        onChangeMoney(ScoreCounter::shared()->get(ScoreCounter::kGear));
     }
 }
 
 void MenuCreateTower::refreshCosts() {
     for (const auto& [tower, item] : _towerItems) {
-        const unsigned cost = levelOneCost(tower);
-        const std::string shown = toStr(static_cast<int>(cost < 1000 ? cost : kMaxShownCost));
+        const std::string shown = costShown(tower);
         setLabel(labelOf(item.ptr(), "cost"), shown);
         const auto twin = _towerItemsUn.find(tower);
         if (twin != _towerItemsUn.end()) setLabel(labelOf(twin->second.ptr(), "cost"), shown);
@@ -136,8 +155,10 @@ void MenuCreateTower::onChangeMoney(int gear) {
         MenuItem* but1 = twin == _towerItemsUn.end() ? nullptr : twin->second.ptr();
         ENGINE_ASSERT(but0 && but1);
         const long long cost = levelOneCost(tower);
-        but0->setVisible(cost <= gear);
-        but1->setVisible(gear < cost);
+        // The pick stays under its confirm button.
+        const bool picked = _hidenButton && (_hidenButton == item || _hidenButton == twin->second);
+        but0->setVisible(!picked && cost <= gear);
+        but1->setVisible(!picked && gear < cost);
     }
     if (_confirmUn->isVisible()) {
         const long long cost = levelOneCost(_confirmUn->getName());
@@ -169,6 +190,8 @@ void MenuCreateTower::onClickTower(Ref* sender, bool affordable) {
         _confirmUn->setVisible(true);
     }
     _selectedTower = name;
+    setLabel(labelOf(_confirm.ptr(), "cost"), costShown(name));
+    setLabel(labelOf(_confirmUn.ptr(), "cost"), costShown(name));
     runEvent("onclick");
     runEvent("onclickby_" + name);
     _panel.show(name, 1);
@@ -194,14 +217,19 @@ void MenuCreateTower::confirmSelect(Ref*, bool affordable) {
     disappearance();
 }
 
-void MenuCreateTower::onLockedItem(Ref*) {
-    disappearance();
+void MenuCreateTower::onLockedItem(const std::string& tower) {
+    if (_closed) return;
+    hideConfirm();
+    hideRangeCircle();
+    _panel.showLocked(tower, 1, _lockReasons[tower]);
 }
 
 void MenuCreateTower::update(float) {
     GameGS* game = GameGS::getInstance();
-    if (game && game->getMainLayer()) setPosition(game->getMainLayer()->convertToWorldSpace(_placePosition));
-    _panel.keepBeside(getPositionX());
+    if (game && game->getMainLayer())
+        setPosition(
+            keptOnScreen(itemsExtent(*this), game->getMainLayer()->convertToWorldSpace(_placePosition)));
+    _panel.keepBeside(getPosition());
 }
 
 }  // namespace engine

@@ -4,8 +4,11 @@
 // a tower shows the confirm button over it, the tower's info panel and its
 // reach around the slot; a tap on "confirm" builds it. "confirm_un", the
 // button of a tower the gear does not cover yet, asks the tutorials for help
-// instead, and turns into "confirm" once the gear rises to the price.
-// Towers not unlocked in the laboratory show a lock and close the menu.
+// instead, and turns into "confirm" once the gear rises to the price. The
+// confirm buttons carry the picked tower's price. The info panel shows once
+// a tower is picked. Towers not unlocked in the laboratory, and those the
+// level leaves out, show a lock on both twins; a tap on it tells why in the
+// info panel. The menu keeps itself and its panel on the screen.
 //
 // The look, the places of the items and the opening and closing animations
 // are the layout's ("ini/gamescene/menucreatetower.xml"), with the event
@@ -42,7 +45,7 @@ public:
     void disappearance();
     // The slot's position on the map (the level scene's main layer).
     void setPlacePosition(const Vec2& position);
-    // Locks the item of that name: the towers a level leaves out.
+    // Locks both twins of that tower: the towers a level leaves out.
     void lockTower(const std::string& name);
 
     bool isClosed() const { return _closed; }
@@ -60,9 +63,9 @@ protected:
 private:
     void onClickTower(Ref* sender, bool affordable);
     void confirmSelect(Ref* sender, bool affordable);
-    void onLockedItem(Ref* sender);
+    void onLockedItem(const std::string& tower);
     void onChangeMoney(int gear);
-    void lockItem(MenuItem* item);
+    void lockTwins(const std::string& tower, const std::string& reason);
     void hideConfirm();
     void refreshCosts();
     void bindTowerItem(MenuItem* item, bool affordable);
@@ -75,6 +78,8 @@ private:
     TowerInfoPanel _panel;
     std::map<std::string, IntrusivePtr<MenuItem>> _towerItems;
     std::map<std::string, IntrusivePtr<MenuItem>> _towerItemsUn;
+    // The locked towers with why, as the panel tells it.
+    std::map<std::string, std::string> _lockReasons;
     Vec2 _placePosition;
 };
 

@@ -5,6 +5,7 @@
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/gamegs/MenuLayoutParts.h"
+#include "Classes/scenes/gamegs/MenuScreenFit.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Assert.h"
 #include "qk/Common.h"
@@ -111,7 +112,9 @@ void MenuDig::confirmDig(Ref*, bool affordable) {
 
 void MenuDig::update(float) {
     GameGS* game = GameGS::getInstance();
-    if (game && game->getMainLayer()) setPosition(game->getMainLayer()->convertToWorldSpace(_placePosition));
+    if (game && game->getMainLayer())
+        setPosition(
+            keptOnScreen(itemsExtent(*this), game->getMainLayer()->convertToWorldSpace(_placePosition)));
 }
 
 }  // namespace engine

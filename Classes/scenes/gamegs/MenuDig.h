@@ -27,7 +27,7 @@ public:
     ~MenuDig() override;
 
     bool init() override;
-    // Follows the slot while the map scrolls.
+    // Follows the slot while the map scrolls, whole on the screen.
     void update(float dt) override;
 
     // Opens it (then `setPlacePosition` puts it over the slot).

@@ -8,6 +8,8 @@
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/gamegs/MenuLayoutParts.h"
+#include "Classes/scenes/gamegs/MenuScreenFit.h"
+#include "Classes/scenes/gamegs/TowerLockReason.h"
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Assert.h"
@@ -22,6 +24,15 @@ constexpr char kLayout[] = "menutower.xml";
 
 int observerId(const Ref& menu) {
     return static_cast<int>(menu.getObjectId());
+}
+
+// The price of the waiting action on both confirm buttons, for a layout
+// that gives them a "cost" label.
+void priceConfirms(MenuItem& confirm, MenuItem& confirmUn, unsigned price) {
+    for (MenuItem* item : {&confirm, &confirmUn}) {
+        if (auto* label = dynamic_cast<Label*>(item->getChildByName("cost")))
+            label->setString(std::to_string(price));
+    }
 }
 
 }  // namespace
@@ -136,6 +147,7 @@ void MenuTower::updateLock() {
 void MenuTower::onClickUpgrade(Ref*, bool) {
     const int next = _unit->getCurrentLevel() + 1;
     showDesc(next);
+    priceConfirms(*_confirm, *_confirmUn, upgradeCost());
     setMenuItemCallback(_confirm.ptr(), [this](Ref* sender) { confirmUpgrade(sender, true); });
     setMenuItemCallback(_confirmUn.ptr(), [this](Ref* sender) { confirmUpgrade(sender, false); });
     _confirm->setVisible(true);
@@ -151,6 +163,9 @@ void MenuTower::onClickUpgrade(Ref*, bool) {
 
 void MenuTower::onClickSell(Ref*) {
     setMenuItemCallback(_confirm.ptr(), [this](Ref* sender) { confirmSell(sender); });
+    priceConfirms(
+        *_confirm, *_confirmUn,
+        qkTowersInfo::shared()->sellCost(_unit->getName(), static_cast<unsigned>(_unit->getCurrentLevel())));
     _confirmUn->setVisible(false);
     _confirm->setVisible(true);
     _confirm->setPosition(_sell->getPosition());
@@ -161,7 +176,10 @@ void MenuTower::onClickSell(Ref*) {
 }
 
 void MenuTower::onLockedItem(Ref*) {
-    disappearance();
+    if (!_unit) return;
+    const int next = _unit->getCurrentLevel() + 1;
+    _panel.showLocked(_unit->getName(), static_cast<unsigned>(_unit->getCurrentLevel()),
+                      laboratoryLockReason(next));
 }
 
 void MenuTower::confirmUpgrade(Ref*, bool affordable) {
@@ -190,8 +208,9 @@ void MenuTower::update(float) {
     if (isRangeCircleHidden()) showRangeCircle(_unit->getPosition(), _unit->getRadius());
     GameGS* game = GameGS::getInstance();
     if (game && game->getMainLayer())
-        setPosition(game->getMainLayer()->convertToWorldSpace(_unit->getPosition()));
-    _panel.keepBeside(getPositionX());
+        setPosition(keptOnScreen(itemsExtent(*this),
+                                 game->getMainLayer()->convertToWorldSpace(_unit->getPosition())));
+    _panel.keepBeside(getPosition());
 }
 
 }  // namespace engine

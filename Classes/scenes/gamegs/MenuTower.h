@@ -6,7 +6,9 @@
 // the tutorials for help instead) while it does not. Choosing the upgrade
 // previews the next level's reach and ratings. At the tower's last level the
 // upgrade goes; at the level the laboratory has unlocked a lock takes its
-// place, and a tap on the lock closes the menu.
+// place, and a tap on the lock tells in the info panel which laboratory
+// level the next one waits for. The confirm buttons carry the price of what
+// they confirm. The menu keeps itself and its panel on the screen.
 //
 // The look is the layout's ("ini/gamescene/menutower.xml"): the items
 // "upgrade", "upgrade_un" and "sell", each with a label "cost", and "lock",

@@ -30,6 +30,12 @@ constexpr char kRingImage[] = "images/gamescene/wave_direction3.png";
 constexpr char kShowSound[] = "##sound_waveicon##";
 // How far inside the screen's edge the icon stays.
 constexpr float kScreenMargin = 75.0f;
+// How far from the HUD's pieces the icon's centre stays: its face's
+// half-width and a little air.
+constexpr float kHudClearance = 40.0f;
+// Pushing out of one piece may push into its neighbour: a few rounds settle
+// it on the HUD's few pieces.
+constexpr int kClearRounds = 4;
 constexpr float kArrowOffset = 35.0f;
 constexpr float kBobDistance = 10.0f;
 constexpr float kBobDuration = 0.5f;
@@ -50,6 +56,32 @@ const Size& designSize() {
 }
 
 }  // namespace
+
+Vec2 clearOfHud(const Vec2& point, const std::vector<Rect>& hud, const Rect& area) {
+    Vec2 p = point;
+    for (int round = 0; round < kClearRounds; ++round) {
+        bool moved = false;
+        for (const Rect& piece : hud) {
+            const float left = piece.getMinX() - kHudClearance;
+            const float right = piece.getMaxX() + kHudClearance;
+            const float bottom = piece.getMinY() - kHudClearance;
+            const float top = piece.getMaxY() + kHudClearance;
+            if (p.x <= left || p.x >= right || p.y <= bottom || p.y >= top) continue;
+            // The shortest way out that stays in the free area.
+            const Vec2 exits[] = {Vec2(left, p.y), Vec2(right, p.y), Vec2(p.x, bottom), Vec2(p.x, top)};
+            const Vec2* best = nullptr;
+            for (const Vec2& exit : exits) {
+                if (!area.containsPoint(exit)) continue;
+                if (!best || (exit - p).length() < (*best - p).length()) best = &exit;
+            }
+            if (!best) continue;
+            p = *best;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return p;
+}
 
 IntrusivePtr<WaveIcon> WaveIcon::create(const Vec2& routeStart, float countdown, float cooldown,
                                         const Callback& callback, UnitLayer layer) {
@@ -116,8 +148,11 @@ void WaveIcon::update(float dt) {
     // Without a level (a scene going away) the route start is taken as it is.
     const GameGS* level = GameGS::getInstance();
     const Vec2 p = level ? level->getMainLayer()->convertToWorldSpace(_routePosition) : _routePosition;
-    const Vec2 q(std::min(std::max(p.x, kScreenMargin), design.width - kScreenMargin),
-                 std::min(std::max(p.y, kScreenMargin), design.height - kScreenMargin));
+    const Rect area(kScreenMargin, kScreenMargin, design.width - 2 * kScreenMargin,
+                    design.height - 2 * kScreenMargin);
+    Vec2 q(std::min(std::max(p.x, area.getMinX()), area.getMaxX()),
+           std::min(std::max(p.y, area.getMinY()), area.getMaxY()));
+    if (level) q = clearOfHud(q, level->getHudBoxes(), area);
     _arrow->setRotation(getAngle(p - q));
     setPosition(q);
 

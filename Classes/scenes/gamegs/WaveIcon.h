@@ -1,6 +1,7 @@
 // The button that announces the next wave at the start of a route. The level
 // scene puts one at each route start the announced wave uses; it stays 75
-// points inside the screen, with an arrow towards a start that lies off it,
+// points inside the screen and clear of the HUD's counters and buttons,
+// with an arrow towards a start that lies off it,
 // and its ring fills over the countdown to the wave. A tap on the visible
 // button, or the full ring, calls the level scene back with the time
 // elapsed and the countdown's length, which pay the bonus for an early
@@ -15,9 +16,11 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "Classes/game/UnitTypes.h"
 #include "engine/2d/Menu.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "qk/IntrusivePtr.h"
 
@@ -25,6 +28,10 @@ namespace engine {
 
 class MenuItemImageWithText;
 class ProgressTimer;
+
+// The point moved the shortest way out of every HUD box it lies in or near,
+// never out of `area`; a box it cannot leave within the area keeps it.
+Vec2 clearOfHud(const Vec2& point, const std::vector<Rect>& hud, const Rect& area);
 
 class WaveIcon : public Menu {
 public:

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/game/WaveGenerator.h"
@@ -18,9 +19,11 @@
 #include "engine/2d/ActionTransform.h"
 #include "engine/2d/Menu.h"
 #include "engine/platform/SimpleAudioEngine.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "qk/AudioEngine.h"
 #include "qk/SmartScene.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
+#include "tests/Classes/scenes/gamegs/ScreenBoxes.h"
 
 namespace engine {
 namespace {
@@ -75,15 +78,15 @@ TEST_F(GameGSViewTest, DecorationsOfTheLevelFileAreMadeWithTheirLooks) {
                               ASSERT_EQ(base.size(), 1u);
                               auto* point = dynamic_cast<Decoration*>(base.front());
                               ASSERT_NE(point, nullptr);
-                              EXPECT_EQ(point->getPosition(), Vec2(930.0f, 260.0f));
+                              EXPECT_EQ(point->getPosition(), Vec2(720.0f, 365.0f));
                               EXPECT_EQ(point->getActionDescription(), "");
                               EXPECT_EQ(point->getActionByTag(Action::INVALID_TAG), nullptr)
                                   << "a marker runs nothing";
-                              EXPECT_EQ(point->getLocalZOrder(), -260);
+                              EXPECT_EQ(point->getLocalZOrder(), -365);
 
                               const std::vector<Node*> flag = scene.getDecorations("flag");
                               ASSERT_EQ(flag.size(), 1u);
-                              EXPECT_EQ(flag.front()->getLocalZOrder(), -218) << "z-order 0 gives -y";
+                              EXPECT_EQ(flag.front()->getLocalZOrder(), -420) << "z-order 0 gives -y";
                               EXPECT_NE(flag.front()->getActionByTag(Action::INVALID_TAG), nullptr)
                                   << "its waving";
                               const std::vector<Node*> smoke = scene.getDecorations("smoke");
@@ -220,6 +223,44 @@ TEST_F(GameGSViewTest, LeavingAndComingBackSwitchesTheMusicAndTheUnitsFire) {
     EXPECT_NE(music.tracks.back().find("audio/music/gamebattle.m4a"), std::string::npos)
         << "after the first wave started";
 }
+
+struct HeroHome {
+    int levelIndex;
+    Size screen;
+};
+
+class HeroHomeTest : public GameGSViewTest, public testing::WithParamInterface<HeroHome> {};
+
+// The hero standing at its base once the flight is over: clear of the HUD's
+// counters and buttons, and in front of any flag it stands by.
+TEST_P(HeroHomeTest, TheHeroAtItsBaseShowsClearOfTheHudAndInFrontOfItsFlag) {
+    startLevelIndex = GetParam().levelIndex;
+    GLViewImpl::setDefaultFrameSize(static_cast<int>(GetParam().screen.width),
+                                    static_cast<int>(GetParam().screen.height));
+    ASSERT_TRUE(play(kAfterFlight + 1, {{kAfterFlight, [&] {
+                                             Unit* hero = game().getGameBoard().getHero();
+                                             ASSERT_NE(hero, nullptr);
+                                             std::vector<std::pair<std::string, Rect>> figure;
+                                             testsupport::visiblePieces(hero, figure);
+                                             ASSERT_FALSE(figure.empty());
+                                             for (const auto& [part, box] : figure) {
+                                                 for (const auto& [name, piece] :
+                                                      testsupport::hudPieces(game()))
+                                                     EXPECT_FALSE(box.intersectsRect(piece))
+                                                         << "the hero's " << part << " under " << name;
+                                                 for (Node* flag : game().getDecorations("flag")) {
+                                                     if (!box.intersectsRect(testsupport::screenBox(flag)))
+                                                         continue;
+                                                     EXPECT_LT(flag->getLocalZOrder(), hero->getLocalZOrder())
+                                                         << "the flag in front of the hero's " << part;
+                                                 }
+                                             }
+                                         }}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsAndShapes, HeroHomeTest,
+                         testing::Values(HeroHome{0, Size(1136, 640)}, HeroHome{2, Size(1136, 640)},
+                                         HeroHome{0, Size(1024, 768)}, HeroHome{2, Size(1024, 768)}));
 
 }  // namespace
 }  // namespace engine

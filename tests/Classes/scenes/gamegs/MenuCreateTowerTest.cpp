@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Classes/game/unit/Unit.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
@@ -14,8 +15,10 @@
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "qk/ImageManager.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
+#include "tests/Classes/scenes/gamegs/ScreenBoxes.h"
 
 namespace engine {
 namespace {
@@ -127,21 +130,105 @@ TEST_F(MenuCreateTowerTest, PricesShowAndTheGearPicksEachTowersItem) {
     setGear(70);  // the menu has gone with the scene: nothing hears it
 }
 
-TEST_F(MenuCreateTowerTest, ALockedTowerClosesTheMenuWithNothingShown) {
-    ASSERT_TRUE(play(2, {{1, [&] {
-                              openOnSlot();
-                              for (const char* name : {"cannon", "cannon_un"}) {
-                                  auto* button = dynamic_cast<MenuItemImageWithText*>(item(name));
-                                  EXPECT_EQ(button->getImageNormal(),
-                                            "images/gamescene/menucreatetower/menu_lock2.png");
-                              }
-                              item("cannon")->activate();
-                              EXPECT_TRUE(menu().isClosed());
-                              EXPECT_FALSE(menu().getConfirm()->isVisible());
-                              EXPECT_FALSE(menu().getConfirmUn()->isVisible());
-                              EXPECT_EQ(menu().getSelectedTower(), "");
-                              EXPECT_EQ(cost("cannon"), "120") << "a locked tower still shows its price";
-                          }}}));
+// By taps: each padlock, on either twin, says why it is there in the info
+// panel, and neither a menu nor the board builds a tower the level leaves
+// out, however the gear changes.
+TEST_F(MenuCreateTowerTest, APadlockTellsWhyAndNothingLockedIsBuilt) {
+    save().tower_upgradeLevel("frost", 1);
+    mirrorAssets();
+    std::string level = readAsset("ini/maps/map0.xml");
+    const std::size_t normal = level.find("<normal ");
+    const std::size_t exclude = level.find("exclude=\"\"", normal);
+    ASSERT_NE(exclude, std::string::npos);
+    level.replace(exclude, 10, "exclude=\"frost\"");
+    replaceAsset("ini/maps/map0.xml", level);
+    struct Case {
+        const char* tap;
+        int gear;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cannon_un", 50, "Levels still to win: 1"},
+        {"tesla_un", 50, "Levels still to win: 2"},
+        {"frost_un", 50, "This level leaves this tower out."},
+        {"frost", 200, "This level leaves this tower out."},
+        {"cannon", 200, "Levels still to win: 1"},
+    };
+    std::map<int, std::function<void()>> steps = {{kAfterFlight, [&] {
+                                                       setGear(50);
+                                                       tap(slot());
+                                                   }}};
+    int frame = kAfterFlight + 2;
+    for (const Case& c : cases) {
+        steps[frame] = [&] {
+            setGear(c.gear);
+            EXPECT_TRUE(item(c.tap)->isVisible()) << c.tap;
+            tap(item(c.tap));
+        };
+        steps[frame + 2] = [&] {
+            SCOPED_TRACE(c.tap);
+            EXPECT_FALSE(menu().isClosed()) << "the menu stays to tell why";
+            ASSERT_TRUE(menu().getDesc()->isVisible());
+            auto* text = dynamic_cast<Label*>(menu().getDesc()->getChildByName("text"));
+            EXPECT_EQ(text->getString(), c.reason);
+            EXPECT_FALSE(menu().getConfirm()->isVisible());
+            EXPECT_FALSE(menu().getConfirmUn()->isVisible());
+            EXPECT_FALSE(game().getGameBoard().placeTower("frost")) << "the board refuses it too";
+        };
+        frame += 4;
+    }
+    steps[kAfterFlight + 1] = [&] {
+        EXPECT_FALSE(menu().getDesc()->isVisible()) << "nothing to tell before a pick";
+        for (const char* name : {"cannon", "cannon_un", "frost", "frost_un"}) {
+            auto* button = dynamic_cast<MenuItemImageWithText*>(item(name));
+            EXPECT_EQ(button->getImageNormal(), "images/gamescene/menucreatetower/menu_lock2.png") << name;
+        }
+        EXPECT_EQ(cost("cannon"), "120") << "a locked tower still shows its price";
+    };
+    steps[frame] = [&] {
+        for (const auto& unit : game().getGameBoard().getUnits())
+            EXPECT_NE(unit->getName(), "frost");
+    };
+    ASSERT_TRUE(play(frame + 1, steps));
+}
+
+// By taps: an unaffordable pick, then gear earned and another tower picked;
+// the first tower's spot then answers with the item the gear affords, and
+// the confirm button over it carries its price.
+TEST_F(MenuCreateTowerTest, AFormerPickNeverCoversTheTowerTheGearAffords) {
+    save().tower_upgradeLevel("frost", 1);
+    bool built = false;
+    ASSERT_TRUE(play(kAfterFlight + 12,
+                     {{kAfterFlight,
+                       [&] {
+                           setGear(50);
+                           tap(slot());
+                       }},
+                      {kAfterFlight + 2, [&] { tap(item("minigun_un")); }},
+                      {kAfterFlight + 4, [&] { setGear(100); }},
+                      {kAfterFlight + 5, [&] { tap(item("frost")); }},
+                      {kAfterFlight + 7,
+                       [&] {
+                           EXPECT_FALSE(item("minigun_un")->isVisible());
+                           EXPECT_TRUE(item("minigun")->isVisible());
+                           tap(item("minigun"));
+                       }},
+                      {kAfterFlight + 9,
+                       [&] {
+                           EXPECT_FALSE(menu().getConfirmUn()->isVisible());
+                           ASSERT_TRUE(menu().getConfirm()->isVisible());
+                           EXPECT_EQ(menu().getConfirm()->getPosition(), item("minigun")->getPosition());
+                           auto* price = dynamic_cast<Label*>(menu().getConfirm()->getChildByName("cost"));
+                           ASSERT_NE(price, nullptr);
+                           EXPECT_EQ(price->getString(), "70") << "the price shows on the confirm button";
+                           tap(menu().getConfirm());
+                       }},
+                      {kAfterFlight + 11, [&] {
+                           for (const auto& unit : game().getGameBoard().getUnits())
+                               built = built || unit->getName() == "minigun";
+                           EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kGear), 30);
+                       }}}));
+    EXPECT_TRUE(built);
 }
 
 TEST_F(MenuCreateTowerTest, AnUnaffordablePickTurnsReadyAsTheGearRises) {
@@ -201,6 +288,61 @@ TEST_F(MenuCreateTowerTest, ThePanelKeepsToTheRoomierSide) {
                               EXPECT_EQ(menu().getDesc()->getAnchorPoint(), Vec2(1.0f, 0.5f));
                           }}}));
 }
+
+// The visible node and its visible children on the design area: empty, or
+// what leaves it.
+std::string offScreenParts(Node* node) {
+    if (!node->isVisible()) return "";
+    std::string found;
+    const std::string off = testsupport::offScreen(testsupport::screenBox(node));
+    if (!off.empty()) found += node->getName() + ": " + off + "\n";
+    for (Node* child : node->getChildren())
+        found += offScreenParts(child);
+    return found;
+}
+
+// The open menu's items with their price tags, and its panel.
+std::string offScreenParts(ScrollMenu& menu) {
+    std::string found;
+    for (std::size_t i = 0; MenuItem* item = menu.getItemByIndex(i); ++i)
+        found += offScreenParts(item);
+    return found + offScreenParts(menu.getChildByName("desc"));
+}
+
+class MenuOnScreenTest : public MenuCreateTowerTest, public testing::WithParamInterface<Size> {};
+
+// By taps at each slot the screen shows: the menu opens, a tower is picked,
+// and the menu with its panel is wholly on the screen.
+TEST_P(MenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAtEverySlot) {
+    GLViewImpl::setDefaultFrameSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    constexpr int kPerSlot = 24;
+    std::vector<TowerPlace*> slots;
+    std::map<int, std::function<void()>> steps = {{kAfterFlight - 1, [&] {
+                                                       for (const auto& place : game().getTowerPlaces()) {
+                                                           if (place->getActive())
+                                                               slots.push_back(place.ptr());
+                                                       }
+                                                   }}};
+    constexpr int kSlots = 7;
+    for (int i = 0; i < kSlots; ++i) {
+        const int start = kAfterFlight + i * kPerSlot;
+        steps[start] = [&, i] {
+            ASSERT_LT(static_cast<std::size_t>(i), slots.size());
+            game().selectTowerPlace(Vec2(-9999.0f, -9999.0f));
+        };
+        steps[start + 1] = [&, i] { tap(slots[static_cast<std::size_t>(i)]); };
+        steps[start + 3] = [&] { tap(item("minigun")); };
+        steps[start + kPerSlot - 1] = [&, i] {
+            SCOPED_TRACE("slot " + std::to_string(i));
+            ASSERT_FALSE(menu().isClosed());
+            ASSERT_TRUE(menu().getDesc()->isVisible());
+            EXPECT_EQ(offScreenParts(menu()), "");
+        };
+    }
+    ASSERT_TRUE(play(kAfterFlight + kSlots * kPerSlot, steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, MenuOnScreenTest, testing::Values(Size(1136, 640), Size(1024, 768)));
 
 }  // namespace
 }  // namespace engine

@@ -4,7 +4,10 @@
 // the tower, the info panel, and the menu following the tower on the map.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/game/unit/Unit.h"
@@ -15,8 +18,10 @@
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Label.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "qk/Common.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
+#include "tests/Classes/scenes/gamegs/ScreenBoxes.h"
 
 namespace engine {
 namespace {
@@ -199,8 +204,9 @@ TEST_F(MenuTowerTest, TheLevelGatesAndPricesPastTheList) {
                                             rating("spd", static_cast<unsigned>(c.level)));
                                   if (c.lock) {
                                       item("lock")->activate();
-                                      EXPECT_EQ(menu().getUnit(), nullptr) << "the lock closes the menu";
-                                      EXPECT_FALSE(menu().isEnabled());
+                                      EXPECT_EQ(menu().getUnit(), tower.ptr()) << "the lock tells why";
+                                      EXPECT_EQ(text(menu().getDesc(), "text"),
+                                                "Unlock it in the laboratory: level " + toStr(c.level + 1));
                                   }
                                   // Lets the tower go (and closes an open menu).
                                   game().onUnitTapped(tower);
@@ -350,6 +356,56 @@ TEST_F(MenuTowerTest, ALayoutWithoutALockOrAPriceLabelStops) {
     without(layout.rfind(R"(<node type="bmlabel" name="cost")"));
     EXPECT_DEATH(play(2, {{1, [] { game().onUnitTapped(buildMinigun()); }}}), "Assertion failed: _ptr");
 }
+
+class TowerMenuOnScreenTest : public MenuTowerTest, public testing::WithParamInterface<Size> {};
+
+// By taps on a minigun at each slot the screen shows, then on its upgrade:
+// the menu with its panel is wholly on the screen.
+TEST_P(TowerMenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAtEveryTower) {
+    GLViewImpl::setDefaultFrameSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    constexpr int kPerTower = 24;
+    constexpr int kSlots = 7;
+    std::vector<IntrusivePtr<Unit>> towers;
+    std::map<int, std::function<void()>> steps = {{kAfterFlight - 1, [&] {
+                                                       setGear(5000);
+                                                       std::vector<Vec2> spots;
+                                                       for (const auto& place : game().getTowerPlaces()) {
+                                                           if (place->getActive())
+                                                               spots.push_back(place->getPosition());
+                                                       }
+                                                       for (const Vec2& spot : spots) {
+                                                           game().selectTowerPlace(spot);
+                                                           towers.push_back(
+                                                               game().getGameBoard().placeTower("minigun"));
+                                                       }
+                                                       game().selectTowerPlace(Vec2(-9999.0f, -9999.0f));
+                                                   }}};
+    for (int i = 0; i < kSlots; ++i) {
+        const int start = kAfterFlight + i * kPerTower;
+        steps[start] = [&, i] {
+            ASSERT_LT(static_cast<std::size_t>(i), towers.size());
+            tap(towers[static_cast<std::size_t>(i)].ptr());
+        };
+        steps[start + 2] = [&] { tap(item("upgrade")); };
+        steps[start + kPerTower - 2] = [&, i] {
+            SCOPED_TRACE("tower " + std::to_string(i));
+            ASSERT_NE(menu().getUnit(), nullptr);
+            std::string off;
+            for (const char* name : {"upgrade", "sell", "confirm"}) {
+                const Rect box = testsupport::screenBox(item(name));
+                off += testsupport::offScreen(box);
+                off += testsupport::offScreen(testsupport::screenBox(item(name)->getChildByName("tag")));
+            }
+            off += testsupport::offScreen(testsupport::screenBox(menu().getDesc()));
+            EXPECT_EQ(off, "");
+        };
+        steps[start + kPerTower - 1] = [&, i] { game().onUnitTapped(towers[static_cast<std::size_t>(i)]); };
+    }
+    ASSERT_TRUE(play(kAfterFlight + kSlots * kPerTower, steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, TowerMenuOnScreenTest,
+                         testing::Values(Size(1136, 640), Size(1024, 768)));
 
 }  // namespace
 }  // namespace engine

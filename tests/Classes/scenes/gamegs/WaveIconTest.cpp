@@ -10,11 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Classes/scenes/gamegs/GamePauseScene.h"
 #include "engine/2d/ProgressTimer.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "qk/MenuItemImageWithText.h"
+#include "qk/SmartScene.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
+#include "tests/Classes/scenes/gamegs/ScreenBoxes.h"
 
 namespace engine {
 namespace {
@@ -116,7 +121,7 @@ TEST_F(WaveIconTest, ARouteStartOffTheScreenPutsTheIcon75PointsInsideWithItsArro
     };
     const Case cases[] = {{Vec2(kOnScreenX, kOnScreenY), "on the screen"},
                           {Vec2(-300.0f, kOnScreenY), "left of it"},
-                          {Vec2(2000.0f, 2000.0f), "above and right of it"},
+                          {Vec2(kOnScreenX, 2000.0f), "above it"},
                           {Vec2(500.0f, 200.0f), "below it"}};
     std::vector<Fired> fired;
     std::vector<WaveIcon*> icons;
@@ -142,7 +147,7 @@ TEST_F(WaveIconTest, ARouteStartOffTheScreenPutsTheIcon75PointsInsideWithItsArro
                            }
                            EXPECT_EQ(icons[0]->getArrow()->getRotation(), 0.0f);
                            EXPECT_NEAR(std::abs(icons[1]->getArrow()->getRotation()), 180.0f, 0.01f);
-                           EXPECT_LT(icons[2]->getArrow()->getRotation(), 0.0f) << "up and right";
+                           EXPECT_NEAR(icons[2]->getArrow()->getRotation(), -90.0f, 0.01f) << "straight up";
                            EXPECT_NEAR(icons[3]->getArrow()->getRotation(), 90.0f, 0.01f) << "straight down";
                        }}}));
 }
@@ -225,6 +230,52 @@ TEST_F(WaveIconTest, ACallbackMayRemoveTheIconItFiredFrom) {
               {kAfterFlight + 3, [&] { tap(tapped); }}}));
     EXPECT_EQ(removed, (std::vector<std::string>{"tap", "ring"}));
 }
+
+struct LevelStart {
+    int levelIndex;
+    Size screen;
+};
+
+class WaveIconHudTest : public WaveIconTest, public testing::WithParamInterface<LevelStart> {};
+
+// The levels' first skulls, shown at once: none touches a counter or a
+// button of the HUD, and a tap on the lower half of pause pauses the level
+// without calling the wave.
+TEST_P(WaveIconHudTest, TheSkullKeepsClearOfTheHudsCountersAndButtons) {
+    startLevelIndex = GetParam().levelIndex;
+    GLViewImpl::setDefaultFrameSize(static_cast<int>(GetParam().screen.width),
+                                    static_cast<int>(GetParam().screen.height));
+    bool paused = false;
+    std::size_t iconsLeft = 0;
+    ASSERT_TRUE(play(kAfterFlight + 6,
+                     {{kAfterFlight, [&] { game().revealWaveIcons(); }},
+                      {kAfterFlight + 2,
+                       [&] {
+                           const auto hud = testsupport::hudPieces(game());
+                           ASSERT_FALSE(game().getWaveIcons().empty());
+                           for (const auto& icon : game().getWaveIcons()) {
+                               ASSERT_TRUE(icon->isVisible());
+                               const Rect face = testsupport::screenBox(icon->getChildByName("icon"));
+                               EXPECT_EQ(testsupport::offScreen(face), "");
+                               for (const auto& [name, box] : hud)
+                                   EXPECT_FALSE(face.intersectsRect(box)) << "the skull on " << name;
+                           }
+                           const Rect pause = testsupport::screenBox(game().getPauseButton());
+                           tapAt(Vec2(pause.getMinX() + pause.size.width * 0.5f,
+                                      pause.getMinY() + pause.size.height * 0.25f));
+                       }},
+                      {kAfterFlight + 4, [&] {
+                           iconsLeft = game().getWaveIcons().size();
+                           auto* scene = dynamic_cast<SmartScene*>(game().getParent());
+                           paused = scene && dynamic_cast<GamePauseLayer*>(scene->getStack().back().ptr());
+                       }}}));
+    EXPECT_TRUE(paused) << "the tap reached pause";
+    EXPECT_GT(iconsLeft, 0u) << "the wave waits";
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsAndShapes, WaveIconHudTest,
+                         testing::Values(LevelStart{1, Size(1136, 640)}, LevelStart{2, Size(1136, 640)},
+                                         LevelStart{1, Size(1024, 768)}, LevelStart{2, Size(1024, 768)}));
 
 }  // namespace
 }  // namespace engine
