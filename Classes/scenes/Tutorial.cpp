@@ -13,6 +13,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouch.h"
+#include "engine/base/Touch.h"
 #include "qk/Common.h"
 #include "qk/SmartScene.h"
 #include "qk/loadxml/XmlProperties.h"
@@ -26,6 +27,10 @@ const int kPos = xmlLoader::strToPropertyType("pos");
 
 constexpr int kHeroSkills = 5;
 constexpr char kFuelTimerLabel[] = "fueltimer";
+
+// A touch that ends this far or further from where it began, in design
+// points, is a drag, not a tap: the level's own measure of a tap.
+constexpr float kTapDistance = 50.0f;
 
 Node* nodeOfRunningScene(const std::string& path) {
     return getNodeByPath(Director::getInstance()->getRunningScene(), path);
@@ -122,11 +127,15 @@ void Tutorial::setCloseByTap(bool enabled) {
     // A menu swallows its touches, and the dispatcher then keeps them from
     // every multi-touch listener. One finger at a time, claimed but never
     // swallowed, the window hears every tap before what lies under it, which
-    // still gets the tap.
+    // still gets the tap. A drag is the player looking round the screen
+    // (for what the window points at, say): the window stays.
     EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
-    listener->onTouchEnded = [this](Touch*, Event*) { TutorialManager::shared()->close(this); };
+    listener->onTouchEnded = [this](Touch* touch, Event*) {
+        if ((touch->getLocation() - touch->getStartLocation()).length() < kTapDistance)
+            TutorialManager::shared()->close(this);
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
 }
 

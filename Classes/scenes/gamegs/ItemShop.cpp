@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Classes/scenes/CardStrip.h"
@@ -92,10 +91,12 @@ ItemShop::~ItemShop() = default;
 
 ItemShop::Fit ItemShop::fit(const Size& background, float backgroundY, const Size& design) {
     Fit fit;
-    const float width = std::min(background.width, design.width);
     const float height = background.height + backgroundY;
-    if (width > 0.0f) fit.scale = design.width / width;
-    fit.rest = Vec2(design.width * 0.5f, height * 0.5f * fit.scale - 10.0f);
+    // Wider or narrower, the strip spans the design area exactly: its side
+    // borders stay on the screen.
+    if (background.width > 0.0f) fit.scale = design.width / background.width;
+    // The strip's bottom border rests on the screen's bottom edge.
+    fit.rest = Vec2(design.width * 0.5f, height * 0.5f * fit.scale);
     return fit;
 }
 
@@ -159,11 +160,18 @@ IntrusivePtr<MenuItem> ItemShop::createItem(const std::string& item) {
     setLabel(child(info, "text"), Language::shared()->string(item + "_desc"));
     if (auto* icon = dynamic_cast<Sprite*>(child(main, "icon"))) icon->setTexture(kIconsDir + item + ".png");
     setLabel(child(main, "menu/buy/normal/cost"), toStr(getItemCost(item)));
+    showOwned(card.ptr(), item);
     if (auto* flip = dynamic_cast<MenuItem*>(child(conteiner, "menu_info/info")))
         setMenuItemCallback(flip, [this, item](Ref* sender) { cb_info(sender, item); });
     if (auto* buy = dynamic_cast<MenuItem*>(child(main, "menu/buy")))
         setMenuItemCallback(buy, [this, item](Ref* sender) { cb_buy(sender, item); });
     return card;
+}
+
+void ItemShop::showOwned(Node* card, const std::string& item) {
+    const int owned = UserData::shared()->bonusitem_count(stockNumber(item));
+    setLabel(child(card, "conteiner/main/owned"),
+             Language::shared()->string("itemshop_owned") + toStr(owned));
 }
 
 int ItemShop::getItemCost(const std::string& item) {
@@ -182,6 +190,7 @@ void ItemShop::cb_buy(Ref*, const std::string& item) {
         return;
     }
     UserData::shared()->bonusitem_add(stockNumber(item), 1);
+    showOwned(getItemByName(item), item);
     counters->subtract(ScoreCounter::kGold, cost, true);
     AudioEngine::shared()->playEffect(kSoundBuying);
     flyItem(item);

@@ -1,19 +1,21 @@
 // The shop of bonus items (dynamite, ice and laser strikes), sold for gold:
 // a strip of cards that slides in from below the screen and scrolls
-// sideways, each card with the item's name, icon and price and a flip side
-// with its description. Buying adds one to the item's saved stock (what the
-// level's bonus box spends), takes the price from the gold and plays a
-// fly-away. The level's box and the world map push it on their layered
-// scene; it slides out and removes itself when closed, which pops it.
+// sideways, each card with the item's name, icon, price and how many the
+// player owns, and a flip side with its description. Buying adds one to the
+// item's saved stock (what the level's bonus box spends), takes the price
+// from the gold and plays a fly-away. The level's box and the world map push
+// it on their layered scene; it slides out and removes itself when closed,
+// which pops it.
 //
 // Layouts, under "ini/itemshop/": "itemshop.xml" with "bg" (whose width and
 // height fit the shop to the screen) and "menu" holding the item "close";
 // "item.xml", a card whose root is a menu item with "conteiner" under it,
-// and under that "name", the faces "main" (with "icon" and the item
-// "menu/buy" labelled "menu/buy/normal/cost") and "info" (with "text"), and
-// the item "menu_info/info"; "itemfly.xml", the fly-away, built from the
-// macros "item", "position", "centerx", "centery" and "right". Prices come
-// from "ini/bonusitems.xml", each item's "cost" (1 when it has none).
+// and under that "name", the faces "main" (with "icon", the label "owned"
+// and the item "menu/buy" labelled "menu/buy/normal/cost") and "info" (with
+// "text"), and the item "menu_info/info"; "itemfly.xml", the fly-away, built
+// from the macros "item", "position", "centerx", "centery" and "right".
+// Prices come from "ini/bonusitems.xml", each item's "cost" (1 when it has
+// none).
 #pragma once
 
 #include <string>
@@ -54,8 +56,8 @@ public:
     // The item's price in gold, read from the file at each call; 1 when it
     // has none or a negative one.
     static int getItemCost(const std::string& item);
-    // The background's width decides the scale: narrower than the design
-    // area, the contents grow to fill it.
+    // The background's width decides the scale: the contents grow or shrink
+    // until the background spans the design area.
     static Fit fit(const Size& background, float backgroundY, const Size& design);
     // The strip's start moved so that cards narrower together than the
     // design area stand in its middle.
@@ -70,6 +72,8 @@ protected:
 
 private:
     IntrusivePtr<MenuItem> createItem(const std::string& item);
+    // The card's count of the item in the player's stock.
+    static void showOwned(Node* card, const std::string& item);
     void flyItem(const std::string& item);
     void appear();
 

@@ -127,6 +127,7 @@ bool MapLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& eleme
         location.controlA = point("controlA");
         location.controlB = point("controlB");
         location.stars = place.attribute("stars").as_int(0);
+        location.landmark = strToRect(place.attribute("landmark").as_string());
         location.unlockframe = place.attribute("unlockframe").as_string();
         location.unlocktext = place.attribute("unlocktext").as_string();
         _locations.push_back(location);

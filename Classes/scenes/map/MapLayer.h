@@ -30,6 +30,7 @@
 
 #include "Classes/support/ScrollTouchInfo.h"
 #include "engine/2d/Layer.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "qk/IntrusivePtr.h"
 #include "qk/MenuItemImageWithText.h"
@@ -55,6 +56,9 @@ public:
         Vec2 controlB;
         // The stars unlocking the location costs; 0 for none.
         int stars = 0;
+        // The picture's landmark beside the location, in map points; no path
+        // dot is put on it. Empty for none.
+        Rect landmark;
         std::string unlockframe;
         std::string unlocktext;
     };
@@ -102,13 +106,15 @@ public:
     // Removes and rebuilds every flag and path dot.
     void buildLocations();
     IntrusivePtr<MenuItemImageWithText> createLocationItem(int level);
-    // The dots of the path into the location; with `animate` they pop in
-    // one by one.
+    // The dots of the path into the location, less those on a landmark;
+    // with `animate` they pop in one by one.
     void createPathDots(int level, bool animate);
     // The dots along the curve p0 .. p3, kDotSpacing apart from the start,
     // neither end included.
     static std::vector<Vec2> computePathPoints(const Vec2& p0, const Vec2& p1, const Vec2& p2,
                                                const Vec2& p3);
+    // The points whose dot would not touch any location's landmark.
+    std::vector<Vec2> clearOfLandmarks(const std::vector<Vec2>& points) const;
 
     Node* getMap() const { return _map.ptr(); }
     ScrollMenu* getLocationsMenu() const { return _locationsMenu.ptr(); }

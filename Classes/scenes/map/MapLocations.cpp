@@ -3,7 +3,9 @@
 // paid out for the level), "fuel_for_level" and "flag_delay_appearance";
 // it rests in the event list of its best result ("star0".."star3") or plays
 // that list's "_show" twin once per result. The dots of the newest path pop
-// in the first time the map shows it.
+// in the first time the map shows it, and only the flag at its end waits
+// for them. No dot is put on a location's landmark.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ namespace {
 constexpr const char* kPassedFlag = "ini/map/flag.xml";
 constexpr const char* kNextFlag = "ini/map/flag2.xml";
 constexpr const char* kDotImage = "images/map/point.png";
+// Half the dot picture's width and height.
+constexpr float kDotHalfWidth = 7.0f;
+constexpr float kDotHalfHeight = 5.0f;
 // The flags wait for the newest path's dots the first time it shows.
 constexpr float kFlagDelayAfterPath = 4.0f;
 constexpr float kFlagDelay = 0.5f;
@@ -113,9 +118,11 @@ void MapLayer::buildLocations() {
     _locationsMenu->removeAllItems();
     const std::string shownKey = "map_level_" + toStr(passed) + "_pathshowed";
     const bool shown = save.get(shownKey, 0) != 0;
-    xmlLoader::set_macro("flag_delay_appearance",
-                         toStr(passed != 0 && !shown ? kFlagDelayAfterPath : kFlagDelay));
     for (int level = 0; static_cast<std::size_t>(level) < _locations.size() && level <= passed; ++level) {
+        // Only the flag at the new path's end waits for the path; the flags
+        // the player has seen stay in view while it is drawn.
+        const bool waitsForPath = level == passed && passed != 0 && !shown;
+        xmlLoader::set_macro("flag_delay_appearance", toStr(waitsForPath ? kFlagDelayAfterPath : kFlagDelay));
         // Left set after the last flag, as the templates may read it later.
         xmlLoader::set_macro("fuel_for_level", toStr(LevelParams::shared()->getFuel(level, false)));
         _locationsMenu->addItem(createLocationItem(level).ptr());
@@ -159,11 +166,27 @@ IntrusivePtr<MenuItemImageWithText> MapLayer::createLocationItem(int level) {
     return flag;
 }
 
+std::vector<Vec2> MapLayer::clearOfLandmarks(const std::vector<Vec2>& points) const {
+    std::vector<Vec2> clear;
+    clear.reserve(points.size());
+    for (const Vec2& point : points) {
+        const Rect dot(point.x - kDotHalfWidth, point.y - kDotHalfHeight, 2.0f * kDotHalfWidth,
+                       2.0f * kDotHalfHeight);
+        const bool onLandmark =
+            std::any_of(_locations.begin(), _locations.end(), [&dot](const Location& location) {
+                return location.landmark.size.width > 0.0f && location.landmark.size.height > 0.0f &&
+                       location.landmark.intersectsRect(dot);
+            });
+        if (!onLandmark) clear.push_back(point);
+    }
+    return clear;
+}
+
 void MapLayer::createPathDots(int level, bool animate) {
     if (level == 0 || level > UserData::shared()->level_getPassed()) return;
     const Location& from = _locations[static_cast<std::size_t>(level) - 1];
-    const std::vector<Vec2> points = computePathPoints(from.pos, from.controlA, from.controlB,
-                                                       _locations[static_cast<std::size_t>(level)].pos);
+    const std::vector<Vec2> points = clearOfLandmarks(computePathPoints(
+        from.pos, from.controlA, from.controlB, _locations[static_cast<std::size_t>(level)].pos));
     const auto count = static_cast<float>(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
         Sprite* dot = ImageManager::sprite(kDotImage);
