@@ -87,7 +87,8 @@ NAMED_FRAMES = {
     "images/effects/fire2": ["fire2_%04d.png" % i for i in range(1, 11)],
     "images/effects/explosion": ["explosion_%04d.png" % i for i in range(1, 13)],
     "images/effects/watersplash": ["watersplash_%04d.png" % i for i in range(1, 13)],
-    "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)] + ["j%d.png" % i for i in (1, 2, 3)]
+    "images/heroroom/heroroom": ["skill_progress_%d.png" % i for i in range(4)] + ["skill_slot.png"]
+    + ["j%d.png" % i for i in (1, 2, 3)]
     + ["%s/%s.png" % (hero, part) for hero in HEROES
        for part in ["skin"] + ["i%d%d" % (n, state) for n in range(1, 6) for state in (1, 2)]],
     "images/effects/healing_blue": ["hill_blue_%04d.png" % i for i in range(1, 20)],
@@ -138,6 +139,8 @@ def named_files():
                                          "buy_selected", "buy_disabled")]
     out += [lab + n + s + ".png" for n in ("confirm", "cancel", "info", "close") for s in ("", "_selected")]
     out += ["images/heroroom/%s.png" % n for n in ("panel", "bar_empty", "bar_full", "points")]
+    out += ["images/heroroom/button_green_%s.png" % s for s in ("normal", "selected", "disabled")]
+    out += ["images/heroroom/button_%s_%s.png" % (c, s) for c in ("red", "blue") for s in ("normal", "selected")]
     out += ["images/ui/icon_%s.png" % n for n in ("store", "social")]
     items = ("laser", "ice", "dynamit")
     out += ["images/itemshop/bonusitem_%s.png" % i for i in items]

@@ -35,6 +35,12 @@ SKILL_ICONS = {
 }
 
 
+# The room's wide buttons: green ones ("Level up", "Train") go grey when
+# they cannot be used; "Reset" and "Take to battle" never do.
+WIDE_BUTTONS = (("green", ("normal", "selected", "disabled")), ("red", ("normal", "selected")),
+                ("blue", ("normal", "selected")))
+
+
 def _bullet(ctx):
     ctx.save()
     ctx.scale(2.6, 2.6)
@@ -176,26 +182,36 @@ def skill_mark(level, top, fifth):
     trained; the hero's own strike (the fifth skill) is marked in red."""
     colour = ui._c("ui_red") if fifth else ui._c("ui_gold")
     if not top:
-        colour = ui._darker(colour, 0.3)
-    s, ctx = paint.surface(24, 24)
-    ctx.arc(12, 12, 9, 0, 2 * math.pi)
+        colour = ui._darker(colour, 0.15)
+    s, ctx = paint.surface(30, 30)
+    ctx.arc(15, 15, 12, 0, 2 * math.pi)
     ui._fill_stroke(ctx, colour, 3)
-    if top:
-        ctx.arc(10, 9, 3, 0, 2 * math.pi)
-        ctx.set_source_rgba(1, 1, 1, 0.6)
-        ctx.fill()
+    ctx.arc(12, 11, 4, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.6 if top else 0.35)
+    ctx.fill()
+    return paint.to_image(s)
+
+
+def skill_slot():
+    """The empty place of a degree not yet trained, under its pip."""
+    s, ctx = paint.surface(30, 30)
+    ctx.arc(15, 15, 12, 0, 2 * math.pi)
+    ui._fill_stroke(ctx, (0.22, 0.18, 0.15), 3)
     return paint.to_image(s)
 
 
 def heroroom_frames():
     frames = [("skill_progress_%d.png" % k, skill_mark(k, k % 2 == 1, k >= 2)) for k in range(4)]
+    frames.append(("skill_slot.png", skill_slot()))
     frames += [("j%d.png" % degree, level_badge(degree)) for degree in (1, 2, 3)]
     for hero in catalogue.HEROES:
         frames.append(("%s/skin.png" % hero, skin(hero, 240)))
         tone = ui._hero_tone(hero)
         for n, kind in enumerate(SKILL_ICONS[hero], 1):
             frames.append(("%s/i%d1.png" % (hero, n), ui.medallion(80, tone, ICONS[kind])))
-            frames.append(("%s/i%d2.png" % (hero, n), ui.medallion(80, tone, ICONS[kind], "disabled")))
+            # The chosen skill's button: lit, never greyed, as it is the one
+            # the room talks about.
+            frames.append(("%s/i%d2.png" % (hero, n), ui.selected(80, tone, ICONS[kind])))
     return frames
 
 
@@ -204,6 +220,11 @@ def build_heroroom(out, put):
     put(ROOM + "bar_empty.png", ui.bar(300, 24, ui._c("ui_green"), empty=True))
     put(ROOM + "bar_full.png", ui.bar(300, 24, ui._c("ui_green")))
     put(ROOM + "points.png", ui.cost_tag(120, 44))
+    # Wide enough for the longest translation of each caption, and for
+    # "Level up" beside its price.
+    for colour, states in WIDE_BUTTONS:
+        for state in states:
+            put(ROOM + "button_%s_%s.png" % (colour, state), ui.button(340, 76, "ui_" + colour, state))
     pack.pack(os.path.join(out, ROOM + "heroroom"), heroroom_frames())
 
 

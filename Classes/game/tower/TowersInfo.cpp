@@ -206,6 +206,16 @@ int qkTowersInfo::spd(const std::string& tower, unsigned level) const {
     return info ? rating(info->spd, level) : 0;
 }
 
+float qkTowersInfo::exactRating(const std::string& tower, unsigned level, Rating which) const {
+    const towerInfo* info = find(tower);
+    if (!info) return 0.0f;
+    const std::vector<float>& list = which == Rating::Damage  ? info->dmg
+                                     : which == Rating::Range ? info->rng
+                                                              : info->spd;
+    const float* value = entry(list, level);
+    return value ? *value : 0.0f;
+}
+
 float qkTowersInfo::radius(const std::string& tower, unsigned level) const {
     const towerInfo* info = find(tower);
     const float* range = info ? entry(info->rng, level) : nullptr;

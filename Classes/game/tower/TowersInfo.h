@@ -44,6 +44,10 @@ public:
     int dmg(const std::string& tower, unsigned level) const;
     int rng(const std::string& tower, unsigned level) const;
     int spd(const std::string& tower, unsigned level) const;
+    enum class Rating { Damage, Range, Speed };
+    // A rating with its fraction, which tells neighbouring levels apart
+    // where the whole ratings are equal; 0 beyond the list.
+    float exactRating(const std::string& tower, unsigned level, Rating which) const;
     // The level's firing radius, from its range rating.
     float radius(const std::string& tower, unsigned level) const;
     std::string desc(const std::string& tower) const;

@@ -4,7 +4,9 @@
 #include "Classes/scenes/lab/Laboratory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "Classes/game/tower/TowersInfo.h"
@@ -42,10 +44,8 @@ constexpr int kSegments = 5;
 constexpr float kSlide = 0.5f;
 constexpr std::uint8_t kLockedOpacity = 128;
 constexpr std::uint8_t kDimmedOpacity = 64;
-constexpr float kTextY = 240.0f;
-constexpr float kStripBottom = -275.0f;
-constexpr float kStripHeight = 465.0f;
-constexpr float kCloseInset = 35.0f;
+// More towers than this scroll sideways.
+constexpr std::size_t kCardsInView = 4;
 
 int labLevel(const std::string& tower) {
     return UserData::shared()->tower_upgradeLevel(tower);
@@ -60,6 +60,14 @@ Node* required(Node* parent, const std::string& name) {
     Node* node = parent->getChildByName(name);
     ENGINE_ASSERT_MSG(node, (std::string(kCardLayout) + " has no \"" + name + "\"").c_str());
     return node;
+}
+
+// A rating to one decimal with the player's decimal mark: whole ratings
+// are often the same at two neighbouring levels.
+std::string withTenths(float value) {
+    const long tenths = std::lround(value * 10.0f);
+    return toStr(static_cast<int>(tenths / 10)) + Language::shared()->string("laboratory_decimal_mark") +
+           toStr(static_cast<int>(tenths % 10));
 }
 
 void setText(Node* node, const std::string& text) {
@@ -84,46 +92,61 @@ bool Laboratory::init() {
     NodeExt::load(kLayoutDir, kLayout);
 
     const Size design = designSize();
-    if (Node* bg = getChildByName("bg")) {
-        const float w = std::min(bg->getContentSize().width, design.width);
-        const float h = bg->getContentSize().height + bg->getPositionY();
-        if (w > 0.0f) _scale = design.width / w;
-        bg->setScale(_scale);
-        _restPosition = Vec2(design.width * 0.5f, h * 0.5f * _scale - 10.0f);
-        setPosition(_restPosition);
+    Node* bg = getChildByName("bg");
+    const Size panel = bg ? bg->getContentSize() : design;
+    const PanelFit fit = fitPanel(panel, design);
+    _scale = fit.scale;
+    _restPosition = fit.centre;
+    setPosition(_restPosition);
+    // The frame's parts are placed in the panel's own pixels about its centre.
+    for (const char* name : {"bg", "text", "menu"}) {
+        if (Node* node = getChildByName(name)) {
+            node->setPosition(node->getPosition() * _scale);
+            node->setScale(node->getScaleX() * _scale, node->getScaleY() * _scale);
+        }
     }
-    if (Node* text = getChildByName("text")) text->setPosition(Vec2(0.0f, kTextY));
+    if (Node* menu = getChildByName("menu")) {
+        Node* close = menu->getChildByName("close");
+        ENGINE_ASSERT_MSG(close, "ini/laboratory/lab.xml has a \"menu\" without \"close\"");
+        setCallback(close, [this](Ref* sender) { cb_close(sender); });
+    }
 
     std::vector<std::string> towers;
     qkTowersInfo::shared()->getTowerNames(towers);
-    Size total;
-    Size cell;
     for (const std::string& tower : towers) {
-        const IntrusivePtr<MenuItem> card = createItem(tower);
-        addItem(card.ptr());
-        card->setScale(_scale);
-        cell = Size(card->getContentSize().width * _scale, card->getContentSize().height * _scale);
-        total.width += cell.width;
-        total.height = cell.height;
+        addItem(createItem(tower).ptr());
         updateIndicator(tower, false);
         updateCost(tower);
         updateStats(tower, 0);
         updateIcon(tower, 0);
     }
-
-    const Vec2 start(-(_restPosition.x * _scale), kStripBottom * _scale);
-    layOutCardStrip(*this, start, cell, Rect(start.x, start.y, design.width * _scale, kStripHeight * _scale),
-                    total);
-
-    if (Node* menu = getChildByName("menu")) {
-        Node* close = menu->getChildByName("close");
-        ENGINE_ASSERT_MSG(close, "ini/laboratory/lab.xml has a \"menu\" without \"close\"");
-        setCallback(close, [this](Ref* sender) { cb_close(sender); });
-        close->setScale(_scale);
-        close->setPosition(Vec2(design.width * 0.5f - kCloseInset, close->getPositionY() * _scale));
-    }
+    layOutCards(cardsFrame(panel));
     appear();
     return true;
+}
+
+Rect Laboratory::cardsFrame(const Size& panel) const {
+    Node* cards = getChildByName("cards");
+    const Size size = cards ? cards->getContentSize() : panel;
+    const Vec2 centre = cards ? cards->getPosition() : Vec2();
+    return Rect((centre.x - size.width * 0.5f) * _scale, (centre.y - size.height * 0.5f) * _scale,
+                size.width * _scale, size.height * _scale);
+}
+
+void Laboratory::layOutCards(const Rect& frame) {
+    const std::size_t count = getItemsCount();
+    if (count == 0) return;
+    const Size card = getItemByIndex(0)->getContentSize();
+    const int inView = static_cast<int>(std::min<std::size_t>(count, kCardsInView));
+    const float scale = fitCards(card, inView, frame.size, _scale);
+    for (std::size_t i = 0; i < count; ++i)
+        getItemByIndex(i)->setScale(scale);
+    const Size cell(card.width * scale + kCardGap, card.height * scale);
+    // The cards in view sit in the frame's middle; the rest scroll in.
+    const float inset = (frame.size.width - cell.width * static_cast<float>(inView)) * 0.5f;
+    const Vec2 start(frame.origin.x + inset, frame.origin.y + (frame.size.height - cell.height) * 0.5f);
+    layOutCardStrip(*this, start, cell, frame,
+                    Size(cell.width * static_cast<float>(count) + 2.0f * inset, cell.height));
 }
 
 IntrusivePtr<MenuItem> Laboratory::createItem(const std::string& tower) {
@@ -220,12 +243,13 @@ void Laboratory::updateStats(const std::string& tower, int delta) {
     const auto level = static_cast<unsigned>(std::max(labLevel(tower) + delta, 0));
     const qkTowersInfo& info = *qkTowersInfo::shared();
     const Language& language = *Language::shared();
-    setText(main->getChildByName("dmg"),
-            language.string("laboratory_tower_attack") + toStr(info.dmg(tower, level)));
-    setText(main->getChildByName("rng"),
-            language.string("laboratory_tower_range") + toStr(info.rng(tower, level)));
-    setText(main->getChildByName("spd"),
-            language.string("laboratory_tower_speed") + toStr(info.spd(tower, level)));
+    using Rating = qkTowersInfo::Rating;
+    for (const auto& [name, text, rating] : {std::tuple{"dmg", "laboratory_tower_attack", Rating::Damage},
+                                             std::tuple{"rng", "laboratory_tower_range", Rating::Range},
+                                             std::tuple{"spd", "laboratory_tower_speed", Rating::Speed}}) {
+        setText(main->getChildByName(name),
+                language.string(text) + withTenths(info.exactRating(tower, level, rating)));
+    }
 }
 
 void Laboratory::updateIcon(const std::string& tower, int delta) {

@@ -2,17 +2,20 @@
 // saved per tower; 0 while a tower is not yet available). The world map
 // pushes it on its layered scene; it slides in from below, shows a sideways
 // strip with one card per tower of the catalogue, and slides out again when
-// closed, after which it removes itself.
+// closed, after which it removes itself. Its panel is scaled to lie whole
+// on the screen under the counters, and the cards to fit the panel, up to
+// four of them side by side in its middle.
 //
 // A card rests on its main face (name, picture of the tower at its level,
-// five segments, ratings, the next level's price and an upgrade button),
-// flips to its description, or previews the next level over a confirm
-// panel; confirming pays the price and raises the level. Any other card's
-// tap, a confirm or a cancel returns the cards to rest. A tower at level 0
-// shows its card greyed and locked.
+// five segments, ratings to a tenth, the next level's price and an upgrade
+// button), flips to its description, or previews the next level over a
+// confirm panel; confirming pays the price and raises the level. Any other
+// card's tap, a confirm or a cancel returns the cards to rest. A tower at
+// level 0 shows its card greyed and locked.
 //
-// Layouts: "ini/laboratory/lab.xml" (optional "bg", which sets the fit,
-// "text", and a "menu" holding the item "close") and, once per tower,
+// Layouts: "ini/laboratory/lab.xml" (optional "bg", the panel whose size
+// sets the fit, "cards", the strip's area, "text", and a "menu" holding the
+// item "close", all placed in the panel's pixels) and, once per tower,
 // "ini/laboratory/item.xml", whose root must be a menu item; the card's
 // required nodes stop the program, named with the file, when missing.
 #pragma once
@@ -53,6 +56,12 @@ protected:
 
 private:
     IntrusivePtr<MenuItem> createItem(const std::string& tower);
+    // The strip's clip in the laboratory's points: the layout's "cards" box
+    // in the panel's pixels (its position the centre), else the whole panel.
+    Rect cardsFrame(const Size& panel) const;
+    // Scales the cards so that a row of them fits `frame` and lines them up
+    // in its middle.
+    void layOutCards(const Rect& frame);
     void updateIndicator(const std::string& tower, bool preview);
     void updateCost(const std::string& tower);
     void updateStats(const std::string& tower, int delta);

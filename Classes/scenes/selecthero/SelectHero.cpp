@@ -25,6 +25,9 @@ constexpr char kLayout[] = "ini/selecthero/layer.xml";
 constexpr float kLayoutHeight = 850.0f;
 constexpr unsigned kTopDegree = 3;
 constexpr int kBadgeSkill = 4;
+constexpr float kRowGap = 8.0f;
+// A button's rounded ends, as a share of its height, hold no text.
+constexpr float kButtonEnd = 0.3f;
 
 std::string frameKey(const std::string& frame) {
     return "heroroom::" + frame;
@@ -61,12 +64,42 @@ void setText(Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<Label*>(node)) label->setString(text);
 }
 
+bool canAfford(unsigned price) {
+    // Signed: a balance below zero must not read as a fortune.
+    return static_cast<long long>(ScoreCounter::shared()->get(ScoreCounter::kGold)) >=
+           static_cast<long long>(price);
+}
+
 void enableItem(Node* node, bool enabled) {
     if (auto* item = dynamic_cast<MenuItem*>(node)) item->setEnabled(enabled);
 }
 
 void show(Node* node, bool visible) {
     if (node) node->setVisible(visible);
+}
+
+// Lines a row's caption, coin and price up in the middle of its button,
+// the whole row drawn smaller when it is wider than the button's flat part
+// (a long translation).
+void layOutPriceRow(Node* row, const Size& button) {
+    if (!row) return;
+    std::vector<Node*> parts;
+    float width = 0.0f;
+    for (const char* name : {"caption", "coin", "cost"}) {
+        Node* node = row->getChildByName(name);
+        if (!node) continue;
+        width += node->getContentSize().width * node->getScaleX() + (parts.empty() ? 0.0f : kRowGap);
+        parts.push_back(node);
+    }
+    const float room = button.width - 2.0f * kButtonEnd * button.height;
+    row->setScale(width > room && width > 0.0f ? room / width : 1.0f);
+    row->setPosition(Vec2(button.width * 0.5f, button.height * 0.5f));
+    float x = -width * 0.5f;
+    for (Node* node : parts) {
+        const float w = node->getContentSize().width * node->getScaleX();
+        node->setPosition(Vec2(x + w * node->getAnchorPoint().x, 0.0f));
+        x += w + kRowGap;
+    }
 }
 
 bool dispatch(const std::string& event) {
@@ -152,7 +185,7 @@ void SelectHero::selectHero(int index) {
 
     for (int i = 0; i < kHeroes; ++i)
         _heroTabs[static_cast<std::size_t>(i)]->setEnabled(i != index);
-    _levelLabel->setString("Level: " + toStr(level));
+    _levelLabel->setString(Language::shared()->string("heroroom_level") + toStr(level));
     _levelTimer->setPercentage((value - static_cast<float>(level)) * 100.0f);
     showFrame(content("skin"), folder + "skin.png");
     setText(content("heroname"), Language::shared()->string("heroname_" + toStr(index)));
@@ -186,9 +219,14 @@ void SelectHero::selectHero(int index) {
     }
 
     setText(content("points"), toStr(static_cast<int>(progression.skillPoints(hero))));
-    const std::string price = toStr(static_cast<int>(getLevelCost()));
-    setText(content("menu/buylevel/normal/cost"), price);
-    setText(content("menu/buylevel/disabled/cost"), price);
+    const unsigned cost = getLevelCost();
+    Node* buy = content("menu/buylevel");
+    for (const char* face : {"normal", "disabled"}) {
+        const std::string path = std::string("menu/buylevel/") + face + "/row";
+        setText(content(path + "/cost"), toStr(static_cast<int>(cost)));
+        if (buy) layOutPriceRow(content(path), buy->getContentSize());
+    }
+    enableItem(buy, canAfford(cost));
 
     const int current = save.hero_getCurrent();
     const bool available = progression.isHeroAvailable(hero);
@@ -262,9 +300,8 @@ unsigned SelectHero::getLevelCost() const {
 
 void SelectHero::buyLevel() {
     const unsigned cost = getLevelCost();
+    if (!canAfford(cost)) return;
     ScoreCounter& counters = *ScoreCounter::shared();
-    // Signed: a balance below zero must not read as a fortune.
-    if (static_cast<long long>(counters.get(ScoreCounter::kGold)) < static_cast<long long>(cost)) return;
     counters.subtract(ScoreCounter::kGold, static_cast<int>(cost), true);
     const HeroExp& progression = *HeroExp::shared();
     const auto level =

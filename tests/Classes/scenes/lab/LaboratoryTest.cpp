@@ -1,13 +1,15 @@
 // The laboratory over the world map, tapped like a player would: the cards
 // at each level (locked, mid-way, top), the preview and its undoing, the
 // purchase at the edge of the gold, a tutorial that takes the missing gold,
-// the strip's clip by pixels, the close button over the strip, and card
-// layouts that break the contract.
+// the ratings a level buys, the strip's clip by pixels, the close button
+// on the panel, everything inside the screen in each language at both
+// screen shapes, and card layouts that break the contract.
 #include "Classes/scenes/lab/Laboratory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +26,7 @@
 #include "qk/ImageManager.h"
 #include "qk/Language.h"
 #include "qk/SmartScene.h"
+#include "tests/Classes/scenes/RoomFit.h"
 #include "tests/Classes/scenes/map/MapScreen.h"
 
 namespace engine {
@@ -80,14 +83,19 @@ protected:
         const std::string file = "images/laboratory/icons/" + tower + std::to_string(level) + ".png";
         return icon && icon->getTexture() == Director::getInstance()->getTextureCache()->addImage(file);
     }
-    static std::string stat(const std::string& key, int value) {
-        return Language::shared()->string(key) + std::to_string(value);
+    // A rating as the card shows it in English, to a tenth.
+    static std::string stat(const std::string& key, float value) {
+        const long tenths = std::lround(value * 10.0f);
+        return Language::shared()->string(key) + std::to_string(tenths / 10) + "." +
+               std::to_string(tenths % 10);
+    }
+    static float rating(const std::string& tower, int level, qkTowersInfo::Rating which) {
+        return qkTowersInfo::shared()->exactRating(tower, static_cast<unsigned>(level), which);
     }
 };
 
 TEST_F(LaboratoryTest, CardsShowTheirLevelsAndAPreviewIsUndoneByCancelOrAnotherCard) {
     startWith({{"minigun", 4}, {"cannon", 0}, {"frost", 5}, {"tesla", 1}}, 0);
-    const qkTowersInfo& info = *qkTowersInfo::shared();
     ASSERT_TRUE(play(
         kRestAt + 16,
         {{kOpenAt, [&] { openLab(); }},
@@ -121,9 +129,9 @@ TEST_F(LaboratoryTest, CardsShowTheirLevelsAndAPreviewIsUndoneByCancelOrAnotherC
               EXPECT_EQ(segments("minigun"), 5);
               EXPECT_EQ(text("minigun", "conteiner/main/indicator/caption"), "Level 5");
               EXPECT_EQ(text("minigun", "conteiner/main/dmg"),
-                        stat("laboratory_tower_attack", info.dmg("minigun", 5)));
+                        stat("laboratory_tower_attack", rating("minigun", 5, qkTowersInfo::Rating::Damage)));
               EXPECT_EQ(text("minigun", "conteiner/main/spd"),
-                        stat("laboratory_tower_speed", info.spd("minigun", 5)));
+                        stat("laboratory_tower_speed", rating("minigun", 5, qkTowersInfo::Rating::Speed)));
               EXPECT_TRUE(showsIcon("minigun", 5));
               EXPECT_TRUE(visible("minigun", "conteiner/main/menu_confirm"));
               EXPECT_FALSE(visible("minigun", "conteiner/main/menu"));
@@ -145,7 +153,7 @@ TEST_F(LaboratoryTest, CardsShowTheirLevelsAndAPreviewIsUndoneByCancelOrAnotherC
               EXPECT_EQ(segments("minigun"), 4);
               EXPECT_EQ(text("minigun", "conteiner/main/indicator/caption"), "Level 4");
               EXPECT_EQ(text("minigun", "conteiner/main/rng"),
-                        stat("laboratory_tower_range", info.rng("minigun", 4)));
+                        stat("laboratory_tower_range", rating("minigun", 4, qkTowersInfo::Rating::Range)));
               EXPECT_TRUE(visible("minigun", "conteiner/main/menu"));
               EXPECT_EQ(card("tesla")->getOpacity(), 255);
               tap(at("tesla", "conteiner/menu_info/info"));
@@ -255,32 +263,71 @@ TEST_F(LaboratoryTest, SavedLevelsOutOfRangeReadAsTheNearestBound) {
     EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kGold), 5000) << "nothing charged";
 }
 
-// At 1024 x 768 the design area is 1024 wide and the fit scale 1: the strip
-// clips to 1024 x 465 points from 275 below the laboratory's middle, which
-// is a solid square as large as the screen, put into the strip, shows.
+// The ratings a level buys show once it is bought: the whole ratings of
+// neighbouring levels are often equal (2 / 6 / 6 at the minigun's levels 1
+// and 2), their tenths are not.
+TEST_F(LaboratoryTest, ABoughtLevelShowsTheRatingsItBought) {
+    startWith({{"minigun", 1}}, 1000);
+    using Rating = qkTowersInfo::Rating;
+    const std::vector<std::pair<std::string, Rating>> lines = {
+        {"dmg", Rating::Damage}, {"rng", Rating::Range}, {"spd", Rating::Speed}};
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    const auto read = [&](std::vector<std::string>& into) {
+        for (const auto& [line, which] : lines)
+            into.push_back(text("minigun", "conteiner/main/" + line));
+    };
+    ASSERT_TRUE(play(kRestAt + 6, {{kOpenAt, [&] { openLab(); }},
+                                   {kRestAt,
+                                    [&] {
+                                        read(before);
+                                        tap(buy("minigun"));
+                                    }},
+                                   {kRestAt + 2, [&] { tap(confirm("minigun")); }},
+                                   {kRestAt + 4, [&] { read(after); }}}));
+    ASSERT_EQ(onDisk("tower_upgrade_levelminigun"), "2");
+    ASSERT_EQ(after.size(), lines.size());
+    const char* keys[] = {"laboratory_tower_attack", "laboratory_tower_range", "laboratory_tower_speed"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(before[i], stat(keys[i], rating("minigun", 1, lines[i].second)));
+        EXPECT_EQ(after[i], stat(keys[i], rating("minigun", 2, lines[i].second)));
+        EXPECT_NE(after[i], before[i]) << "level 2 shows what it added to level 1";
+    }
+}
+
+// A rectangle of the node's space on the design area (no rotation).
+Rect onScreen(const Node& node, const Rect& rect) {
+    const Vec2 low = node.convertToWorldSpace(rect.origin);
+    const Vec2 high = node.convertToWorldSpace(Vec2(rect.getMaxX(), rect.getMaxY()));
+    return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+// At 1024 x 768 (the design area, one pixel a point) a solid square as
+// large as the screen, put into the strip, shows exactly inside the strip's
+// frame, which lies inside the panel.
 TEST_F(LaboratoryTest, TheStripClipsToItsFrameByPixels) {
     GLViewImpl::setDefaultFrameSize(1024, 768);
-    Vec2 rest;
-    ASSERT_TRUE(play(kRestAt, {{kOpenAt, [&] { openLab(); }}, {kRestAt - 2, [&] {
-                                                                   Laboratory* l = lab();
-                                                                   ASSERT_NE(l, nullptr);
-                                                                   EXPECT_EQ(l->getScissorRect(),
-                                                                             Rect(-512, -275, 1024, 465));
-                                                                   EXPECT_EQ(l->getFitScale(), 1.0f);
-                                                                   rest = l->getRestPosition();
-                                                                   Sprite* square =
-                                                                       Sprite::create("images/square.png");
-                                                                   square->setScale(4000.0f);
-                                                                   square->setColor(Color3B(255, 0, 255));
-                                                                   l->addChild(square, 100);
-                                                               }}}));
-    testsupport::Image frame;
-    ASSERT_TRUE(testsupport::readPNG(lastFramePath(), frame));
-    ASSERT_EQ(frame.width, 1024);
-    int left = frame.width, right = -1, top = frame.height, bottom = -1;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const std::uint8_t* p = &frame.rgba[(static_cast<std::size_t>(y) * frame.width + x) * 4];
+    Rect frame;
+    Rect panel;
+    ASSERT_TRUE(play(
+        kRestAt, {{kOpenAt, [&] { openLab(); }}, {kRestAt - 2, [&] {
+                                                      Laboratory* l = lab();
+                                                      ASSERT_NE(l, nullptr);
+                                                      frame = onScreen(*l, l->getScissorRect());
+                                                      panel = testsupport::worldBox(*l->getChildByName("bg"));
+                                                      Sprite* square = Sprite::create("images/square.png");
+                                                      square->setScale(4000.0f);
+                                                      square->setColor(Color3B(255, 0, 255));
+                                                      l->addChild(square, 100);
+                                                  }}}));
+    EXPECT_EQ(testsupport::overflow(frame, panel), "");
+    testsupport::Image shot;
+    ASSERT_TRUE(testsupport::readPNG(lastFramePath(), shot));
+    ASSERT_EQ(shot.width, 1024);
+    int left = shot.width, right = -1, top = shot.height, bottom = -1;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
             if (p[0] != 255 || p[1] != 0 || p[2] != 255) continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -289,35 +336,33 @@ TEST_F(LaboratoryTest, TheStripClipsToItsFrameByPixels) {
         }
     }
     // Rows of the picture run down from the top of the screen.
-    const int frameTop = 768 - static_cast<int>(rest.y + 190.0f);
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(right, 1023);
-    EXPECT_EQ(top, frameTop);
-    EXPECT_EQ(bottom, frameTop + 464);
+    EXPECT_NEAR(left, frame.getMinX(), 1.0);
+    EXPECT_NEAR(right + 1, frame.getMaxX(), 1.0);
+    EXPECT_NEAR(top, 768 - frame.getMaxY(), 1.0);
+    EXPECT_NEAR(bottom + 1, 768 - frame.getMinY(), 1.0);
 }
 
-TEST_F(LaboratoryTest, CloseOverTheStripAnswersAndTheMapEntersAgain) {
+TEST_F(LaboratoryTest, CloseOnThePanelAnswersAndTheMapEntersAgain) {
     startWith({}, 0);
     takeEvents({"map_onenter"});
-    bool overTheStrip = false;
+    std::string offThePanel = "<not measured>";
     bool gone = false;
     bool mapRuns = false;
-    ASSERT_TRUE(
-        play(kRestAt + 50, {{kOpenAt, [&] { openLab(); }},
-                            {kRestAt,
-                             [&] {
-                                 Laboratory* l = lab();
-                                 Node* close = l->getChildByName("menu")->getChildByName("close");
-                                 const Vec2 inLab = l->convertToNodeSpace(close->convertToWorldSpace(Vec2(
-                                     close->getContentSize().width / 2, close->getContentSize().height / 2)));
-                                 overTheStrip = l->getScissorRect().containsPoint(inLab);
-                                 tap(close);
-                             }},
-                            {kRestAt + 48, [&] {
-                                 gone = lab() == nullptr;
-                                 mapRuns = map().isRunning();
-                             }}}));
-    EXPECT_TRUE(overTheStrip) << "the layout puts the button inside the strip's frame";
+    ASSERT_TRUE(play(kRestAt + 50, {{kOpenAt, [&] { openLab(); }},
+                                    {kRestAt,
+                                     [&] {
+                                         Laboratory* l = lab();
+                                         Node* close = l->getChildByName("menu")->getChildByName("close");
+                                         offThePanel = testsupport::overflow(
+                                             testsupport::worldBox(*close),
+                                             testsupport::worldBox(*l->getChildByName("bg")));
+                                         tap(close);
+                                     }},
+                                    {kRestAt + 48, [&] {
+                                         gone = lab() == nullptr;
+                                         mapRuns = map().isRunning();
+                                     }}}));
+    EXPECT_EQ(offThePanel, "") << "the button lies on the panel";
     EXPECT_TRUE(gone);
     EXPECT_TRUE(mapRuns);
     EXPECT_EQ(heard("map_onenter"), 2) << "the map entered again";
@@ -373,6 +418,58 @@ TEST_F(LaboratoryTest, ALevelBoughtHereBoundsTheTowerOnTheNextBoard) {
     EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), "3");
     EXPECT_EQ(reached, 3) << "upgraded to the laboratory's level and no further";
 }
+
+class LaboratoryFitTest : public LaboratoryTest,
+                          public testing::WithParamInterface<testsupport::RoomFitCase> {
+protected:
+    // The panel on the screen, the strip on the panel, every card in the
+    // strip and every label on its card or button, as a player sees them.
+    static void expectFits(const std::string& where) {
+        Laboratory* l = lab();
+        ASSERT_NE(l, nullptr) << where;
+        const Node& panel = *l->getChildByName("bg");
+        const Rect strip = onScreen(*l, l->getScissorRect());
+        EXPECT_EQ(testsupport::overflow(testsupport::worldBox(panel), testsupport::screenBox()), "") << where;
+        EXPECT_EQ(testsupport::overflow(strip, testsupport::worldBox(panel)), "") << where;
+        for (std::size_t i = 0; i < l->getItemsCount(); ++i) {
+            EXPECT_EQ(testsupport::overflow(testsupport::worldBox(*l->getItemByIndex(i)), strip), "")
+                << where << ": card " << l->getItemByIndex(i)->getName();
+        }
+        testsupport::expectLabelsInside(*l, panel, where);
+    }
+};
+
+TEST_P(LaboratoryFitTest, EveryCardAndTextLiesInsideItsFrame) {
+    const testsupport::RoomFitCase& c = GetParam();
+    replaceAsset("lang/lang.xml", testsupport::forcedLanguageIndex(c.language));
+    if (Language::shared()->string("laboratory_title") != c.title)
+        GTEST_SKIP()
+            << "the text tables were chosen earlier in this process: run the case alone (CTest does)";
+    GLViewImpl::setDefaultFrameSize(c.width, c.height);
+    // A locked tower, two mid-way and one at the top.
+    startWith({{"minigun", 2}, {"cannon", 1}, {"frost", 5}, {"tesla", 0}}, 1000);
+    const std::filesystem::path frames = testsupport::roomFramesFolder();
+    const std::string name = std::string("laboratory_") + c.name;
+    ASSERT_TRUE(play(kRestAt + 6, {{kOpenAt, [&] { openLab(); }},
+                                   {kRestAt - 2, [&] { captureNextFrame(frames / (name + "_rest.png")); }},
+                                   {kRestAt,
+                                    [&] {
+                                        expectFits(name + " at rest");
+                                        tap(at("minigun", "conteiner/menu_info/info"));
+                                    }},
+                                   {kRestAt + 2,
+                                    [&] {
+                                        expectFits(name + " with a description");
+                                        tap(buy("cannon"));
+                                    }},
+                                   {kRestAt + 3, [&] { captureNextFrame(frames / (name + "_preview.png")); }},
+                                   {kRestAt + 4, [&] { expectFits(name + " previewing"); }}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LaboratoryFitTest, testing::ValuesIn(testsupport::kRoomFitCases),
+                         [](const testing::TestParamInfo<testsupport::RoomFitCase>& info) {
+                             return info.param.name;
+                         });
 
 const testsupport::BrokenLayout kBadCards[] = {
     {"rootNoMenuItem", "<item type=\"menuitem\" imageN=\"images/laboratory/card.png\"", "<item type=\"node\"",

@@ -2,7 +2,8 @@
 // marks of each degree, training against the free points, the free reset,
 // buying a level at the edge of the gold, the tabs and their tutorial
 // events, the battle hero's choice, a locked hero, closing, a sheet without
-// a frame and layouts without what the room needs; and the texts the rooms
+// a frame, layouts without what the room needs, everything inside the
+// screen in each language at both screen shapes; and the texts the rooms
 // name in every language.
 #include "Classes/scenes/selecthero/SelectHero.h"
 
@@ -23,6 +24,8 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "qk/ImageManager.h"
+#include "qk/Language.h"
+#include "tests/Classes/scenes/RoomFit.h"
 #include "tests/Classes/scenes/map/MapScreen.h"
 
 namespace engine {
@@ -131,15 +134,16 @@ struct BuyCase {
     const char* name;
     int gold;
     // Expected.
+    bool offered;
     int goldAfter;
     const char* level;
 };
 
 // Level 2 and a third of the way to 3; the next level costs 300.
 const BuyCase kBuyCases[] = {
-    {"exactGold", 300, 0, "Level: 3"},
-    {"oneShort", 299, 299, "Level: 2"},
-    {"negativeBalance", -5, -5, "Level: 2"},
+    {"exactGold", 300, true, 0, "Level: 3"},
+    {"oneShort", 299, false, 299, "Level: 2"},
+    {"negativeBalance", -5, false, -5, "Level: 2"},
 };
 
 class SelectHeroBuyTest : public SelectHeroTest, public testing::WithParamInterface<BuyCase> {};
@@ -151,13 +155,15 @@ TEST_P(SelectHeroBuyTest, ALevelCostsTheWholePrice) {
     float after = 0.0f;
     std::string cost;
     std::string level;
+    bool offered = false;
     ASSERT_TRUE(play(kRestAt + 4, {{kOpenAt, [&] { openRoom(); }},
                                    {kRestAt,
                                     [&] {
+                                        offered = enabled("menu/buylevel");
                                         ScoreCounter::shared()->set(ScoreCounter::kGold, c.gold, true);
                                         before =
                                             dynamic_cast<ProgressTimer*>(at("level_timer"))->getPercentage();
-                                        cost = text("menu/buylevel/normal/cost");
+                                        cost = text("menu/buylevel/normal/row/cost");
                                         tap(at("menu/buylevel"));
                                     }},
                                    {kRestAt + 2, [&] {
@@ -166,6 +172,7 @@ TEST_P(SelectHeroBuyTest, ALevelCostsTheWholePrice) {
                                         level = text("level");
                                     }}}));
     EXPECT_EQ(cost, "300");
+    EXPECT_EQ(offered, c.offered) << "the button greys while the gold is short";
     EXPECT_NEAR(before, 100.0f / 3.0f, 0.01f);
     EXPECT_EQ(gold(), c.goldAfter);
     EXPECT_EQ(level, c.level);
@@ -295,6 +302,60 @@ TEST_F(SelectHeroTest, OnTheShippedDataNothingIsMissing) {
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
 }
 
+class SelectHeroFitTest : public SelectHeroTest,
+                          public testing::WithParamInterface<testsupport::RoomFitCase> {
+protected:
+    // The panel on the screen and every label on its button or the panel.
+    static void expectFits(const std::string& where) {
+        SelectHero* r = room();
+        ASSERT_NE(r, nullptr) << where;
+        const Node& panel = *at("panel");
+        EXPECT_EQ(testsupport::overflow(testsupport::worldBox(panel), testsupport::screenBox()), "") << where;
+        testsupport::expectLabelsInside(*r, panel, where);
+    }
+};
+
+TEST_P(SelectHeroFitTest, EveryTextLiesInsideItsButtonOrThePanel) {
+    const testsupport::RoomFitCase& c = GetParam();
+    replaceAsset("lang/lang.xml", testsupport::forcedLanguageIndex(c.language));
+    if (Language::shared()->string("laboratory_title") != c.title)
+        GTEST_SKIP()
+            << "the text tables were chosen earlier in this process: run the case alone (CTest does)";
+    GLViewImpl::setDefaultFrameSize(c.width, c.height);
+    bought = {"hero2"};
+    // Level 7 with 900 gold: the next level is offered.
+    startWith({2, 1, 0, 0, 3}, 1400.0f, 900);
+    const std::filesystem::path frames = testsupport::roomFramesFolder();
+    const std::string name = std::string("heroroom_") + c.name;
+    ASSERT_TRUE(play(kRestAt + 6, {{kOpenAt, [&] { openRoom(); }},
+                                   {kRestAt - 1, [&] { captureNextFrame(frames / (name + "_hero1.png")); }},
+                                   {kRestAt,
+                                    [&] {
+                                        EXPECT_TRUE(visible("menu/buylevel"));
+                                        EXPECT_EQ(text("level"),
+                                                  Language::shared()->string("heroroom_level") + "7");
+                                        expectFits(name + " hero1");
+                                        tap(at("menu/hero2"));
+                                    }},
+                                   {kRestAt + 1, [&] { captureNextFrame(frames / (name + "_hero2.png")); }},
+                                   {kRestAt + 2,
+                                    [&] {
+                                        EXPECT_TRUE(visible("menu/select"));
+                                        expectFits(name + " hero2");
+                                        tap(at("menu/hero3"));
+                                    }},
+                                   {kRestAt + 3, [&] { captureNextFrame(frames / (name + "_hero3.png")); }},
+                                   {kRestAt + 4, [&] {
+                                        EXPECT_TRUE(visible("levelnumbertext"));
+                                        expectFits(name + " hero3");
+                                    }}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SelectHeroFitTest, testing::ValuesIn(testsupport::kRoomFitCases),
+                         [](const testing::TestParamInfo<testsupport::RoomFitCase>& info) {
+                             return info.param.name;
+                         });
+
 // Every text the laboratory and the hero room name, in every table.
 TEST(RoomTextsTest, EveryTableHasEveryText) {
     std::vector<std::string> ids;
@@ -314,9 +375,10 @@ TEST(RoomTextsTest, EveryTableHasEveryText) {
         const int after = hero.attribute("availabledafterlevel").as_int();
         if (after != 0) ids.push_back("complitelevelforunlock_" + std::to_string(after));
     }
-    for (const char* id : {"laboratory_title", "heroroom_points", "heroroom_select", "heroroom_buylevel",
-                           "heroroom_train", "heroroom_reset", "rateme_title", "rateme_text", "rateme_button",
-                           "facebook_title", "facebook_text", "facebook_button", "reward_later"})
+    for (const char* id : {"laboratory_title", "laboratory_decimal_mark", "heroroom_level", "heroroom_points",
+                           "heroroom_select", "heroroom_buylevel", "heroroom_train", "heroroom_reset",
+                           "rateme_title", "rateme_text", "rateme_button", "facebook_title", "facebook_text",
+                           "facebook_button", "reward_later"})
         ids.push_back(id);
     for (const char* language : {"en", "de", "ru"}) {
         pugi::xml_document table;
