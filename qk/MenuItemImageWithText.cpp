@@ -19,6 +19,9 @@ constexpr float kPressDuration = 0.3f;
 constexpr float kReleaseDuration = 0.2f;
 constexpr float kPressEaseRate = 2.0f;
 constexpr const char* kCaptionName = "text";
+// Kept clear at each end of a caption, as a share of its image's height: a
+// button's ends are rounded about that far.
+constexpr float kCaptionEnd = 0.15f;
 
 }  // namespace
 
@@ -126,6 +129,11 @@ void MenuItemImageWithText::layoutCaption(Node* image, IntrusivePtr<Label>& labe
     }
     const Size& size = image->getContentSize();
     label->setPosition(Vec2(size.width / 2, size.height / 2));
+    // A text too long for its button (a longer translation) is drawn smaller
+    // to fit between the ends; the others keep the font's size.
+    const float room = size.width - 2 * kCaptionEnd * size.height;
+    const float width = label->getContentSize().width;
+    label->setScale(width > room && room > 0 ? room / width : 1.0f);
     if (label->getParent() != image) {
         label->removeFromParentAndCleanup(false);
         image->addChild(label.ptr(), 0, kCaptionName);

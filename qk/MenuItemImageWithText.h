@@ -7,7 +7,8 @@
 //
 // The images are children named "normal", "selected" and "disabled", each
 // centred on the normal image's centre; a caption is a child of its image
-// named "text". Setters ignore a value equal to the current one; an empty
+// named "text", drawn smaller when it is too wide for its image (between
+// its rounded ends). Setters ignore a value equal to the current one; an empty
 // image name leaves that image out. An image name or font that cannot be
 // resolved stops the program, naming the layout's file and element, the
 // attribute ("imageN", "imageS", "imageD", "font") and the name.

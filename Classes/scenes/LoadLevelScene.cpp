@@ -5,6 +5,8 @@
 #include "engine/2d/ActionComposite.h"
 #include "engine/2d/ActionInstant.h"
 #include "engine/2d/ActionInterval.h"
+#include "engine/2d/ActionProgressTimer.h"
+#include "engine/2d/ProgressTimer.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "qk/Common.h"
@@ -132,6 +134,13 @@ void LoadLevelScene::launchLevel() {
 void LoadLevelScene::onEnter() {
     Scene::onEnter();
     if (_launched) {
+        // Nothing loads on the way back, but the player waits all the same:
+        // the bar fills over the wait, so the screen is seen to go on.
+        if (auto* loader = dynamic_cast<LayerLoader*>(getChildByTag(kLoaderTag))) {
+            loader->setVisible(true);
+            loader->getProgressBar()->stopAllActions();
+            loader->getProgressBar()->runAction(ProgressFromTo::create(kPopDelay, 0.0f, 100.0f));
+        }
         runAction(Sequence::create(DelayTime::create(kPopDelay),
                                    CallFunc::create([] { Director::getInstance()->popScene(); })));
     } else if (_loadedBeforeEnter) {

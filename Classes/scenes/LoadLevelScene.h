@@ -3,7 +3,8 @@
 // level needs (the lists of the unit types in its waves, the list "game"
 // and the current hero's "hero1", "hero2", ...), then makes the level scene,
 // has the board load the level and pushes it. When the level is left it is
-// entered again and pops itself 2 s later, back to where the player chose.
+// entered again and pops itself 2 s later, back to where the player chose,
+// its bar filling over the wait.
 //
 // While it lives it is the one the level asks for a resource list's sheets
 // in play (a tower level's list, the first time one is built):

@@ -34,7 +34,7 @@ std::vector<std::string> codePictures() {
         "images/gamescene/icon_x.png",
         "images/gamescene/icon_x_10.png",
         "images/gamescene/icon_lifes.png",
-        "images/gamescene/icon_gold1.png",
+        "images/gamescene/icon_gear.png",
         "images/gamescene/icon_wave1.png",
         "images/gamescene/unactive_slot.png",
         "images/gamescene/menucreatetower/menu_lock2.png",

@@ -104,6 +104,34 @@ TEST_F(MenuItemImageWithTextTest, ACaptionNeedsAFontAndAText) {
     EXPECT_EQ(item->getSelectedLabel()->getString(), "STOP") << "the same labels take the new text";
 }
 
+TEST_F(MenuItemImageWithTextTest, ACaptionTooWideForItsImageIsDrawnSmallerBetweenItsEnds) {
+    colouredsheets::writeImage(dir, "wide.png", Color4B::WHITE, 400);
+    struct Case {
+        const char* image;
+        const char* text;
+        bool shrunk;
+    };
+    for (const Case& c : {Case{"wide.png", "GO", false}, Case{"b.png", "GO", true},
+                          Case{"wide.png", "A CAPTION LONGER THAN ANY BUTTON", true}}) {
+        IntrusivePtr<MenuItemImageWithText> item =
+            MenuItemImageWithText::create(c.image, c.image, c.image, kFont, c.text, nullptr);
+        for (Node* image : {item->getNormalImage(), item->getSelectedImage(), item->getDisabledImage()}) {
+            Node* label = caption(image);
+            const Size& size = image->getContentSize();
+            const float drawn = label->getContentSize().width * label->getScale();
+            if (c.shrunk) {
+                EXPECT_NEAR(drawn, size.width * (1 - 2 * 0.15f), 0.01f) << c.image << " " << c.text;
+            } else {
+                EXPECT_EQ(label->getScale(), 1.0f) << c.image << " " << c.text;
+            }
+        }
+    }
+    IntrusivePtr<MenuItemImageWithText> item =
+        MenuItemImageWithText::create("b.png", "b.png", "", kFont, "GO", nullptr);
+    item->setImageNormal("wide.png");
+    EXPECT_EQ(item->getNormalLabel()->getScale(), 1.0f) << "back to the font's size on a wider image";
+}
+
 TEST_F(MenuItemImageWithTextTest, TheCaptionFollowsAReplacedImage) {
     IntrusivePtr<MenuItemImageWithText> item =
         MenuItemImageWithText::create("a.png", "a.png", "", kFont, "GO", nullptr);

@@ -114,7 +114,7 @@ def named_files():
     out += ["images/map/button_%s_%s.png" % (b, s) for b in ("back", "lab", "shop", "heroes", "social")
             for s in ("normal", "selected")]
     out += [g + n + ".png" for n in (
-        "icon_pause", "icon_lifes", "icon_gold1", "icon_wave1", "icon_x", "icon_x_10", "empty_touch",
+        "icon_pause", "icon_lifes", "icon_gear", "icon_wave1", "icon_x", "icon_x_10", "empty_touch",
         "circle", "unactive_slot", "menucreatetower/menu_lock2", "hero_progressbar1", "hero_progressbar2")]
     out += [g + "wave_direction%d.png" % i for i in range(4)]
     out += [g + "active_slot/active_slot_%02d.png" % i for i in range(1, 16)]

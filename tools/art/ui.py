@@ -200,6 +200,21 @@ def icon_gold_coin(ctx):
     _fill_stroke(ctx, _lighter(_c("ui_gold"), 0.3), 3)
 
 
+def icon_gear_coin(ctx):
+    """Gear, the towers' building material, in a level: a steel cog with the
+    gold coin's gloss, rim and inner ring, so the two read as a pair and never
+    as the same thing."""
+    steel = (0.68, 0.72, 0.78)
+    gear_path(ctx, 45, 35, 9)
+    _glossy(ctx, steel)
+    ctx.arc(0, 0, 26, 0, 2 * math.pi)
+    ctx.set_source_rgb(*_darker(steel, 0.2))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    ctx.arc(0, 0, 11, 0, 2 * math.pi)
+    _fill_stroke(ctx, paint.rgbf(RIM), 2)
+
+
 def icon_skull(ctx):
     ctx.arc(0, -8, 30, math.pi * 0.8, math.pi * 2.2)
     ctx.line_to(18, 26)
@@ -1182,7 +1197,7 @@ def build(out):
     g = "images/gamescene/"
     put(g + "icon_pause.png", medallion(64, _c("ui_blue"), icon_pause))
     put(g + "icon_lifes.png", alone(40, icon_heart))
-    put(g + "icon_gold1.png", alone(40, icon_gold_coin))
+    put(g + "icon_gear.png", alone(40, icon_gear_coin))
     put(g + "icon_wave1.png", alone(40, icon_skull))
     put(g + "icon_x.png", alone(48, icon_cross))
     put(g + "icon_x_10.png", medallion(80, (0.35, 0.35, 0.38), icon_cross, "disabled"))

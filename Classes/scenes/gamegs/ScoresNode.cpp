@@ -60,7 +60,7 @@ bool ScoresNode::init() {
     _gear = addLabel(this, Vec2(190.0f, -25.0f));
     _waves = addLabel(this, Vec2(85.0f, -70.0f));
     _livesIcon = addIcon(this, "images/gamescene/icon_lifes.png", Vec2(62.0f, -30.0f));
-    addIcon(this, "images/gamescene/icon_gold1.png", Vec2(162.0f, -30.0f));
+    addIcon(this, "images/gamescene/icon_gear.png", Vec2(162.0f, -30.0f));
     addIcon(this, "images/gamescene/icon_wave1.png", Vec2(62.0f, -75.0f));
     ScoreCounter* counters = ScoreCounter::shared();
     const int id = static_cast<int>(getObjectId());

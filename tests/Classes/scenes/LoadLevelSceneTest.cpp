@@ -1,7 +1,7 @@
 // The level-loading scene: which units a level file names for each mode,
 // which sheets a level gets for its units and the hero, a level that starts
-// whatever its lists and files, the sheets a level loads in play, and the
-// one live instance the level asks.
+// whatever its lists and files, the sheets a level loads in play, the
+// one live instance the level asks, and the bar on the way back.
 #include "Classes/scenes/LoadLevelScene.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/support/UserData.h"
+#include "engine/2d/ProgressTimer.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Texture2D.h"
@@ -162,6 +163,40 @@ TEST_F(LoadLevelSceneTest, DestroyingAnOlderSceneKeepsTheNewerOneLive) {
                               newer.reset(nullptr);
                               EXPECT_EQ(LoadLevelScene::getInstance(), nullptr);
                           }}}));
+}
+
+TEST_F(LoadLevelSceneTest, OnTheWayBackTheBarShowsAndFillsOverTheWait) {
+    bool pushed = false;
+    int backAt = -1;
+    struct Look {
+        int after;
+        bool shown = false;
+        float percent = -1.0f;
+    };
+    Look looks[] = {{2}, {2 + 60}, {2 + 119}};
+    const bool back = playUntil(kBackgroundLoadFrames, [&](int frame) {
+        if (!pushed) Director::getInstance()->pushScene(LoadLevelScene::create(0, 1).ptr());
+        pushed = true;
+        if (backAt < 0) {
+            if (!GameGS::getInstance() || !GameGS::getInstance()->isRunning()) return false;
+            Director::getInstance()->popScene();
+            backAt = frame;
+        }
+        auto* loader = dynamic_cast<LayerLoader*>(
+            LoadLevelScene::getInstance()->getChildByTag(LoadLevelScene::kLoaderTag));
+        for (Look& look : looks) {
+            if (frame != backAt + look.after) continue;
+            look.shown = loader->isVisible();
+            look.percent = loader->getProgressBar()->getPercentage();
+        }
+        return frame == backAt + looks[2].after;
+    });
+    ASSERT_TRUE(back);
+    const float expected[] = {0.0f, 50.0f, 100.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(looks[i].shown) << looks[i].after << " frames back";
+        EXPECT_NEAR(looks[i].percent, expected[i], 3.0f) << looks[i].after << " frames back";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The score strip: the fuel timer's text, the labels following their
-// counters (two strips at once too), the timer hidden at full fuel, a layout
+// counters (two strips at once too), the timer hidden at full fuel, its
+// place over a level (the timer on its plate, the pause button clear), a layout
 // without one of its labels, and no observer left once a strip has gone.
 #include "Classes/scenes/gamegs/ScoreLayer.h"
 
@@ -7,6 +8,7 @@
 
 #include <string>
 
+#include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Director.h"
@@ -69,6 +71,45 @@ TEST_F(ScoreLayerTest, TwoStripsFollowTheCountersAndTheTimerShowsOnlyBelowFullFu
                               counters().set(ScoreCounter::kFuelTimer, 10, false);
                               counters().set(ScoreCounter::kFuel, full, false);
                               counters().set(ScoreCounter::kStars, 9, false);
+                          }}}));
+}
+
+// A node's box on the screen, for a node that is neither turned nor flipped.
+Rect onScreen(Node* node) {
+    const Vec2 low = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 high =
+        node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
+    return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+           inner.getMaxX() <= outer.getMaxX() && inner.getMaxY() <= outer.getMaxY();
+}
+
+// Over a paused level: every text the timer can show on the fuel's plate,
+// clock and all, and no plate over the level's pause button.
+TEST_F(ScoreLayerTest, OverALevelTheTimerKeepsToItsPlateAndThePauseButtonShows) {
+    startInLevelOne = true;
+    declineTutorials();
+    ASSERT_TRUE(play(3, {{2, [&] {
+                              GameGS::getInstance()->menuPause(nullptr);
+                              auto* strip = dynamic_cast<ScoreLayer*>(
+                                  Director::getInstance()->getRunningScene()->getChildByName("scorelayer"));
+                              ASSERT_NE(strip, nullptr);
+                              counters().set(ScoreCounter::kFuel, 0, false);
+                              Node* time = strip->getChildByName("valuetime");
+                              const Rect plate = onScreen(strip->getChildByName("platefuel"));
+                              for (int left = 1; left <= ScoreByTime::shared()->getInterval(); ++left) {
+                                  counters().set(ScoreCounter::kFuelTimer, left, false);
+                                  EXPECT_TRUE(inside(onScreen(time), plate)) << left << " s left";
+                                  EXPECT_TRUE(inside(onScreen(time->getChildByName("icontime")), plate))
+                                      << left << " s left";
+                              }
+                              const Rect pause = onScreen(GameGS::getInstance()->getPauseButton());
+                              for (const char* plate : {"plategold", "platefuel", "platestar"})
+                                  EXPECT_FALSE(onScreen(strip->getChildByName(plate)).intersectsRect(pause))
+                                      << plate;
                           }}}));
 }
 
