@@ -13,6 +13,7 @@
 #include "Classes/game/GameBoard.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/support/EventAreaDamage.h"
+#include "Classes/support/GameEventCommands.h"
 #include "qk/Common.h"
 #include "tests/Classes/game/BoardFixture.h"
 #include "tests/support/RegexLiteral.h"
@@ -49,6 +50,8 @@ protected:
                     R"(<unit name="walker" unittype="creep" health="100" velocity="40"/>)");
         files.write("ini/units/trooper.xml", R"(<unit name="trooper" unittype="desant" health="50"/>)");
         files.write("ini/units/post.xml", R"(<unit name="post" unittype="tower" health="100"/>)");
+        // Unit files name the commands by their tags.
+        engine::bookGameEventCommands();
         makeBoard();
         board->setRoutes(kRoad);
         std::srand(3);

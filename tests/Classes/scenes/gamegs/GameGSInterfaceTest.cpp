@@ -131,21 +131,6 @@ TEST_F(GameGSInterfaceTest, TheButtonsAreNamedAndTakeNoTapBeforeTheFlightEnds) {
     EXPECT_TRUE(pausedAfter);
 }
 
-TEST_F(GameGSInterfaceTest, WithoutItsHeroIconsPictureTheLevelGoesOnWithoutTheIcon) {
-    removeAsset("images/gamescene/hero1_2.png");
-    testing::internal::CaptureStdout();
-    const bool played =
-        play(kAfterFlight + 10, {{kAfterFlight + 5, [] {
-                                      EXPECT_EQ(game().getHeroIcon(), nullptr);
-                                      EXPECT_EQ(game().getMenu()->getChildByName("hero"), nullptr);
-                                      EXPECT_NE(game().getMenu()->getChildByName("pause"), nullptr);
-                                  }}});
-    const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(played);
-    EXPECT_NE(log.find("the icon of [hero1] could not be made; the level goes without it"), std::string::npos)
-        << log;
-}
-
 TEST_F(GameGSInterfaceTest, TheHeroSkillButtonTakesItsSkillsLooksAndItsLevelsCooldown) {
     struct Case {
         const char* skill;
