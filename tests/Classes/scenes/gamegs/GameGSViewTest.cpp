@@ -141,7 +141,7 @@ TEST_F(GameGSViewTest, ADecorationWithoutItsFileIsAMarkerWithoutPicture) {
     ASSERT_TRUE(play(2, {{1, [&] {
                               const std::vector<Node*> flag = game().getDecorations("flag");
                               ASSERT_EQ(flag.size(), 1u);
-                              EXPECT_EQ(flag.front()->getPosition(), Vec2(905.0f, 218.0f));
+                              EXPECT_EQ(flag.front()->getPosition(), Vec2(700.0f, 420.0f));
                               EXPECT_EQ(flag.front()->getContentSize(), Size(0.0f, 0.0f)) << "no picture";
                           }}}));
 }

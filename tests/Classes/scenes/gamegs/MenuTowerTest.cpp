@@ -352,8 +352,8 @@ TEST_F(MenuTowerTest, ALayoutWithoutALockOrAPriceLabelStops) {
     };
     without(layout.find(R"(<item name="lock")"));
     EXPECT_DEATH(play(2), "Assertion failed: _ptr");
-    // The last price label of the layout is the sale's.
-    without(layout.rfind(R"(<node type="bmlabel" name="cost")"));
+    // The sale's price label.
+    without(layout.find(R"(<node type="bmlabel" name="cost")", layout.find(R"(<item name="sell")")));
     EXPECT_DEATH(play(2, {{1, [] { game().onUnitTapped(buildMinigun()); }}}), "Assertion failed: _ptr");
 }
 

@@ -120,7 +120,7 @@ TEST_F(WaveIconTest, ARouteStartOffTheScreenPutsTheIcon75PointsInsideWithItsArro
         const char* where;
     };
     const Case cases[] = {{Vec2(kOnScreenX, kOnScreenY), "on the screen"},
-                          {Vec2(-300.0f, kOnScreenY), "left of it"},
+                          {Vec2(-300.0f, kOnScreenY + 100.0f), "left of it"},
                           {Vec2(kOnScreenX, 2000.0f), "above it"},
                           {Vec2(500.0f, 200.0f), "below it"}};
     std::vector<Fired> fired;
