@@ -99,16 +99,19 @@ bool Laboratory::init() {
     _restPosition = fit.centre;
     setPosition(_restPosition);
     // The frame's parts are placed in the panel's own pixels about its centre.
-    for (const char* name : {"bg", "text", "menu"}) {
-        if (Node* node = getChildByName(name)) {
-            node->setPosition(node->getPosition() * _scale);
-            node->setScale(node->getScaleX() * _scale, node->getScaleY() * _scale);
-        }
+    const auto fitToPanel = [this](Node* node) {
+        node->setPosition(node->getPosition() * _scale);
+        node->setScale(node->getScaleX() * _scale, node->getScaleY() * _scale);
+    };
+    for (const char* name : {"bg", "text"}) {
+        if (Node* node = getChildByName(name)) fitToPanel(node);
     }
     if (Node* menu = getChildByName("menu")) {
         Node* close = menu->getChildByName("close");
         ENGINE_ASSERT_MSG(close, "ini/laboratory/lab.xml has a \"menu\" without \"close\"");
         setCallback(close, [this](Ref* sender) { cb_close(sender); });
+        // The menu itself stays unscaled: it turns about the screen's middle.
+        fitToPanel(close);
     }
 
     std::vector<std::string> towers;

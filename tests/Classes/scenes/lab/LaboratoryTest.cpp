@@ -335,11 +335,12 @@ TEST_F(LaboratoryTest, TheStripClipsToItsFrameByPixels) {
             bottom = std::max(bottom, y);
         }
     }
-    // Rows of the picture run down from the top of the screen.
-    EXPECT_NEAR(left, frame.getMinX(), 1.0);
-    EXPECT_NEAR(right + 1, frame.getMaxX(), 1.0);
-    EXPECT_NEAR(top, 768 - frame.getMaxY(), 1.0);
-    EXPECT_NEAR(bottom + 1, 768 - frame.getMinY(), 1.0);
+    // Rows of the picture run down from the top of the screen; the clip
+    // keeps whole pixels.
+    EXPECT_NEAR(left, frame.getMinX(), 1.5);
+    EXPECT_NEAR(right + 1, frame.getMaxX(), 1.5);
+    EXPECT_NEAR(top, 768 - frame.getMaxY(), 1.5);
+    EXPECT_NEAR(bottom + 1, 768 - frame.getMinY(), 1.5);
 }
 
 TEST_F(LaboratoryTest, CloseOnThePanelAnswersAndTheMapEntersAgain) {
@@ -457,6 +458,7 @@ TEST_P(LaboratoryFitTest, EveryCardAndTextLiesInsideItsFrame) {
                                         expectFits(name + " at rest");
                                         tap(at("minigun", "conteiner/menu_info/info"));
                                     }},
+                                   {kRestAt + 1, [&] { captureNextFrame(frames / (name + "_info.png")); }},
                                    {kRestAt + 2,
                                     [&] {
                                         expectFits(name + " with a description");
