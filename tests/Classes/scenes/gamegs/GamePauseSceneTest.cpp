@@ -151,15 +151,16 @@ TEST_F(GamePauseSceneTest, ARefusedRestartSaysHowLongUntilTheNextFuel) {
                                       }},
                                      {kOpened + 70,
                                       [&] {
+                                          // The paused level holds the timer: moved by hand here.
+                                          ScoreCounter::shared()->set(ScoreCounter::kFuelTimer, 30, true);
                                           laterTimer = timerShown();
-                                          EXPECT_EQ(laterTimer, timerNow()) << "it follows the timer";
                                           captureNextFrame(shown);
                                       }},
                                      {kOpened + 72, [&] { tapAt(Vec2(100, 100)); }},
                                      {kOpened + 76, [&] { closed = !explanation() && dialog(); }}}));
     ASSERT_TRUE(explained);
     EXPECT_EQ(firstTimer.rfind("1m 3", 0), 0u) << firstTimer << ": about 95 s";
-    EXPECT_NE(laterTimer, firstTimer);
+    EXPECT_EQ(laterTimer, "30s") << "it follows the timer";
     EXPECT_TRUE(closed) << "a tap closes it over the dialog";
     EXPECT_EQ(ScoreCounter::shared()->get(ScoreCounter::kFuel), 0);
     EXPECT_TRUE(frameMatches(shown, "pause_restart_no_fuel"));
