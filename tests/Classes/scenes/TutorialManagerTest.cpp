@@ -4,6 +4,7 @@
 // question and shows level 1's first hint.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,12 +15,17 @@
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/support/ScoreCounter.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
 #include "engine/base/Director.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "qk/Common.h"
 #include "qk/MenuItemImageWithText.h"
 #include "qk/SmartScene.h"
 #include "tests/Classes/SaveFileFixture.h"
 #include "tests/Classes/scenes/ScreenTest.h"
+#include "tests/Classes/scenes/TextFit.h"
 
 namespace engine {
 namespace {
@@ -362,6 +368,138 @@ TEST_F(TutorialTest, LevelOneAsksAndShowsItsFirstHintAfterAYes) {
             EXPECT_TRUE(lastFrameMatches("level1_hint"));
         }
     }
+}
+
+// Every hint's text, and the question before them, in each language, wraps
+// inside the parchment of its panel: off the title band and its emblem,
+// clear of the borders. The question's answers stand there too.
+TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
+    // The parchments of "images/ui/panel.png" and "dialog.png", in the
+    // pictures' pixels from their top left.
+    const Size hintPanel(420.0f, 300.0f);
+    const Rect hintParchment(14.0f, 76.0f, 392.0f, 210.0f);
+    const Size dialog(640.0f, 440.0f);
+    const Rect dialogParchment(20.0f, 98.0f, 600.0f, 322.0f);
+    struct Case {
+        const char* layout;
+        const char* label;
+        const char* text;
+        Size picture;
+        Rect parchment;
+    };
+    const Case cases[] = {
+        {"ini/tutorial/level1_selectplace.xml", "textbox/text", "tutorial_level1_selectplace", hintPanel,
+         hintParchment},
+        {"ini/tutorial/level1_buildtower.xml", "textbox/text", "tutorial_level1_buildtower", hintPanel,
+         hintParchment},
+        {"ini/tutorial/level1_startwave.xml", "textbox/text", "tutorial_level1_startwave", hintPanel,
+         hintParchment},
+        {"ini/tutorial/ask.xml", "text", "tutorial_ask", dialog, dialogParchment},
+    };
+    ASSERT_TRUE(play(
+        1, {{1, [&] {
+                 for (const Case& c : cases) {
+                     const IntrusivePtr<Tutorial> hint = Tutorial::create(c.layout);
+                     Node* panel = hint->getChildByName("panel");
+                     auto* text = dynamic_cast<Label*>(getNodeByPath(hint.ptr(), c.label));
+                     ASSERT_TRUE(panel && text) << c.layout;
+                     const Rect parchment =
+                         testsupport::partOf(testsupport::onScreen(*panel), c.picture, c.parchment);
+                     // A label wraps its letters as drawn but keeps its box unscaled: a
+                     // scaled one draws past its box.
+                     EXPECT_EQ(text->getScaleX(), 1.0f) << c.layout;
+                     for (const char* answer : {"menu/yes", "menu/no"}) {
+                         if (Node* button = getNodeByPath(hint.ptr(), answer)) {
+                             EXPECT_TRUE(testsupport::holds(parchment, testsupport::onScreen(*button)))
+                                 << c.layout << " " << answer;
+                         }
+                     }
+                     for (const char* language : {"en", "de", "ru"}) {
+                         text->setString(testsupport::textOf(language, c.text));
+                         const Rect drawn = testsupport::onScreen(*text);
+                         EXPECT_TRUE(testsupport::holds(parchment, drawn)) << c.layout << " in " << language;
+                         for (const char* answer : {"menu/yes", "menu/no"}) {
+                             if (Node* button = getNodeByPath(hint.ptr(), answer)) {
+                                 EXPECT_FALSE(drawn.intersectsRect(testsupport::onScreen(*button)))
+                                     << c.layout << " in " << language;
+                             }
+                         }
+                     }
+                     TutorialManager::shared()->close(hint.ptr());
+                 }
+             }}}));
+}
+
+// Where the opening flight leaves the camera, at both screen shapes, level
+// 1's first hint is in view: its panel and its pointer on the screen, apart,
+// and the pointer's tip at the slot it points at.
+TEST_F(TutorialTest, LevelOnesFirstHintIsInViewWhereTheCameraRests) {
+    // The flight waits 1 s and glides for 1.5 s from the board's first step.
+    constexpr int kAtRest = 170;
+    const Vec2 slot(900.0f, 520.0f);
+    for (const Size size : {Size(1136.0f, 640.0f), Size(1024.0f, 768.0f)}) {
+        SCOPED_TRACE(size.width);
+        GLViewImpl::setDefaultFrameSize(static_cast<int>(size.width), static_cast<int>(size.height));
+        for (const char* name : {"level1_ask", "level1_selectplace"})
+            save().write(std::string("tutorial") + name, 0);
+        save().write("usetutorial", true);
+        ASSERT_TRUE(play(
+            kAtRest,
+            {{3, [&] { tap(nodeAt("level1_ask/menu/yes")); }},
+             {kAtRest, [&] {
+                  ASSERT_EQ(currentName(), "level1_selectplace");
+                  Tutorial* hint = manager().getCurrent();
+                  const Rect screen(0.0f, 0.0f, size.width, size.height);
+                  const Rect panel = testsupport::onScreen(*hint->getChildByName("panel"));
+                  Node* pointer = hint->getChildByName("pointer");
+                  const Rect arrow = testsupport::onScreen(*pointer);
+                  EXPECT_TRUE(testsupport::holds(screen, panel)) << "the panel";
+                  EXPECT_TRUE(testsupport::holds(screen, arrow)) << "the pointer";
+                  EXPECT_FALSE(panel.intersectsRect(arrow));
+                  // The level's buttons are drawn over the map: none may hide the hint.
+                  std::function<void(Node*)> clearOf = [&](Node* node) {
+                      for (Node* child : node->getChildren()) {
+                          if (!child->isVisible()) continue;
+                          if (dynamic_cast<MenuItem*>(child)) {
+                              const Rect button = testsupport::onScreen(*child);
+                              // A closed menu's buttons are shrunk to nothing.
+                              if (button.size.width > 0.0f && button.size.height > 0.0f) {
+                                  EXPECT_FALSE(panel.intersectsRect(button) || arrow.intersectsRect(button))
+                                      << child->getName();
+                              }
+                          }
+                          clearOf(child);
+                      }
+                  };
+                  clearOf(game().getInterfaceLayer());
+                  const Vec2 tip = pointer->convertToWorldSpace(
+                      Vec2(pointer->getContentSize().width * pointer->getAnchorPoint().x,
+                           pointer->getContentSize().height * pointer->getAnchorPoint().y));
+                  const Vec2 target = nodeAt("gamelayer/mainlayer")->convertToWorldSpace(slot);
+                  EXPECT_LT((tip - target).length(), 60.0f)
+                      << "the tip at " << tip.x << "x" << tip.y << ", the slot at " << target.x << "x"
+                      << target.y;
+              }}}));
+    }
+}
+
+// A drag over the level (to look round the map) leaves a hint that closes
+// on a tap open; the tap after it closes it.
+TEST_F(TutorialTest, ADragLeavesATapClosedWindowOpen) {
+    useFixtureCatalogue();
+    std::string afterDrag;
+    ASSERT_TRUE(play(8, {{1,
+                          [&] {
+                              reload();
+                              ASSERT_TRUE(manager().open("tap"));
+                          }},
+                         {2, [&] { drag(Vec2(600, 300), Vec2(400, 250)); }},
+                         {4, [&] {
+                              afterDrag = currentName();
+                              tapAt(Vec2(600, 300));
+                          }}}));
+    EXPECT_EQ(afterDrag, "tap");
+    EXPECT_EQ(counter("tap"), 2) << "the tap closed it";
 }
 
 class TutorialCatalogueTest : public testsupport::SaveFileFixture {};

@@ -9,11 +9,14 @@
 
 #include "Classes/scenes/gamegs/ItemShop.h"
 #include "Classes/support/ScoreCounter.h"
+#include "Classes/support/UserData.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "qk/Common.h"
 #include "qk/SmartScene.h"
 #include "qk/loadxml/Macros.h"
+#include "tests/Classes/scenes/TextFit.h"
 #include "tests/Classes/scenes/gamegs/BonusScreen.h"
 
 namespace engine {
@@ -25,11 +28,14 @@ TEST(ItemShopFit, TheBackgroundsWidthScalesTheShopAndNarrowCardsAreCentred) {
         float width;
         float scale;
     };
-    for (const Case c : {Case{800.0f, 1.28f}, Case{1024.0f, 1.0f}, Case{1200.0f, 1.0f}}) {
+    // A background wider than the design area shrinks, or its side borders
+    // would be cut by the screen's edges.
+    for (const Case c : {Case{800.0f, 1.28f}, Case{1024.0f, 1.0f}, Case{1280.0f, 0.8f}}) {
         const ItemShop::Fit fit = ItemShop::fit(Size(c.width, 400.0f), 20.0f, design);
         EXPECT_FLOAT_EQ(fit.scale, c.scale) << c.width;
         EXPECT_FLOAT_EQ(fit.rest.x, 512.0f) << c.width;
-        EXPECT_FLOAT_EQ(fit.rest.y, 420.0f * 0.5f * c.scale - 10.0f) << "the height counts the y position";
+        EXPECT_FLOAT_EQ(fit.rest.y, 420.0f * 0.5f * c.scale)
+            << "the height counts the y position; the bottom border rests on the screen's edge";
     }
     EXPECT_FLOAT_EQ(ItemShop::centredStartX(-512.0f, 3 * 300.0f, 1024.0f), -512.0f + 62.0f)
         << "three cards of 300 points";
@@ -283,6 +289,54 @@ TEST_F(ItemShopTest, ItSlidesInAndOutAndTakesTheStripItBrought) {
                        EXPECT_EQ(shop(), nullptr) << "gone after 0.5 s";
                        EXPECT_TRUE(game().isRunning()) << "the level is back";
                    }}}));
+    }
+}
+
+// Each card counts the player's stock of its item, and a purchase counts on.
+TEST_F(ItemShopTest, EachCardCountsWhatThePlayerOwns) {
+    goldAtOpen = 10 * ItemShop::getItemCost("bonusitem_laser");
+    struct Card {
+        const char* item;
+        int stockNumber;
+    };
+    const Card cards[] = {{"bonusitem_dynamit", 3}, {"bonusitem_ice", 2}, {"bonusitem_laser", 1}};
+    auto owned = [](const char* item) { return labelOf(card(item, "conteiner/main/owned")); };
+    ASSERT_TRUE(
+        play(kOpened + 4, {{kOpen - 1, [&] { UserData::shared()->bonusitem_add(2, 4); }},
+                           {kOpen, [this] { open(); }},
+                           {kOpened,
+                            [&] {
+                                for (const Card& c : cards)
+                                    EXPECT_EQ(owned(c.item), "Owned: " + std::to_string(stock(c.stockNumber)))
+                                        << c.item;
+                                tap(card("bonusitem_laser", "conteiner/main/menu/buy"));
+                            }},
+                           {kOpened + 3, [&] {
+                                EXPECT_EQ(owned("bonusitem_laser"), "Owned: " + std::to_string(stock(1)));
+                                EXPECT_GT(stock(1), 0);
+                            }}}));
+}
+
+// Open, the shop lies on the screen at both screen shapes: the strip with its
+// borders and the close button.
+TEST_F(ItemShopTest, TheOpenShopLiesOnTheScreenAtBothShapes) {
+    for (const Size size : {Size(1136.0f, 640.0f), Size(1024.0f, 768.0f)}) {
+        SCOPED_TRACE(size.width);
+        GLViewImpl::setDefaultFrameSize(static_cast<int>(size.width), static_cast<int>(size.height));
+        ASSERT_TRUE(play(
+            kOpened + 2,
+            {{kOpen, [this] { open(); }},
+             {kOpened, [&] {
+                  const Rect screen(0.0f, 0.0f, size.width, size.height);
+                  for (Node* part : {shop()->getChildByName("bg"), getNodeByPath(shop(), "menu/close")}) {
+                      ASSERT_NE(part, nullptr);
+                      const Rect box = testsupport::onScreen(*part);
+                      EXPECT_GE(box.getMinX(), screen.getMinX() - 0.5f) << part->getName();
+                      EXPECT_LE(box.getMaxX(), screen.getMaxX() + 0.5f) << part->getName();
+                      EXPECT_GE(box.getMinY(), screen.getMinY() - 0.5f) << part->getName();
+                      EXPECT_LE(box.getMaxY(), screen.getMaxY() + 0.5f) << part->getName();
+                  }
+              }}}));
     }
 }
 

@@ -7,9 +7,14 @@
 
 #include "Classes/game/UnitTypes.h"
 #include "Classes/scenes/Tutorial.h"
+#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/UnitInfo.h"
 #include "Classes/support/ScoreCounter.h"
+#include "engine/2d/Label.h"
+#include "engine/platform/linux/GLViewImpl.h"
+#include "qk/Common.h"
 #include "qk/SmartScene.h"
+#include "tests/Classes/scenes/TextFit.h"
 #include "tests/Classes/scenes/gamegs/BonusScreen.h"
 
 namespace engine {
@@ -99,6 +104,70 @@ TEST_F(UnitInfoIconTest, APageClosesByATapAndAfterTheLevelEndsAnIconDoesNothing)
         return false;
     });
     EXPECT_TRUE(done) << "the level ended";
+}
+
+// Every kind's page, in each language and at both screen shapes, lies on
+// the screen with its parts on the panel: the name on the title band, the
+// portrait, the description and "Tap to close" on the parchment below it,
+// clear of the borders, the portrait and the description apart.
+TEST_F(UnitInfoIconTest, EveryPageKeepsItsPartsOnItsPanel) {
+    const char* kinds[] = {"creep_fast", "creep_armored", "creep_medic", "creep_flyer"};
+    // Parts of "images/ui/dialog.png" (640 x 440), from its top left; the
+    // parchment with a margin of 8 pixels, so that nothing hugs a border.
+    const Size dialog(640.0f, 440.0f);
+    const Rect band(20.0f, 20.0f, 600.0f, 56.0f);
+    const Rect parchment(28.0f, 104.0f, 584.0f, 308.0f);
+    for (const Size size : {Size(1136.0f, 640.0f), Size(1024.0f, 768.0f)}) {
+        SCOPED_TRACE(size.width);
+        GLViewImpl::setDefaultFrameSize(static_cast<int>(size.width), static_cast<int>(size.height));
+        ASSERT_TRUE(
+            play(kStart,
+                 {{kStart, [&] {
+                       for (const char* kind : kinds) {
+                           const IntrusivePtr<Tutorial> page =
+                               Tutorial::create(UnitInfo::kDir + std::string(kind) + ".xml");
+                           const Rect panel = testsupport::onScreen(*page->getChildByName("panel"));
+                           EXPECT_TRUE(testsupport::holds(Rect(0.0f, 0.0f, size.width, size.height), panel))
+                               << kind;
+                           const Rect body = testsupport::partOf(panel, dialog, parchment);
+                           const Rect portrait = testsupport::onScreen(*page->getChildByName("portrait"));
+                           EXPECT_TRUE(testsupport::holds(body, portrait)) << kind << ": the portrait";
+                           for (const char* language : {"en", "de", "ru"}) {
+                               struct Part {
+                                   const char* node;
+                                   std::string text;
+                                   Rect within;
+                               };
+                               const Part parts[] = {
+                                   {"title",
+                                    testsupport::textOf(language, std::string("unitinfo_") + kind + "_name"),
+                                    testsupport::partOf(panel, dialog, band)},
+                                   {"textbox/text",
+                                    testsupport::textOf(language, std::string("unitinfo_") + kind), body},
+                                   {"hint", testsupport::textOf(language, "unitinfo_tap"), body},
+                               };
+                               for (const Part& part : parts) {
+                                   auto* label = dynamic_cast<Label*>(getNodeByPath(page.ptr(), part.node));
+                                   ASSERT_NE(label, nullptr) << kind << " " << part.node;
+                                   // A label wraps its letters as drawn but keeps its box
+                                   // unscaled: a scaled one draws past its box.
+                                   if (label->getMaxLineWidth() > 0.0f) {
+                                       EXPECT_EQ(label->getScaleX(), 1.0f) << kind;
+                                   }
+                                   label->setString(part.text);
+                                   const Rect drawn = testsupport::onScreen(*label);
+                                   EXPECT_TRUE(testsupport::holds(part.within, drawn))
+                                       << kind << " " << part.node << " in " << language;
+                                   if (std::string(part.node) != "title") {
+                                       EXPECT_FALSE(drawn.intersectsRect(portrait))
+                                           << kind << " " << part.node << " in " << language;
+                                   }
+                               }
+                           }
+                           TutorialManager::shared()->close(page.ptr());
+                       }
+                   }}}));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // dots popping in once and the flags' entrance once per best result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Classes/support/UserData.h"
@@ -121,28 +122,103 @@ TEST_F(MapLocationsTest, ThePennantShowsTheStarsPaidOut) {
                           }}}));
 }
 
-// A flag's event starts its action, which shows a few frames later.
+// A flag's event starts its action, which shows a few frames later. A passed
+// level's flag was on the map before, as the next level's: its entrance
+// swells it in place after half a second and never hides it.
 TEST_F(MapLocationsTest, AFlagEntersOncePerBestResult) {
     save().level_setPassed(1);
     save().level_setScores(0, 1);
-    ASSERT_TRUE(play(14, {{4,
-                           [&] {
-                               EXPECT_EQ(flagItem(0)->getScale(), 0.0f) << "the entrance of one star";
-                               EXPECT_EQ(onDisk("map_level_appearance0_1"), "1");
-                               EXPECT_EQ(onDisk("map_level_appearance1_0"), "<absent>")
-                                   << "the next flag records no entrance";
-                               map().buildLocations();
-                           }},
-                          {8,
-                           [&] {
-                               EXPECT_EQ(flagItem(0)->getScale(), 1.0f) << "at rest from then on";
-                               save().level_setScores(0, 3);
-                               map().buildLocations();
-                           }},
-                          {12, [&] {
-                               EXPECT_EQ(flagItem(0)->getScale(), 0.0f) << "a better result enters again";
-                               EXPECT_EQ(onDisk("map_level_appearance0_3"), "1");
-                           }}}));
+    float smallest = 2.0f;
+    eachFrame = [&](int) { smallest = std::min(smallest, flagItem(0)->getScale()); };
+    ASSERT_TRUE(
+        play(112, {{4,
+                    [&] {
+                        EXPECT_EQ(onDisk("map_level_appearance0_1"), "1");
+                        EXPECT_EQ(onDisk("map_level_appearance1_0"), "<absent>")
+                            << "the next flag records no entrance";
+                    }},
+                   {36, [&] { EXPECT_GT(flagItem(0)->getScale(), 1.0f) << "the entrance of one star"; }},
+                   {40, [&] { map().buildLocations(); }},
+                   {76,
+                    [&] {
+                        EXPECT_EQ(flagItem(0)->getScale(), 1.0f) << "at rest from then on";
+                        save().level_setScores(0, 3);
+                        map().buildLocations();
+                    }},
+                   {112, [&] {
+                        EXPECT_GT(flagItem(0)->getScale(), 1.0f) << "a better result enters again";
+                        EXPECT_EQ(onDisk("map_level_appearance0_3"), "1");
+                    }}}));
+    EXPECT_EQ(smallest, 1.0f) << "the passed level's flag never leaves the view";
+}
+
+// Back from a won level, the path to the new flag is drawn: the flags of
+// the levels already won stay in view the while, only the new one waits.
+TEST_F(MapLocationsTest, WonFlagsStayInViewWhileTheNewPathIsDrawn) {
+    save().level_setPassed(2);
+    save().level_setScores(0, 3);
+    save().level_setScores(1, 1);
+    float smallestWon = 2.0f;
+    float newFlagAt3s = -1.0f;
+    float newFlagAt4s = -1.0f;
+    eachFrame = [&](int frame) {
+        for (int level = 0; level < 2; ++level)
+            smallestWon = std::min(smallestWon, flagItem(level)->getScale());
+        if (frame == 180) newFlagAt3s = flagItem(2)->getScale();
+        if (frame == 260) newFlagAt4s = flagItem(2)->getScale();
+    };
+    ASSERT_TRUE(play(260));
+    EXPECT_EQ(smallestWon, 1.0f);
+    EXPECT_EQ(newFlagAt3s, 0.0f) << "the new flag rises once its path is drawn";
+    EXPECT_GT(newFlagAt4s, 0.0f);
+}
+
+// No dot lies on a landmark of the map's picture: the shipped map's paths
+// keep clear of the ruin beside the first flag, and a landmark put on a
+// straight path takes out the dots over it and no others.
+TEST_F(MapLocationsTest, PathDotsLeaveTheLandmarksClear) {
+    struct Case {
+        const char* name;
+        bool shippedMap;
+        std::size_t dots;
+    };
+    const Case cases[] = {
+        {"the shipped map, every path drawn", true, 0},
+        // The path into location 1 runs from x 100 to 290 at y 300, a dot
+        // every 18 points; the landmark covers x 170 to 210.
+        {"a landmark across a straight path", false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.shippedMap) {
+            tenLocations();
+            std::string layout = readAsset("ini/map/maplayer.xml");
+            layout.replace(layout.find("<l pos=\"290x300\""), 2, "<l landmark=\"170x280,40x40\"");
+            replaceAsset("ini/map/maplayer.xml", layout);
+            save().level_setPassed(1);
+        } else {
+            save().level_setPassed(3);
+        }
+        ASSERT_TRUE(
+            play(2, {{1, [&] {
+                          const auto& locations = map().getLocations();
+                          int landmarks = 0;
+                          for (const auto& location : locations)
+                              landmarks += location.landmark.size.width > 0.0f ? 1 : 0;
+                          ASSERT_GT(landmarks, 0) << "the layout names its landmarks";
+                          if (c.dots > 0) {
+                              EXPECT_EQ(map().getPathDots().size(), c.dots);
+                          }
+                          EXPECT_FALSE(map().getPathDots().empty());
+                          for (Node* dot : map().getPathDots()) {
+                              for (const auto& location : locations) {
+                                  if (location.landmark.size.width <= 0.0f) continue;
+                                  EXPECT_FALSE(location.landmark.intersectsRect(dot->getBoundingBox()))
+                                      << "a dot at " << dot->getPositionX() << "x" << dot->getPositionY();
+                              }
+                          }
+                      }}}));
+    }
 }
 
 TEST_F(MapLocationsTest, AFlagTemplateThatIsNoButtonStops) {
