@@ -205,6 +205,8 @@ TEST_F(GameGSHeroTest, TheHerosDeathDisarmsItsSkill) {
     bool armedAlive = false;
     bool armedDead = true;
     bool lookDead = true;
+    std::size_t after = 0;
+    bool buttonOn = true;
     constexpr int kArm = kAfterFlight + 60;
     std::map<int, Step> script = {
         {kArm,
@@ -227,13 +229,18 @@ TEST_F(GameGSHeroTest, TheHerosDeathDisarmsItsSkill) {
              before = game().getGameBoard().getUnits().size();
              tapAt(onScreen(road));
          }},
+        {kArm + 9,
+         [&] {
+             after = game().getGameBoard().getUnits().size();
+             buttonOn = game().getHeroSkillButton()->isEnabled();
+         }},
     };
-    ASSERT_TRUE(play(kArm + 9, script));
+    ASSERT_TRUE(play(kArm + 10, script));
     EXPECT_TRUE(armedAlive) << "the button armed the skill";
     EXPECT_FALSE(armedDead) << "death left the skill mode";
     EXPECT_FALSE(lookDead) << "the button no longer looks armed";
-    EXPECT_EQ(game().getGameBoard().getUnits().size(), before) << "the tap by the road placed no mine";
-    EXPECT_FALSE(game().getHeroSkillButton()->isEnabled()) << "the button stays off while the hero is dead";
+    EXPECT_EQ(after, before) << "the tap by the road placed no mine";
+    EXPECT_FALSE(buttonOn) << "the button stays off while the hero is dead";
 }
 
 TEST_F(GameGSHeroTest, TheSecondHerosSniperMarksACreepAndShootsIt) {

@@ -4,6 +4,7 @@
 // it hands fingers made by hand to the scene's handlers; the rest come through SDL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -267,13 +268,15 @@ TEST_F(GameGSTouchTest, AnArmedStrikeLetsTheMapAnswerAndDisarmsByItsButtonOrEsca
                  for (float y = 0; y < 1500; y += 40) {
                      const Vec2 shown = onScreen(Vec2(x, y));
                      if (shown.x < 200 || shown.x > 800 || shown.y < 200 || shown.y > 560) continue;
-                     if (game().getGameBoard().findNearestRoute(Vec2(x, y), 200).main.empty() &&
+                     if (game().getGameBoard().findNearestRoute(Vec2(x, y), 120).main.empty() &&
                          !game().getTowerPlaceAt(Vec2(x, y)) && !game().findUnitNear(Vec2(x, y)))
                          bare.push_back(Vec2(x, y));
                  }
              }
              ASSERT_FALSE(bare.empty()) << "level 1 shows ground away from its roads";
-             ground = bare.back();
+             ground = *std::max_element(bare.begin(), bare.end(), [&](const Vec2& a, const Vec2& b) {
+                 return (a - bare.front()).length() < (b - bare.front()).length();
+             });
              ASSERT_GT((bare.front() - ground).length(), 200.0f) << "room for a slot's menu between";
              slot = game().addTowerPlace(TowerPlaseDef{bare.front().x, bare.front().y, true});
              ASSERT_TRUE(game().getAirstrikeButton()->isEnabled()) << "cooled down";
