@@ -22,6 +22,7 @@
 #include "Classes/scenes/gamegs/VictoryMenu.h"
 #include "Classes/scenes/map/MapDialogs.h"
 #include "Classes/scenes/map/MapLayer.h"
+#include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Director.h"
 #include "qk/ImageManager.h"
@@ -199,6 +200,9 @@ protected:
             declineTutorials();
         }
         afterLaunch = [start] {
+            // One point short of full, as after a level: the strip shows the
+            // fuel's timer, the longest of its texts.
+            ScoreCounter::shared()->set(ScoreCounter::kFuel, ScoreByTime::shared()->getMaxFuel() - 1, true);
             ImageManager::shared()->loadAtlas("images/towers/minigun.plist", "minigun");
             if (start == Start::Map) Director::getInstance()->pushScene(MapLayer::createScene().ptr());
         };
