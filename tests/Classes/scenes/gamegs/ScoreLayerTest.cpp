@@ -76,7 +76,7 @@ TEST_F(ScoreLayerTest, TwoStripsFollowTheCountersAndTheTimerShowsOnlyBelowFullFu
 
 // A node's box on the screen, for a node that is neither turned nor flipped.
 Rect onScreen(Node* node) {
-    const Vec2 low = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 low = node->convertToWorldSpace(Vec2(0, 0));
     const Vec2 high =
         node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
     return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
