@@ -280,6 +280,8 @@ private:
     // The touch has ended: a tap acts on the slot or unit it began and ended
     // on, or closes the tower menu (with the empty-touch mark when asked).
     void endTouch(Touch* touch, bool markEmpty);
+    // Ends the map's drag if this finger made it, then the touch.
+    void endMapTouch(Touch* touch, bool markEmpty);
 
     // The gear bonus as a rising figure over the icon that earned it.
     void showStartWaveBonus(int amount, const Vec2& position);

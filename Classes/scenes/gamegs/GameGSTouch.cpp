@@ -180,13 +180,16 @@ void GameGS::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     // A tap may switch the mode, which forgets the touches; this one ends
     // all the same.
     const IntrusivePtr<GameGS> self(this);
-    for (Touch* touch : touches) {
-        if (touch->getID() == _scroll.touchId && _scroll.node) {
-            _scroll.node = nullptr;
-            _scroll.touchId = -1;
-        }
-        endTouch(touch, true);
+    for (Touch* touch : touches)
+        endMapTouch(touch, true);
+}
+
+void GameGS::endMapTouch(Touch* touch, bool markEmpty) {
+    if (touch->getID() == _scroll.touchId && _scroll.node) {
+        _scroll.node = nullptr;
+        _scroll.touchId = -1;
     }
+    endTouch(touch, markEmpty);
 }
 
 void GameGS::recordTouch(Touch* touch) {
@@ -441,9 +444,20 @@ void GameGS::onHeroTouchMoved(Touch* touch, Event* event) {
 }
 
 void GameGS::onHeroTouchEnded(Touch* touch, Event* event) {
-    onTouchesEnded({touch}, event);
-    if (viewDistance(touch) > kHeroMoveDistance) return;
-    if (Hero* hero = _board.getHero()) hero->moveTo(toMap(touch->getLocation()));
+    const IntrusivePtr<GameGS> self(this);
+    const bool order = viewDistance(touch) <= kHeroMoveDistance;
+    // An order's mark waits for the hero's answer.
+    endMapTouch(touch, !order);
+    // A slot or a tower took the tap for its menu and left hero mode: the
+    // finger meant it, not the ground under it.
+    if (!order || !isHeroTouchModeOn()) return;
+    Hero* hero = _board.getHero();
+    if (hero && hero->moveTo(toMap(touch->getLocation()))) {
+        showEmptyTouch(touch->getLocation());
+    } else {
+        // Too far from every road: the mode stays for another try.
+        showPlacementFailed(touch->getLocation());
+    }
 }
 
 void GameGS::onHeroTouchCancelled(Touch*, Event*) {

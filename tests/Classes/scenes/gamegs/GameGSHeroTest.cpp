@@ -2,7 +2,8 @@
 // tap on its icon and one by the road (through the platform's touch events)
 // walk it there; killed, its icon greys out and takes no tap while the bar
 // refills, then it stands again; its death also disarms its skill, and a
-// creep it held walks on once it is sent away. With the second hero the
+// creep it held walks on once it is sent away. A tap off every road shows
+// the cross; one on a build slot is the slot's. With the second hero the
 // sniper marks a creep and shoots it. The looks of the selected and of the
 // dead hero are kept as goldens.
 #include <gtest/gtest.h>
@@ -145,6 +146,57 @@ TEST_F(GameGSHeroTest, TheHeroWalksWhereItIsSentDiesGreysItsIconAndStandsAgain) 
     EXPECT_NEAR(standing - killed, 600, 10) << "after its 10 s of death";
     EXPECT_TRUE(frameMatches(selected, "level1_hero_selected"));
     EXPECT_TRUE(frameMatches(dead, "level1_hero_dead"));
+}
+
+// Taps in hero mode a player may mean otherwise: one far off every road
+// cannot send the hero and says so with the cross, the mode kept for the
+// next try; one on a build slot opens the slot's menu and leaves hero mode
+// without sending the hero to the slot.
+TEST_F(GameGSHeroTest, InHeroModeAnOffRoadTapShowsTheCrossAndASlotsTapIsTheSlots) {
+    Vec2 home;
+    Vec2 offRoad;
+    const TowerPlace* slot = nullptr;
+    std::map<int, Step> script;
+    script[kAfterFlight] = [&] { tap(game().getHeroIcon()); };
+    script[kAfterFlight + 3] = [&] {
+        ASSERT_TRUE(game().isHeroTouchModeOn());
+        home = hero().getHomePosition();
+        for (float x = 150; x < 900 && offRoad == Vec2(); x += 25) {
+            for (float y = 150; y < 650; y += 25) {
+                const Vec2 at = game().getMainLayer()->convertToNodeSpace(Vec2(x, y));
+                if (game().getGameBoard().findNearestRoute(at, 150.0f).main.empty() &&
+                    !game().getTowerPlaceAt(at) && !game().findUnitNear(at)) {
+                    offRoad = Vec2(x, y);
+                    break;
+                }
+            }
+        }
+        ASSERT_NE(offRoad, Vec2()) << "a spot on the screen far from every road";
+        tapAt(offRoad);
+    };
+    script[kAfterFlight + 6] = [&] {
+        EXPECT_EQ(markersOf("images/gamescene/icon_x.png"), 1) << "the refused order's cross";
+        EXPECT_EQ(markersOf("images/gamescene/empty_touch.png"), 0);
+        EXPECT_EQ(hero().getHomePosition(), home);
+        EXPECT_TRUE(game().isHeroTouchModeOn()) << "the mode stays for another try";
+        for (const auto& place : game().getTowerPlaces()) {
+            const Vec2 shown = onScreen(place.ptr());
+            if (place->getActive() && shown.x > 150 && shown.x < 900 && shown.y > 150 && shown.y < 650) {
+                slot = place.ptr();
+                break;
+            }
+        }
+        ASSERT_NE(slot, nullptr) << "an open build slot on the screen";
+        tapAt(onScreen(slot));
+    };
+    script[kAfterFlight + 9] = [&] {
+        EXPECT_EQ(game().getSelectedTowerPlace(), slot);
+        EXPECT_FALSE(game().getBuildMenu()->isClosed()) << "the slot's menu opened";
+        EXPECT_FALSE(game().isHeroTouchModeOn());
+        EXPECT_EQ(hero().getHomePosition(), home) << "the slot's tap sent no hero";
+        EXPECT_EQ(markersOf("images/gamescene/icon_x.png"), 1) << "and showed no cross of its own";
+    };
+    ASSERT_TRUE(play(kAfterFlight + 10, script));
 }
 
 TEST_F(GameGSHeroTest, ACreepTheHeroHeldWalksOnWhenTheHeroIsSentAway) {

@@ -1,15 +1,21 @@
 // The info icons of level 1: which new creeps get one (and the saved flag),
 // the tap that opens the kind's page and takes the icon away, the page's
-// picture, and an icon tapped after the level has ended.
+// picture, an icon tapped after the level has ended, and the icon's tap
+// while a hint, a menu or a touch mode waits for one.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Classes/game/UnitTypes.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/UnitInfo.h"
 #include "Classes/support/ScoreCounter.h"
+#include "Classes/support/UserData.h"
 #include "engine/2d/Label.h"
 #include "engine/platform/linux/GLViewImpl.h"
 #include "qk/Common.h"
@@ -20,26 +26,36 @@
 namespace engine {
 namespace {
 
+// The running level, for the helpers both fixtures share.
+GameGS& level() {
+    return *GameGS::getInstance();
+}
+int icons() {
+    int count = 0;
+    for (Node* child : level().getInterfaceLayer()->getChildren())
+        count += dynamic_cast<UnitInfo*>(child) ? 1 : 0;
+    return count;
+}
+UnitInfo* icon() {
+    return dynamic_cast<UnitInfo*>(level().getInterfaceLayer()->getChildByName("unitinfo"));
+}
+void creep(const char* name) {
+    level().getGameBoard().createCreepOnRoute(name, RouteSubType::main, 0);
+}
+Tutorial* page() {
+    const auto& stack = dynamic_cast<SmartScene*>(level().getParent())->getStack();
+    return stack.empty() ? nullptr : dynamic_cast<Tutorial*>(stack.back().ptr());
+}
+
 class UnitInfoIconTest : public testsupport::BonusScreen {
 protected:
     static constexpr int kStart = kAfterFlight;
+};
 
-    static int icons() {
-        int count = 0;
-        for (Node* child : game().getInterfaceLayer()->getChildren())
-            count += dynamic_cast<UnitInfo*>(child) ? 1 : 0;
-        return count;
-    }
-    static UnitInfo* icon() {
-        return dynamic_cast<UnitInfo*>(game().getInterfaceLayer()->getChildByName("unitinfo"));
-    }
-    static void creep(const char* name) {
-        game().getGameBoard().createCreepOnRoute(name, RouteSubType::main, 0);
-    }
-    static Tutorial* page() {
-        const auto& stack = dynamic_cast<SmartScene*>(game().getParent())->getStack();
-        return stack.empty() ? nullptr : dynamic_cast<Tutorial*>(stack.back().ptr());
-    }
+// Level 1 with its own hints.
+class UnitInfoUnderHintsTest : public testsupport::LevelScreen {
+protected:
+    static constexpr int kStart = kAfterFlight;
 };
 
 TEST_F(UnitInfoIconTest, EachNewKindWithAPageGetsOneIconOnce) {
@@ -167,6 +183,52 @@ TEST_F(UnitInfoIconTest, EveryPageKeepsItsPartsOnItsPanel) {
                            TutorialManager::shared()->close(page.ptr());
                        }
                    }}}));
+    }
+}
+
+// Whatever else waits for a tap on level 1 in the first wave (a hint that
+// closes on any tap, an open build menu, hero mode, an armed strike), a tap
+// on the icon is the icon's: the page opens.
+TEST_F(UnitInfoUnderHintsTest, TheIconAnswersWhateverElseWaitsForATap) {
+    const std::vector<std::string> hints = {"level1_selectplace", "level1_buildtower", "level1_startwave"};
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"level1_selectplace", [] { TutorialManager::shared()->open("level1_selectplace"); }},
+        {"level1_buildtower", [] { TutorialManager::shared()->open("level1_buildtower"); }},
+        {"level1_startwave", [] { TutorialManager::shared()->open("level1_startwave"); }},
+        {"build menu",
+         [this] {
+             for (const auto& place : game().getTowerPlaces()) {
+                 if (!place->getActive()) continue;
+                 tapAt(onScreen(place.ptr()));
+                 return;
+             }
+         }},
+        {"hero mode", [] { game().menuHero(nullptr); }},
+        {"armed strike", [] { game().menuSkill(nullptr, GameGS::kSkillAirstrike); }},
+    };
+    for (const auto& [name, waiting] : cases) {
+        std::map<int, Step> script;
+        save().write("showunitinfo_creep_fast", false);
+        script[kStart] = [&] {
+            UserData* data = UserData::shared();
+            data->write("usetutorial", true);
+            // The hints' order is kept by their counts: each one's forerunner shown.
+            for (const std::string& hint : hints)
+                data->write("tutorial" + hint, hint == name ? 0 : 1);
+            waiting();
+        };
+        script[kStart + 3] = [&] {
+            const Tutorial* hint = TutorialManager::shared()->getCurrent();
+            if (name.starts_with("level1_")) ASSERT_TRUE(hint && hint->getName() == name) << name;
+            creep("creep_fast");
+            ASSERT_NE(icon(), nullptr) << name;
+            tap(icon()->getChildByName("icon"));
+        };
+        script[kStart + 5] = [&] {
+            EXPECT_EQ(icon(), nullptr) << name;
+            EXPECT_NE(page(), nullptr) << name << ": the page opened";
+        };
+        ASSERT_TRUE(play(kStart + 6, script)) << name;
     }
 }
 
