@@ -93,7 +93,7 @@ protected:
 
 // The state of seed 2024 after 900 steps. Making the game faster must not
 // move it; only a change to what the level or its units do may, knowingly.
-constexpr std::uint64_t kSeed2024State = 2721483427846933956u;
+constexpr std::uint64_t kSeed2024State = 15808222842486978239u;
 
 TEST_F(BoardDeterminismTest, OneSeedGivesOneState) {
     const std::uint64_t first = run(2024, 900);

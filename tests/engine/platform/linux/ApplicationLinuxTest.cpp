@@ -164,26 +164,26 @@ public:
 TEST_F(ApplicationLinuxTest, ALimitedRunCountsOnlyDrawnFrames) {
     Director* director = Director::getInstance();
     const unsigned window = static_cast<GLViewImpl*>(director->getOpenGLView())->getWindow()->getWindowId();
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = window;
+    SDL_Event minimise{};
+    minimise.type = SDL_WINDOWEVENT;
+    minimise.window.windowID = window;
     int frames = 0;
     director->getScheduler()->schedulePerFrame(
         [&](float) {
             if (++frames != 1) return;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-            SDL_PushEvent(&focus);
+            minimise.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            SDL_PushEvent(&minimise);
         },
         this, 0, false);
     PausingLauncher application;
-    // The focus comes back while the stopped loop ticks on; the events of one
+    // The window comes back while the stopped loop ticks on; the events of one
     // refresh are all handled at once, so it has to come from elsewhere.
     std::thread user([&] {
         for (int i = 0; i < 5000 && !application.inBackground; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        SDL_Event back = focus;
-        back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_Event back = minimise;
+        back.window.event = SDL_WINDOWEVENT_RESTORED;
         SDL_PushEvent(&back);
     });
     const std::string shot =
