@@ -19,7 +19,9 @@ endfunction()
 
 # Adds one GoogleTest executable built from every *Test.cpp below tests/<dir>,
 # linked to the libraries named after it. "TIMEOUT <seconds>" among them gives
-# each of its cases that limit in place of CTest's default.
+# each of its cases that limit in place of CTest's default, and a cost as high,
+# so that a run with no timings of its own yet starts these long cases first
+# instead of leaving them to the end.
 function(gearfront_test_suite name dir)
   cmake_parse_arguments(PARSE_ARGV 2 suite "" "TIMEOUT" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp")
@@ -28,7 +30,7 @@ function(gearfront_test_suite name dir)
   endif()
   set(limit)
   if(suite_TIMEOUT)
-    set(limit TIMEOUT ${suite_TIMEOUT})
+    set(limit TIMEOUT ${suite_TIMEOUT} COST ${suite_TIMEOUT})
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${suite_UNPARSED_ARGUMENTS} test_support)
