@@ -13,53 +13,21 @@ mkdir -p "$work"
 
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work"
-game=
-cleanup() {
-  [[ -n "$game" ]] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 # Focuses the program's window, then a window of its own, which it keeps
 # open until the program (whose process id is the argument) ends.
 focus_elsewhere() {
-  DISPLAY="$display" /usr/bin/python3 - "$1" <<'PY'
-import ctypes, ctypes.util, os, sys, time
+  DISPLAY="$display" PYTHONPATH="$(dirname "$0")" /usr/bin/python3 - "$1" <<'PY'
+import ctypes, os, sys, time
+from xwindows import display, root, windows, wait_for_window, x11
 
 game = int(sys.argv[1])
-x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                           ctypes.POINTER(ctypes.c_uint)]
-x11.XCreateSimpleWindow.restype = ctypes.c_ulong
-x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                    ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 # A window not yet viewable refuses the focus: that is tried again, not fatal.
 handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 ignore = handler_type(lambda display, error: 0)
 x11.XSetErrorHandler(ignore)
 
-display = x11.XOpenDisplay(None)
-root = x11.XDefaultRootWindow(display)
-
-def windows():
-    r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
-    children = ctypes.POINTER(ctypes.c_ulong)()
-    x11.XQueryTree(display, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n))
-    return [children[i] for i in range(n.value)]
-
-for _ in range(600):
-    if windows():
-        break
-    time.sleep(0.1)
+wait_for_window()
 RevertToParent, CurrentTime = 2, 0
 for window in windows():
     x11.XSetInputFocus(display, window, RevertToParent, CurrentTime)

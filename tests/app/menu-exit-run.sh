@@ -13,33 +13,16 @@ mkdir -p "$work"
 
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work"
-game=
-cleanup() {
-  [[ -n "$game" ]] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
 
 # Sends the X events to the program's window until the program (whose
 # process id is the second argument) ends: the menu ignores a click until its
 # preload is in, so the click is repeated.
 send() {
-  DISPLAY="$display" /usr/bin/python3 - "$1" "$2" <<'PY'
-import ctypes, ctypes.util, os, sys, time
+  DISPLAY="$display" PYTHONPATH="$(dirname "$0")" /usr/bin/python3 - "$1" "$2" <<'PY'
+import ctypes, os, sys, time
+from xwindows import display, root, windows, wait_for_window, x11
 
 what, game = sys.argv[1], int(sys.argv[2])
-x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                           ctypes.POINTER(ctypes.c_uint)]
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
 
 class XKeyEvent(ctypes.Structure):
     # The layout XKeyEvent and XButtonEvent share (Xlib.h); padded to an XEvent.
@@ -53,25 +36,13 @@ class XKeyEvent(ctypes.Structure):
 KeyPress, KeyRelease, ButtonPress, ButtonRelease, MotionNotify = 2, 3, 4, 5, 6
 masks = {KeyPress: 1, KeyRelease: 2, ButtonPress: 4, ButtonRelease: 8, MotionNotify: 64}
 
-display = x11.XOpenDisplay(None)
-root = x11.XDefaultRootWindow(display)
-
-def windows():
-    r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
-    children = ctypes.POINTER(ctypes.c_ulong)()
-    x11.XQueryTree(display, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children), ctypes.byref(n))
-    return [children[i] for i in range(n.value)]
-
 def event(kind, window, x=0, y=0, code=0, state=0):
     e = XKeyEvent(type=kind, send_event=1, display=display, window=window, root=root, x=x, y=y,
                   x_root=x, y_root=y, code=code, state=state, same_screen=1)
     x11.XSendEvent(display, window, 1, masks[kind], ctypes.byref(e))
     x11.XFlush(display)
 
-for _ in range(600):
-    if windows():
-        break
-    time.sleep(0.1)
+wait_for_window()
 # The exit button sits at half the width and a fifth of the height from the
 # bottom of the 1136 x 640 design area, which the window shows at scale 1.
 x, y = 568, 640 - 128

@@ -10,7 +10,6 @@ rm -f "$work"/window.png "$work"/headless.png
 
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work"
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
 
 frames=(--frames 30 --virtual-clock)
 # Each run as a new player: a save file left by the other would show the

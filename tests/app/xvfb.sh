@@ -1,7 +1,14 @@
 # Sourced by the program tests that need a real X11 display: `start_xvfb
 # WORKDIR` starts a private Xvfb server (its log in WORKDIR/xvfb.log), sets
 # `display` to it and `xvfb` to its process id, and stops the script when
-# the server does not come up. The caller stops it by that id.
+# the server does not come up. When the script ends the server is stopped,
+# and so is the program whose process id the caller left in `game`.
+game=
+stop_xvfb() {
+  [[ -n "$game" ]] && kill "$game" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null || true
+}
 start_xvfb() {
   local work=$1
   rm -f "$work/display"
@@ -14,4 +21,5 @@ start_xvfb() {
   done
   [[ -s "$work/display" ]] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; kill "$xvfb" 2>/dev/null; exit 1; }
   display=":$(head -n1 "$work/display")"
+  trap stop_xvfb EXIT
 }
