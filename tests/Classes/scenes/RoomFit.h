@@ -17,6 +17,7 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/linux/GLViewImpl.h"
 #include "qk/Language.h"
 
 namespace testsupport {
@@ -43,6 +44,18 @@ inline std::string forcedLanguageIndex(const std::string& language) {
            "\"><language en=\"lang/en.plist\"/><language de=\"lang/de.plist\"/>"
            "<language ru=\"lang/ru.plist\"/></languages></lang>";
 }
+
+// Gives the next view the case's screen size and tells whether this process
+// reads the case's language (the caller has forced it through
+// `forcedLanguageIndex`); a process that chose its tables earlier cannot
+// run the case and skips it with `kLanguageChosenEarlier`.
+inline bool takeCase(const RoomFitCase& c) {
+    engine::GLViewImpl::setDefaultFrameSize(c.width, c.height);
+    return Language::shared()->string("laboratory_title") == c.title;
+}
+
+inline constexpr const char* kLanguageChosenEarlier =
+    "the text tables were chosen earlier in this process: run the case alone (CTest does)";
 
 // The node's box on the design area.
 inline engine::Rect worldBox(const engine::Node& node) {

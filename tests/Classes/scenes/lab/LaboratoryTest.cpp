@@ -443,10 +443,7 @@ protected:
 TEST_P(LaboratoryFitTest, EveryCardAndTextLiesInsideItsFrame) {
     const testsupport::RoomFitCase& c = GetParam();
     replaceAsset("lang/lang.xml", testsupport::forcedLanguageIndex(c.language));
-    if (Language::shared()->string("laboratory_title") != c.title)
-        GTEST_SKIP()
-            << "the text tables were chosen earlier in this process: run the case alone (CTest does)";
-    GLViewImpl::setDefaultFrameSize(c.width, c.height);
+    if (!testsupport::takeCase(c)) GTEST_SKIP() << testsupport::kLanguageChosenEarlier;
     // A locked tower, two mid-way and one at the top.
     startWith({{"minigun", 2}, {"cannon", 1}, {"frost", 5}, {"tesla", 0}}, 1000);
     const std::filesystem::path frames = testsupport::roomFramesFolder();

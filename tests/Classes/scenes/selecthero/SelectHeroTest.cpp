@@ -318,10 +318,7 @@ protected:
 TEST_P(SelectHeroFitTest, EveryTextLiesInsideItsButtonOrThePanel) {
     const testsupport::RoomFitCase& c = GetParam();
     replaceAsset("lang/lang.xml", testsupport::forcedLanguageIndex(c.language));
-    if (Language::shared()->string("laboratory_title") != c.title)
-        GTEST_SKIP()
-            << "the text tables were chosen earlier in this process: run the case alone (CTest does)";
-    GLViewImpl::setDefaultFrameSize(c.width, c.height);
+    if (!testsupport::takeCase(c)) GTEST_SKIP() << testsupport::kLanguageChosenEarlier;
     bought = {"hero2"};
     // Level 7 with 900 gold: the next level is offered.
     startWith({2, 1, 0, 0, 3}, 1400.0f, 900);
