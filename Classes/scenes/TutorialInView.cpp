@@ -13,19 +13,17 @@ namespace engine {
 
 namespace {
 
-Rect merged(const Rect& a, const Rect& b) {
-    const float left = std::min(a.getMinX(), b.getMinX());
-    const float bottom = std::min(a.getMinY(), b.getMinY());
-    const float right = std::max(a.getMaxX(), b.getMaxX());
-    const float top = std::max(a.getMaxY(), b.getMaxY());
-    return Rect(left, bottom, right - left, top - bottom);
-}
-
+// The box that holds the nodes' boxes; none at all for no nodes.
 Rect boxOf(const std::vector<Node*>& nodes) {
-    Rect box;
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        box = i == 0 ? nodes[i]->getBoundingBox() : merged(box, nodes[i]->getBoundingBox());
-    return box;
+    if (nodes.empty()) return Rect();
+    Vec2 low(nodes.front()->getBoundingBox().origin);
+    Vec2 high(low);
+    for (const Node* node : nodes) {
+        const Rect box = node->getBoundingBox();
+        low = Vec2(std::min(low.x, box.getMinX()), std::min(low.y, box.getMinY()));
+        high = Vec2(std::max(high.x, box.getMaxX()), std::max(high.y, box.getMaxY()));
+    }
+    return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
 }
 
 // The box mirrored through the origin of its space, across either axis.
@@ -74,16 +72,17 @@ void TutorialInView::place() {
     const Rect pointer = _pointerTurned ? mirrored(_pointerHome, false, true) : _pointerHome;
     const GameGS* level = GameGS::getInstance();
     const std::vector<Rect> hud = level ? level->getHudBoxes() : std::vector<Rect>();
-    const auto clearOf = [&](const Rect& box, const std::vector<Rect>& others) {
-        return std::none_of(others.begin(), others.end(),
-                            [&](const Rect& other) { return box.intersectsRect(other); });
+    const auto clearOfHud = [&](const Rect& box) {
+        return std::none_of(hud.begin(), hud.end(),
+                            [&](const Rect& part) { return box.intersectsRect(part); });
     };
     const Rect places[] = {_panelHome, mirrored(_panelHome, false, true), mirrored(_panelHome, true, false),
                            mirrored(_panelHome, true, true)};
     const auto fits = [&](const Rect& place, bool withHud) {
         return holds(screen, onScreen(place)) && (_pointer.empty() || !place.intersectsRect(pointer)) &&
-               (!withHud || clearOf(onScreen(place), hud));
+               (!withHud || clearOfHud(onScreen(place)));
     };
+    // Clear of the level's buttons if it can be, else over them.
     const Rect* chosen = nullptr;
     for (const bool withHud : {true, false}) {
         for (const Rect& place : places) {
