@@ -57,7 +57,16 @@ bool Tutorial::init(const std::string& path) {
     if (!init()) return false;
     NodeExt::load(path);
     followFuelTimer();
+    if (!_panelParts.empty()) {
+        _inView.emplace(*this, _panelParts);
+        _inView->place();
+        scheduleUpdate();
+    }
     return true;
+}
+
+void Tutorial::update(float /*delta*/) {
+    if (_inView) _inView->place();
 }
 
 void Tutorial::followFuelTimer() {
@@ -95,6 +104,10 @@ bool Tutorial::setProperty(int property, const std::string& value) {
             return true;
         case kNextTutorial:
             _next = value;
+            return true;
+        case kKeepInView:
+            _panelParts.clear();
+            split(_panelParts, value, ',');
             return true;
         case kSetLevelsScore:
             ScoreCounter::shared()->set(ScoreCounter::kGear, strToInt(value), false);

@@ -4,6 +4,9 @@
 // modal layer ("asblockinglayer"), make any ended touch close it
 // ("closebytap"), chain the tutorial that follows it ("nexttutorial") and
 // set up the game for the lesson (gear, hero choice, hero skills and level).
+// A window on the map that names its panel ("keepinview", the panel's parts
+// by name, comma-separated) keeps the panel whole on the screen near its
+// pointer while the map moves under it.
 // A label named "fueltimer" among the window's children shows the time until
 // the next fuel and follows it while the window is open.
 // A layout that attaches it nowhere leaves it unshown: the manager closes it
@@ -13,8 +16,11 @@
 // from a layout of their own and close it through the manager.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "Classes/scenes/TutorialInView.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "qk/IntrusivePtr.h"
@@ -36,6 +42,7 @@ public:
         kSelectHero = 74,
         kResetHeroSkills = 75,
         kHeroMinLevel = 76,
+        kKeepInView = 77,
     };
 
     QK_CREATE_FUNC(Tutorial)
@@ -47,6 +54,7 @@ public:
     bool init(const std::string& path);
 
     bool setProperty(int property, const std::string& value) override;
+    void update(float delta) override;
     using NodeExt::setProperty;
     // "confirm_tutorial_yes" and "confirm_tutorial_no" answer the question
     // whether to show tutorials; no other name has a callback.
@@ -70,6 +78,8 @@ private:
 
     std::string _next;
     IntrusivePtr<Label> _fuelTimer;
+    std::vector<std::string> _panelParts;
+    std::optional<TutorialInView> _inView;
 };
 
 }  // namespace engine

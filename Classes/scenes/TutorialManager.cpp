@@ -45,6 +45,7 @@ TutorialManager::TutorialManager() {
     xmlLoader::bookProperty("selecthero", Tutorial::kSelectHero);
     xmlLoader::bookProperty("resetheroskills", Tutorial::kResetHeroSkills);
     xmlLoader::bookProperty("herominlevel", Tutorial::kHeroMinLevel);
+    xmlLoader::bookProperty("keepinview", Tutorial::kKeepInView);
     // The window goes with the engine's scenes; its counter stays odd, so a
     // tutorial left open when the program ended shows once more.
     Director::addPurgeHook([this] { _current.reset(nullptr); });

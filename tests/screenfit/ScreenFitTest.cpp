@@ -63,7 +63,8 @@ protected:
     struct Screen {
         const char* name;
         Start start;
-        // Called after each frame until it says the screen is open.
+        // Called after each frame until it says the screen is open, with
+        // the frames since its start was reached.
         std::function<bool(int frame)> open;
         // Frames from the open to the look, for what slides or fades in.
         int settle = 30;
@@ -199,23 +200,42 @@ protected:
         } else {
             declineTutorials();
         }
-        afterLaunch = [start] {
+        afterLaunch = [] {
             // One point short of full, as after a level: the strip shows the
             // fuel's timer, the longest of its texts.
             ScoreCounter::shared()->set(ScoreCounter::kFuel, ScoreByTime::shared()->getMaxFuel() - 1, true);
             ImageManager::shared()->loadAtlas("images/towers/minigun.plist", "minigun");
-            if (start == Start::Map) Director::getInstance()->pushScene(MapLayer::createScene().ptr());
         };
+    }
+
+    // Whether the screen's start is reached. The map is reached the player's
+    // way, by the menu's Play: the menu loads the sheets its screens draw
+    // from (the hero room's among them) before it opens the map.
+    bool reached(Start start, bool& played) {
+        if (start != Start::Map) return true;
+        if (runningMap()) return true;
+        MainGS* menu = runningMenu();
+        if (!played && menu && menu->getMenu()->isEnabled()) {
+            tap(menu->getMenu()->getChildByName("play"));
+            played = true;
+        }
+        return false;
     }
 
     // The screen's misfits, one line each; its frame kept in `frame`.
     std::vector<std::string> look(const Screen& screen, const std::string& frame) {
         startAt(screen.start);
+        int reachedAt = -1;
+        bool played = false;
         int openedAt = -1;
         std::vector<std::string> found;
         const bool done = playUntil(kMostFrames, [&](int frame_) {
+            if (reachedAt < 0) {
+                if (!reached(screen.start, played)) return false;
+                reachedAt = frame_ - 1;
+            }
             if (openedAt < 0) {
-                if (screen.open(frame_)) openedAt = frame_;
+                if (screen.open(frame_ - reachedAt)) openedAt = frame_;
                 return false;
             }
             if (frame_ == openedAt + screen.settle) {

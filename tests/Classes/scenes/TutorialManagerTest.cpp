@@ -430,56 +430,83 @@ TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
              }}}));
 }
 
-// Where the opening flight leaves the camera, at both screen shapes, level
-// 1's first hint is in view: its panel and its pointer on the screen, apart,
-// and the pointer's tip at the slot it points at.
-TEST_F(TutorialTest, LevelOnesFirstHintIsInViewWhereTheCameraRests) {
-    // The flight waits 1 s and glides for 1.5 s from the board's first step.
+// Level 1's first hint wherever the camera stands: before the opening
+// flight (a late answer to the question holds it back), during it, where it
+// rests and where the player drags the map, at both screen shapes. The
+// pointer's tip stays at the slot it points at; the pointer and the panel
+// are whole on the screen, apart, and clear of the level's buttons.
+TEST_F(TutorialTest, LevelOnesFirstHintStaysInViewWhereverTheCameraStands) {
+    // The flight waits 1 s and glides for 1.5 s from the answer.
+    constexpr int kEarly = 3;
+    constexpr int kLate = 160;
     constexpr int kAtRest = 170;
     const Vec2 slot(900.0f, 520.0f);
-    for (const Size size : {Size(1136.0f, 640.0f), Size(1024.0f, 768.0f)}) {
-        SCOPED_TRACE(size.width);
-        GLViewImpl::setDefaultFrameSize(static_cast<int>(size.width), static_cast<int>(size.height));
+    struct Case {
+        const char* name;
+        Size size;
+        int answer;
+        // A finger dragged over the map once the camera rests, by this much.
+        float drag;
+        int look;
+        // Where the slot stands on the screen then.
+        float slotHeight;
+    };
+    const Case cases[] = {
+        {"at rest", Size(1136.0f, 640.0f), kEarly, 0.0f, kAtRest, 365.0f},
+        {"at rest", Size(1024.0f, 768.0f), kEarly, 0.0f, kAtRest, 520.0f},
+        {"before the flight", Size(1136.0f, 640.0f), kLate, 0.0f, kLate + 30, 577.0f},
+        {"in the flight", Size(1136.0f, 640.0f), kLate, 0.0f, kLate + 110, 453.0f},
+        {"dragged to the map's top", Size(1136.0f, 640.0f), kEarly, 300.0f, kAtRest + 40, 577.0f},
+        {"dragged halfway", Size(1136.0f, 640.0f), kEarly, 100.0f, kAtRest + 40, 465.0f},
+        {"dragged", Size(1024.0f, 768.0f), kEarly, 300.0f, kAtRest + 40, 520.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + toStr(static_cast<int>(c.size.width)));
+        GLViewImpl::setDefaultFrameSize(static_cast<int>(c.size.width), static_cast<int>(c.size.height));
         for (const char* name : {"level1_ask", "level1_selectplace"})
             save().write(std::string("tutorial") + name, 0);
         save().write("usetutorial", true);
-        ASSERT_TRUE(play(
-            kAtRest,
-            {{3, [&] { tap(nodeAt("level1_ask/menu/yes")); }},
-             {kAtRest, [&] {
-                  ASSERT_EQ(currentName(), "level1_selectplace");
-                  Tutorial* hint = manager().getCurrent();
-                  const Rect screen(0.0f, 0.0f, size.width, size.height);
-                  const Rect panel = testsupport::onScreen(*hint->getChildByName("panel"));
-                  Node* pointer = hint->getChildByName("pointer");
-                  const Rect arrow = testsupport::onScreen(*pointer);
-                  EXPECT_TRUE(testsupport::holds(screen, panel)) << "the panel";
-                  EXPECT_TRUE(testsupport::holds(screen, arrow)) << "the pointer";
-                  EXPECT_FALSE(panel.intersectsRect(arrow));
-                  // The level's buttons are drawn over the map: none may hide the hint.
-                  std::function<void(Node*)> clearOf = [&](Node* node) {
-                      for (Node* child : node->getChildren()) {
-                          if (!child->isVisible()) continue;
-                          if (dynamic_cast<MenuItem*>(child)) {
-                              const Rect button = testsupport::onScreen(*child);
-                              // A closed menu's buttons are shrunk to nothing.
-                              if (button.size.width > 0.0f && button.size.height > 0.0f) {
-                                  EXPECT_FALSE(panel.intersectsRect(button) || arrow.intersectsRect(button))
-                                      << child->getName();
-                              }
-                          }
-                          clearOf(child);
-                      }
-                  };
-                  clearOf(game().getInterfaceLayer());
-                  const Vec2 tip = pointer->convertToWorldSpace(
-                      Vec2(pointer->getContentSize().width * pointer->getAnchorPoint().x,
-                           pointer->getContentSize().height * pointer->getAnchorPoint().y));
-                  const Vec2 target = nodeAt("gamelayer/mainlayer")->convertToWorldSpace(slot);
-                  EXPECT_LT((tip - target).length(), 60.0f)
-                      << "the tip at " << tip.x << "x" << tip.y << ", the slot at " << target.x << "x"
-                      << target.y;
-              }}}));
+        std::map<int, Step> script = {
+            {c.answer, [&] { tap(nodeAt("level1_ask/menu/yes")); }},
+            {c.look, [&] {
+                 ASSERT_EQ(currentName(), "level1_selectplace");
+                 Tutorial* hint = manager().getCurrent();
+                 const Rect screen(0.0f, 0.0f, c.size.width, c.size.height);
+                 const Rect panel = testsupport::onScreen(*hint->getChildByName("panel"));
+                 Node* pointer = hint->getChildByName("pointer");
+                 const Rect arrow = testsupport::onScreen(*pointer);
+                 EXPECT_TRUE(testsupport::holds(screen, panel)) << "the panel";
+                 EXPECT_TRUE(testsupport::holds(screen, arrow)) << "the pointer";
+                 EXPECT_FALSE(panel.intersectsRect(arrow));
+                 // The level's buttons are drawn over the map: none may hide the hint.
+                 std::function<void(Node*)> clearOf = [&](Node* node) {
+                     for (Node* child : node->getChildren()) {
+                         if (!child->isVisible()) continue;
+                         if (dynamic_cast<MenuItem*>(child)) {
+                             const Rect button = testsupport::onScreen(*child);
+                             // A closed menu's buttons are shrunk to nothing.
+                             if (button.size.width > 0.0f && button.size.height > 0.0f) {
+                                 EXPECT_FALSE(panel.intersectsRect(button) || arrow.intersectsRect(button))
+                                     << child->getName();
+                             }
+                         }
+                         clearOf(child);
+                     }
+                 };
+                 clearOf(game().getInterfaceLayer());
+                 const Vec2 tip = pointer->convertToWorldSpace(
+                     Vec2(pointer->getContentSize().width * pointer->getAnchorPoint().x,
+                          pointer->getContentSize().height * pointer->getAnchorPoint().y));
+                 const Vec2 target = nodeAt("gamelayer/mainlayer")->convertToWorldSpace(slot);
+                 EXPECT_NEAR(target.y, c.slotHeight, 2.0f) << "the camera stands elsewhere";
+                 EXPECT_LT((tip - target).length(), 60.0f) << "the tip at " << tip.x << "x" << tip.y
+                                                           << ", the slot at " << target.x << "x" << target.y;
+             }}};
+        if (c.drag > 0.0f) {
+            const Vec2 from(c.size.width / 2, 150.0f);
+            script[kAtRest] = [this, from, c] { drag(from, from + Vec2(0.0f, c.drag)); };
+        }
+        ASSERT_TRUE(play(c.look, script));
     }
 }
 
