@@ -36,6 +36,12 @@ TEST(ItemShopFit, TheBackgroundsWidthScalesTheShopAndNarrowCardsAreCentred) {
         EXPECT_FLOAT_EQ(fit.rest.x, 512.0f) << c.width;
         EXPECT_FLOAT_EQ(fit.rest.y, 420.0f * 0.5f * c.scale)
             << "the height counts the y position; the bottom border rests on the screen's edge";
+        // The shop itself is not scaled: its clip spans the screen, whatever
+        // the scale, and reaches down to the screen's bottom edge.
+        EXPECT_FLOAT_EQ(fit.frame.getMinX(), -512.0f) << c.width;
+        EXPECT_FLOAT_EQ(fit.frame.getMaxX(), 512.0f) << c.width;
+        EXPECT_FLOAT_EQ(fit.frame.getMinY(), -fit.rest.y) << c.width;
+        EXPECT_GT(fit.frame.getMaxY(), 0.0f) << c.width;
     }
     EXPECT_FLOAT_EQ(ItemShop::centredStartX(-512.0f, 3 * 300.0f, 1024.0f), -512.0f + 62.0f)
         << "three cards of 300 points";
