@@ -141,6 +141,12 @@ bool ItemShop::init() {
                     Vec2(centredStartX(frame.getMinX(), cards.width, design.width), -kRowBottom * _scale),
                     cell, frame, cards);
 
+    // The title is written on the background's ribbon: it shrinks and moves
+    // with it.
+    if (Node* title = getChildByName("title")) {
+        title->setScale(title->getScale() * _scale);
+        title->setPosition(title->getPosition() * _scale);
+    }
     if (Node* menu = getChildByName("menu")) {
         auto* close = dynamic_cast<MenuItem*>(menu->getChildByName("close"));
         ENGINE_ASSERT_MSG(close, "ini/itemshop/itemshop.xml: \"menu\" holds no menu item \"close\"");
