@@ -7,6 +7,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/2d/Sprite.h"
+#include "qk/Scissor.h"
 
 namespace screenfit {
 
@@ -142,9 +143,36 @@ const Node* buttonOver(const Node* root, const engine::Label* label, const Rect&
     return nullptr;
 }
 
+// The part of the screen a clipping layer draws its contents in, or
+// `outer` when it clips nothing; both clips apply where they nest.
+Rect clipOf(const Node* node, const Rect& outer) {
+    const auto* clipping = dynamic_cast<const engine::Scissor<engine::Layer>*>(node);
+    if (!clipping || !clipping->isScissorEnabled()) return outer;
+    const Rect& frame = clipping->getScissorRect();
+    const Vec2 origin = node->convertToWorldSpace(frame.origin);
+    const float left = std::max(origin.x, outer.getMinX());
+    const float bottom = std::max(origin.y, outer.getMinY());
+    const float right = std::min(origin.x + frame.size.width, outer.getMaxX());
+    const float top = std::min(origin.y + frame.size.height, outer.getMaxY());
+    return Rect(left, bottom, std::max(right - left, 0.0f), std::max(top - bottom, 0.0f));
+}
+
+// A text or a button that a clipping layer cuts shows only in part.
+void checkClip(const Node* node, const Rect& clip, const Rect& screenBox, std::vector<Misfit>& found) {
+    const bool text = dynamic_cast<const engine::Label*>(node) != nullptr;
+    if (!text && !(dynamic_cast<const engine::MenuItem*>(node) && drawnAsFrame(node))) return;
+    const Rect box = onScreen(node);
+    if (!box.intersectsRect(screenBox)) return;
+    if (const std::string cut = overflow(box, clip); !cut.empty())
+        found.push_back({pathOf(node), std::string(text ? "the text " : "the button ") + pathOf(node) + " " +
+                                           describe(box) + " is cut by its layer's clip " + describe(clip) +
+                                           " " + cut});
+}
+
 void visit(const Node* node, const engine::Size& screen, const std::vector<std::string>& freeStanding,
-           std::vector<Misfit>& found) {
+           const Rect& clip, std::vector<Misfit>& found) {
     if (!node->isVisible() || !node->isRunning()) return;
+    checkClip(node, clip, Rect(0, 0, screen.width, screen.height), found);
     const auto* label = dynamic_cast<const engine::Label*>(node);
     if (label && label->getString().find_first_not_of(" \n") != std::string::npos &&
         label->getDisplayedOpacity() > 0) {
@@ -171,8 +199,9 @@ void visit(const Node* node, const engine::Size& screen, const std::vector<std::
                                            path + " runs off the screen " + cut});
         }
     }
+    const Rect inside = clipOf(node, clip);
     for (const Node* child : drawOrder(node))
-        visit(child, screen, freeStanding, found);
+        visit(child, screen, freeStanding, inside, found);
 }
 
 }  // namespace
@@ -180,7 +209,9 @@ void visit(const Node* node, const engine::Size& screen, const std::vector<std::
 std::vector<Misfit> misfits(Node* scene, const engine::Size& screen,
                             const std::vector<std::string>& freeStanding) {
     std::vector<Misfit> found;
-    if (scene) visit(scene, screen, freeStanding, found);
+    const float unbounded = std::numeric_limits<float>::max() / 4;
+    if (scene)
+        visit(scene, screen, freeStanding, Rect(-unbounded, -unbounded, 2 * unbounded, 2 * unbounded), found);
     return found;
 }
 

@@ -9,7 +9,8 @@
 // No button other than the text's own overlaps it within that frame. A
 // text with no such frame stands free and only has to be on the screen. A
 // frame larger than the screen is a backdrop (the map): it is not held to
-// the screen, and its texts are.
+// the screen, and its texts are. No text or button on the screen is cut by
+// the clip of a layer it lies in (a strip of cards).
 #pragma once
 
 #include <string>

@@ -131,6 +131,12 @@ protected:
              }},
             {"map", Start::Map, [](int frame) { return frame > 120 && runningMap(); }},
             {"choose", Start::Map, onMap([](MapLayer& map) { map.cb_showChoose(nullptr, 0); })},
+            // The last level with its hard side open, whose text names the
+            // towers it leaves out.
+            {"choose hard", Start::Map, onMap([this](MapLayer& map) {
+                 save().level_setPassed(3);
+                 map.cb_showChoose(nullptr, 2);
+             })},
             {"loading", Start::Map, onMap([](MapLayer&) {
                  Director::getInstance()->pushScene(LoadLevelScene::create(0, GameBoard::kNormalMode).ptr());
              }),

@@ -51,9 +51,11 @@ struct Item {
 constexpr Item kItems[] = {{"bonusitem_dynamit", 3}, {"bonusitem_ice", 2}, {"bonusitem_laser", 1}};
 
 constexpr float kSlide = 0.5f;
-// The strip's frame below the shop's rest point, and its height.
-constexpr float kStripBottom = 275.0f;
-constexpr float kStripHeight = 464.0f;
+// The cards' row starts on the strip's inner bottom, this far below the
+// shop's rest point; the top of the strip's frame is this far above it,
+// room for the close button standing on the border (background points).
+constexpr float kRowBottom = 275.0f;
+constexpr float kStripTop = 189.0f;
 constexpr float kCloseInset = 35.0f;
 // Above everything of the screen, the score strip included.
 constexpr int kFlyZOrder = 9999;
@@ -97,6 +99,10 @@ ItemShop::Fit ItemShop::fit(const Size& background, float backgroundY, const Siz
     if (background.width > 0.0f) fit.scale = design.width / background.width;
     // The strip's bottom border rests on the screen's bottom edge.
     fit.rest = Vec2(design.width * 0.5f, height * 0.5f * fit.scale);
+    // The frame is in the shop's own points, which are not scaled: from
+    // the screen's left edge to its right and from its bottom edge, so
+    // neither the strip's borders nor the close button are clipped.
+    fit.frame = Rect(-fit.rest.x, -fit.rest.y, design.width, fit.rest.y + kStripTop * fit.scale);
     return fit;
 }
 
@@ -111,11 +117,13 @@ bool ItemShop::init() {
     NodeExt::load(kLayout);
 
     const Size design = designSize();
+    Rect frame(0.0f, 0.0f, design.width, design.height);
     if (Node* bg = getChildByName("bg")) {
         const Fit shown = fit(bg->getContentSize(), bg->getPositionY(), design);
         _scale = shown.scale;
         bg->setScale(_scale);
         _restPosition = shown.rest;
+        frame = shown.frame;
         setPosition(_restPosition);
     }
 
@@ -129,10 +137,16 @@ bool ItemShop::init() {
         cards.width += cell.width;
         cards.height = cell.height;
     }
-    const Vec2 frame(-(_restPosition.x * _scale), -kStripBottom * _scale);
-    layOutCardStrip(*this, Vec2(centredStartX(frame.x, cards.width, design.width), frame.y), cell,
-                    Rect(frame.x, frame.y, design.width * _scale, kStripHeight * _scale), cards);
+    layOutCardStrip(*this,
+                    Vec2(centredStartX(frame.getMinX(), cards.width, design.width), -kRowBottom * _scale),
+                    cell, frame, cards);
 
+    // The title is written on the background's ribbon: it shrinks and moves
+    // with it.
+    if (Node* title = getChildByName("title")) {
+        title->setScale(title->getScale() * _scale);
+        title->setPosition(title->getPosition() * _scale);
+    }
     if (Node* menu = getChildByName("menu")) {
         auto* close = dynamic_cast<MenuItem*>(menu->getChildByName("close"));
         ENGINE_ASSERT_MSG(close, "ini/itemshop/itemshop.xml: \"menu\" holds no menu item \"close\"");

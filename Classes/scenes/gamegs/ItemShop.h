@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/2d/MenuItem.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "qk/IntrusivePtr.h"
 #include "qk/NodeExt.h"
@@ -31,10 +32,12 @@ namespace engine {
 class ItemShop : public ScrollMenu, public NodeExt {
 public:
     // How the shop fits a design area with its background: the scale of its
-    // contents and where it rests while shown.
+    // contents, where it rests while shown, and the frame its strip is
+    // clipped to, in the shop's own points.
     struct Fit {
         float scale = 1.0f;
         Vec2 rest;
+        Rect frame;
     };
 
     QK_CREATE_FUNC(ItemShop)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Classes/scenes/gamegs/ItemShop.h"
 #include "Classes/support/ScoreCounter.h"
@@ -36,6 +37,12 @@ TEST(ItemShopFit, TheBackgroundsWidthScalesTheShopAndNarrowCardsAreCentred) {
         EXPECT_FLOAT_EQ(fit.rest.x, 512.0f) << c.width;
         EXPECT_FLOAT_EQ(fit.rest.y, 420.0f * 0.5f * c.scale)
             << "the height counts the y position; the bottom border rests on the screen's edge";
+        // The shop itself is not scaled: its clip spans the screen, whatever
+        // the scale, and reaches down to the screen's bottom edge.
+        EXPECT_FLOAT_EQ(fit.frame.getMinX(), -512.0f) << c.width;
+        EXPECT_FLOAT_EQ(fit.frame.getMaxX(), 512.0f) << c.width;
+        EXPECT_FLOAT_EQ(fit.frame.getMinY(), -fit.rest.y) << c.width;
+        EXPECT_GT(fit.frame.getMaxY(), 0.0f) << c.width;
     }
     EXPECT_FLOAT_EQ(ItemShop::centredStartX(-512.0f, 3 * 300.0f, 1024.0f), -512.0f + 62.0f)
         << "three cards of 300 points";
@@ -318,8 +325,10 @@ TEST_F(ItemShopTest, EachCardCountsWhatThePlayerOwns) {
 }
 
 // Open, the shop lies on the screen at both screen shapes: the strip with its
-// borders and the close button.
+// borders and the close button, and the title at the same place of the
+// background's ribbon.
 TEST_F(ItemShopTest, TheOpenShopLiesOnTheScreenAtBothShapes) {
+    std::vector<float> titleDepths;
     for (const Size size : {Size(1136.0f, 640.0f), Size(1024.0f, 768.0f)}) {
         SCOPED_TRACE(size.width);
         GLViewImpl::setDefaultFrameSize(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -336,8 +345,14 @@ TEST_F(ItemShopTest, TheOpenShopLiesOnTheScreenAtBothShapes) {
                       EXPECT_GE(box.getMinY(), screen.getMinY() - 0.5f) << part->getName();
                       EXPECT_LE(box.getMaxY(), screen.getMaxY() + 0.5f) << part->getName();
                   }
+                  const Rect bg = testsupport::onScreen(*shop()->getChildByName("bg"));
+                  const Rect title = testsupport::onScreen(*shop()->getChildByName("title"));
+                  titleDepths.push_back((bg.getMaxY() - (title.getMinY() + title.getMaxY()) / 2) /
+                                        bg.size.height);
               }}}));
     }
+    ASSERT_EQ(titleDepths.size(), 2u);
+    EXPECT_NEAR(titleDepths[0], titleDepths[1], 0.005f) << "the title moves with the ribbon it is written on";
 }
 
 TEST_F(ItemShopTest, ACardLayoutWhoseRootIsNoMenuItemStops) {

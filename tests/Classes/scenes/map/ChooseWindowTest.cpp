@@ -56,7 +56,8 @@ TEST_F(ChooseWindowTest, TheLevelsFiguresFillTheWindowAndTheirMacrosGoWithIt) {
                               EXPECT_EQ(text("normal/gold/value"), "100");
                               EXPECT_EQ(text("hard/gold/value"), "150");
                               EXPECT_EQ(text("normal/exclude"), "") << "normal mode leaves nothing out";
-                              EXPECT_EQ(text("hard/exclude"), "frost");
+                              EXPECT_EQ(text("hard/exclude"), "No Frost Towers")
+                                  << "read as the player's words";
                               EXPECT_EQ(text("normal/menu/game/normal/text"), "1");
                               EXPECT_EQ(text("hard/menu/game/normal/text"), "2");
                               for (const char* side : {"normal", "hard"}) {
@@ -156,7 +157,7 @@ TEST_F(ChooseWindowTest, AStarListOfTheWrongLengthStops) {
     std::stringstream text;
     text << file.rdbuf();
     std::string layout = text.str();
-    const std::string stars = "<star3 value=\"-40x0,0x6,40x0\"/>";
+    const std::string stars = "<star3 value=\"-38x0,0x6,38x0\"/>";
     layout.replace(layout.find(stars), stars.size(), "<star3 value=\"-40x0,40x0\"/>");
     replaceAsset("ini/map/choose.xml", layout);
     EXPECT_DEATH(play(3, {{2, [&] { open(0); }}}), "normalStars.size\\(\\) == kNormalStars");
