@@ -7,6 +7,7 @@
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "Classes/scenes/gamegs/MenuLayoutParts.h"
 #include "Classes/scenes/gamegs/MenuScreenFit.h"
 #include "Classes/scenes/gamegs/TowerLockReason.h"
@@ -207,10 +208,14 @@ void MenuTower::update(float) {
     if (!_unit) return;
     if (isRangeCircleHidden()) showRangeCircle(_unit->getPosition(), _unit->getRadius());
     GameGS* game = GameGS::getInstance();
-    if (game && game->getMainLayer())
+    std::vector<Rect> obstacles;
+    if (game && game->getMainLayer()) {
+        obstacles = game->getHudBoxes();
         setPosition(keptOnScreen(itemsExtent(*this),
-                                 game->getMainLayer()->convertToWorldSpace(_unit->getPosition())));
-    _panel.keepBeside(getPosition());
+                                 game->getMainLayer()->convertToWorldSpace(_unit->getPosition()), obstacles));
+    }
+    collectScreenBoxes(*_unit, obstacles);
+    _panel.keepBeside(getPosition(), obstacles);
 }
 
 }  // namespace engine
