@@ -22,6 +22,8 @@ namespace {
 
 constexpr char kLayoutDir[] = "ini/gamescene";
 constexpr char kLayout[] = "menutower.xml";
+// The picture a tower stands on, in every tower's layout.
+constexpr char kTowerBase[] = "base";
 
 int observerId(const Ref& menu) {
     return static_cast<int>(menu.getObjectId());
@@ -214,7 +216,10 @@ void MenuTower::update(float) {
         setPosition(keptOnScreen(itemsExtent(*this),
                                  game->getMainLayer()->convertToWorldSpace(_unit->getPosition()), obstacles));
     }
-    collectScreenBoxes(*_unit, obstacles);
+    // The tower's body is its base: the turret's frames turn and flash as it
+    // fires, and the panel would hop with them.
+    const Node* base = _unit->getChildByName(kTowerBase);
+    collectScreenBoxes(base ? *base : *_unit, obstacles);
     _panel.keepBeside(getPosition(), obstacles);
 }
 
