@@ -10,6 +10,7 @@
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "Classes/scenes/gamegs/UnitInfo.h"
 #include "Classes/scenes/gamegs/VictoryMenu.h"
 #include "Classes/support/LevelParams.h"
@@ -18,9 +19,7 @@
 #include "engine/2d/ActionComposite.h"
 #include "engine/2d/ActionInstant.h"
 #include "engine/2d/ActionInterval.h"
-#include "engine/2d/Layer.h"
 #include "engine/2d/Menu.h"
-#include "engine/2d/MenuItem.h"
 #include "engine/base/Assert.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -43,24 +42,6 @@ constexpr float kResultDialogDelay = 1.0f;
 constexpr float kShortestCountdown = 0.001f;
 constexpr char kWaveIconName[] = "waveicon";
 constexpr char kGearForWave[] = "ini/gamescene/gearforwave.xml";
-
-// The screen boxes of the visible HUD pieces under the node: a menu item
-// whole, anything else by its own picture or text and its children's (a
-// layer, the size of the screen, only by its children's).
-void collectHudBoxes(const Node& node, std::vector<Rect>& boxes) {
-    if (!node.isVisible()) return;
-    const Size& size = node.getContentSize();
-    const bool layer = dynamic_cast<const Layer*>(&node) != nullptr;
-    if (!layer && size.width > 0.0f && size.height > 0.0f && node.getParent()) {
-        const Rect box = node.getBoundingBox();
-        const Vec2 low = node.getParent()->convertToWorldSpace(box.origin);
-        const Vec2 high = node.getParent()->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
-        boxes.emplace_back(low.x, low.y, high.x - low.x, high.y - low.y);
-    }
-    if (dynamic_cast<const MenuItem*>(&node)) return;
-    for (const Node* child : node.getChildren())
-        collectHudBoxes(*child, boxes);
-}
 
 // The gear for calling a wave `elapsed` seconds into a countdown of `total`:
 // all of it at once, less in proportion to the time waited, none at the end.
@@ -86,9 +67,9 @@ void GameGS::setFastForward(bool on) {
 
 std::vector<Rect> GameGS::getHudBoxes() const {
     std::vector<Rect> boxes;
-    if (_scoresNode) collectHudBoxes(*_scoresNode, boxes);
-    if (_menu) collectHudBoxes(*_menu, boxes);
-    if (_box) collectHudBoxes(*_box, boxes);
+    if (_scoresNode) collectScreenBoxes(*_scoresNode, boxes);
+    if (_menu) collectScreenBoxes(*_menu, boxes);
+    if (_box) collectScreenBoxes(*_box, boxes);
     return boxes;
 }
 

@@ -4,6 +4,7 @@
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "Classes/scenes/gamegs/MenuScreenFit.h"
 #include "Classes/scenes/gamegs/TowerLockReason.h"
 #include "Classes/support/RangeCircle.h"
@@ -226,10 +227,15 @@ void MenuCreateTower::onLockedItem(const std::string& tower) {
 
 void MenuCreateTower::update(float) {
     GameGS* game = GameGS::getInstance();
-    if (game && game->getMainLayer())
-        setPosition(
-            keptOnScreen(itemsExtent(*this), game->getMainLayer()->convertToWorldSpace(_placePosition)));
-    _panel.keepBeside(getPosition());
+    std::vector<Rect> obstacles;
+    if (game && game->getMainLayer()) {
+        obstacles = game->getHudBoxes();
+        setPosition(keptOnScreen(itemsExtent(*this),
+                                 game->getMainLayer()->convertToWorldSpace(_placePosition), obstacles));
+        if (const IntrusivePtr<TowerPlace> place = game->getTowerPlaceAt(_placePosition))
+            collectScreenBoxes(*place, obstacles);
+    }
+    _panel.keepBeside(getPosition(), obstacles);
 }
 
 }  // namespace engine

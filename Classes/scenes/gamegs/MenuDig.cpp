@@ -113,8 +113,9 @@ void MenuDig::confirmDig(Ref*, bool affordable) {
 void MenuDig::update(float) {
     GameGS* game = GameGS::getInstance();
     if (game && game->getMainLayer())
-        setPosition(
-            keptOnScreen(itemsExtent(*this), game->getMainLayer()->convertToWorldSpace(_placePosition)));
+        setPosition(keptOnScreen(itemsExtent(*this),
+                                 game->getMainLayer()->convertToWorldSpace(_placePosition),
+                                 game->getHudBoxes()));
 }
 
 }  // namespace engine

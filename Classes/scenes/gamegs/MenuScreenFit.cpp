@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "engine/2d/MenuItem.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
@@ -50,11 +51,16 @@ Rect itemsExtent(const ScrollMenu& menu) {
     return extent;
 }
 
-Vec2 keptOnScreen(const Rect& extent, const Vec2& wanted) {
+Vec2 keptOnScreen(const Rect& extent, const Vec2& wanted, const std::vector<Rect>& hud) {
     const Size screen = Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
     const float dx = shiftInto(wanted.x + extent.getMinX(), wanted.x + extent.getMaxX(), screen.width);
     const float dy = shiftInto(wanted.y + extent.getMinY(), wanted.y + extent.getMaxY(), screen.height);
-    return Vec2(wanted.x + dx, wanted.y + dy);
+    const Vec2 onScreen(wanted.x + dx, wanted.y + dy);
+    // The places where the whole extent is on the screen.
+    const Rect area(-extent.getMinX(), -extent.getMinY(), screen.width - extent.size.width,
+                    screen.height - extent.size.height);
+    if (area.size.width < 0.0f || area.size.height < 0.0f) return onScreen;
+    return clearOfBoxes(onScreen, extent, hud, area);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "Classes/scenes/gamegs/MenuLayoutParts.h"
 #include "Classes/scenes/gamegs/MenuScreenFit.h"
 #include "Classes/scenes/gamegs/TowerLockReason.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr char kLayoutDir[] = "ini/gamescene";
 constexpr char kLayout[] = "menutower.xml";
+// The picture a tower stands on, in every tower's layout.
+constexpr char kTowerBase[] = "base";
 
 int observerId(const Ref& menu) {
     return static_cast<int>(menu.getObjectId());
@@ -207,10 +210,17 @@ void MenuTower::update(float) {
     if (!_unit) return;
     if (isRangeCircleHidden()) showRangeCircle(_unit->getPosition(), _unit->getRadius());
     GameGS* game = GameGS::getInstance();
-    if (game && game->getMainLayer())
+    std::vector<Rect> obstacles;
+    if (game && game->getMainLayer()) {
+        obstacles = game->getHudBoxes();
         setPosition(keptOnScreen(itemsExtent(*this),
-                                 game->getMainLayer()->convertToWorldSpace(_unit->getPosition())));
-    _panel.keepBeside(getPosition());
+                                 game->getMainLayer()->convertToWorldSpace(_unit->getPosition()), obstacles));
+    }
+    // The tower's body is its base: the turret's frames turn and flash as it
+    // fires, and the panel would hop with them.
+    const Node* base = _unit->getChildByName(kTowerBase);
+    collectScreenBoxes(base ? *base : *_unit, obstacles);
+    _panel.keepBeside(getPosition(), obstacles);
 }
 
 }  // namespace engine

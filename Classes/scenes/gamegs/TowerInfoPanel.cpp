@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
 #include "qk/Common.h"
@@ -53,21 +54,31 @@ void TowerInfoPanel::hide() {
     if (_desc) _desc->setVisible(false);
 }
 
-void TowerInfoPanel::keepBeside(const Vec2& menu) {
+void TowerInfoPanel::keepBeside(const Vec2& menu, const std::vector<Rect>& obstacles) {
     if (!_desc) return;
     const Size screen = Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
-    Vec2 position(std::fabs(_layoutPosition.x), _layoutPosition.y);
-    Vec2 anchor(0.0f, 0.5f);
-    if (menu.x > screen.width * 0.5f) {
-        position.x = -position.x;
-        anchor = Vec2(1.0f, 0.5f);
+    const Size size = _desc->getContentSize();
+    const float distance = std::fabs(_layoutPosition.x);
+    const float highest = std::max(screen.height - size.height, 0.0f);
+    const float wantedBottom = std::clamp(menu.y + _layoutPosition.y - size.height * 0.5f, 0.0f, highest);
+    // The panel's lower left corner on either side, moved only up or down:
+    // sideways it would run into the menu's items.
+    const auto besideOn = [&](bool right) {
+        const float left = right ? menu.x + distance : menu.x - distance - size.width;
+        return clearOfBoxes(Vec2(left, wantedBottom), Rect(0.0f, 0.0f, size.width, size.height), obstacles,
+                            Rect(left, 0.0f, 0.0f, highest));
+    };
+    const bool roomierRight = menu.x <= screen.width * 0.5f;
+    Vec2 corner = besideOn(roomierRight);
+    if (overlapsAny(Rect(corner.x, corner.y, size.width, size.height), obstacles)) {
+        const Vec2 other = besideOn(!roomierRight);
+        const bool otherOnScreen = other.x >= 0.0f && other.x + size.width <= screen.width;
+        if (otherOnScreen && !overlapsAny(Rect(other.x, other.y, size.width, size.height), obstacles))
+            corner = other;
     }
-    const float half = _desc->getContentSize().height * 0.5f;
-    const float lowest = half - menu.y;
-    const float highest = screen.height - half - menu.y;
-    if (lowest <= highest) position.y = std::clamp(position.y, lowest, highest);
-    _desc->setAnchorPoint(anchor);
-    _desc->setPosition(position);
+    const bool right = corner.x > menu.x;
+    _desc->setAnchorPoint(right ? Vec2(0.0f, 0.5f) : Vec2(1.0f, 0.5f));
+    _desc->setPosition(Vec2(right ? distance : -distance, corner.y + size.height * 0.5f - menu.y));
 }
 
 }  // namespace engine

@@ -2,15 +2,17 @@
 // labels "name", "text", "dmg", "rng" and "spd", filled with a tower's name,
 // description and ratings at one level, or with why the tower or its next
 // level is locked. The build menu and the upgrade menu share it, and both
-// keep it beside the menu on the screen's roomier side, wholly on the
-// screen. A layout without the panel or without some of its labels shows
+// keep it beside the menu, wholly on the screen and clear of the HUD and of
+// the slot or the tower the menu is for. A layout without the panel or without some of its labels shows
 // what it has.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/2d/Label.h"
 #include "engine/2d/Node.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "qk/IntrusivePtr.h"
 
@@ -29,8 +31,10 @@ public:
     void hide();
     // Beside the menu, which stands at that screen point: to its right in
     // the left half of the design width, mirrored to its left in the right
-    // half, and moved up or down as far as the screen's edges ask.
-    void keepBeside(const Vec2& menu);
+    // half, and moved up or down as far as the screen's edges and the
+    // `obstacles` (screen boxes) ask; on the other side when only there it
+    // clears them.
+    void keepBeside(const Vec2& menu, const std::vector<Rect>& obstacles);
 
     Node* getNode() const { return _desc.ptr(); }
 

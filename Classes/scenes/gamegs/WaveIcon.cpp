@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "engine/2d/ActionComposite.h"
 #include "engine/2d/ActionEase.h"
 #include "engine/2d/ActionInstant.h"
@@ -33,9 +34,6 @@ constexpr float kScreenMargin = 75.0f;
 // How far from the HUD's pieces the icon's centre stays: its face's
 // half-width and a little air.
 constexpr float kHudClearance = 40.0f;
-// Pushing out of one piece may push into its neighbour: a few rounds settle
-// it on the HUD's few pieces.
-constexpr int kClearRounds = 4;
 constexpr float kArrowOffset = 35.0f;
 constexpr float kBobDistance = 10.0f;
 constexpr float kBobDuration = 0.5f;
@@ -56,32 +54,6 @@ const Size& designSize() {
 }
 
 }  // namespace
-
-Vec2 clearOfHud(const Vec2& point, const std::vector<Rect>& hud, const Rect& area) {
-    Vec2 p = point;
-    for (int round = 0; round < kClearRounds; ++round) {
-        bool moved = false;
-        for (const Rect& piece : hud) {
-            const float left = piece.getMinX() - kHudClearance;
-            const float right = piece.getMaxX() + kHudClearance;
-            const float bottom = piece.getMinY() - kHudClearance;
-            const float top = piece.getMaxY() + kHudClearance;
-            if (p.x <= left || p.x >= right || p.y <= bottom || p.y >= top) continue;
-            // The shortest way out that stays in the free area.
-            const Vec2 exits[] = {Vec2(left, p.y), Vec2(right, p.y), Vec2(p.x, bottom), Vec2(p.x, top)};
-            const Vec2* best = nullptr;
-            for (const Vec2& exit : exits) {
-                if (!area.containsPoint(exit)) continue;
-                if (!best || (exit - p).length() < (*best - p).length()) best = &exit;
-            }
-            if (!best) continue;
-            p = *best;
-            moved = true;
-        }
-        if (!moved) break;
-    }
-    return p;
-}
 
 IntrusivePtr<WaveIcon> WaveIcon::create(const Vec2& routeStart, float countdown, float cooldown,
                                         const Callback& callback, UnitLayer layer) {
@@ -152,7 +124,10 @@ void WaveIcon::update(float dt) {
                     design.height - 2 * kScreenMargin);
     Vec2 q(std::min(std::max(p.x, area.getMinX()), area.getMaxX()),
            std::min(std::max(p.y, area.getMinY()), area.getMaxY()));
-    if (level) q = clearOfHud(q, level->getHudBoxes(), area);
+    if (level) {
+        const Rect face(-kHudClearance, -kHudClearance, 2 * kHudClearance, 2 * kHudClearance);
+        q = clearOfBoxes(q, face, level->getHudBoxes(), area);
+    }
     _arrow->setRotation(getAngle(p - q));
     setPosition(q);
 

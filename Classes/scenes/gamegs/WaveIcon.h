@@ -16,11 +16,9 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "Classes/game/UnitTypes.h"
 #include "engine/2d/Menu.h"
-#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "qk/IntrusivePtr.h"
 
@@ -28,10 +26,6 @@ namespace engine {
 
 class MenuItemImageWithText;
 class ProgressTimer;
-
-// The point moved the shortest way out of every HUD box it lies in or near,
-// never out of `area`; a box it cannot leave within the area keeps it.
-Vec2 clearOfHud(const Vec2& point, const std::vector<Rect>& hud, const Rect& area);
 
 class WaveIcon : public Menu {
 public:

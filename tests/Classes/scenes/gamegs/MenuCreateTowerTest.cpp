@@ -312,8 +312,9 @@ std::string offScreenParts(ScrollMenu& menu) {
 class MenuOnScreenTest : public MenuCreateTowerTest, public testing::WithParamInterface<Size> {};
 
 // By taps at each slot the screen shows: the menu opens, a tower is picked,
-// and the menu with its panel is wholly on the screen.
-TEST_P(MenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAtEverySlot) {
+// and the menu with its panel is wholly on the screen, clear of the HUD's
+// counters and buttons, and the panel leaves the slot in sight.
+TEST_P(MenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAndClearAtEverySlot) {
     GLViewImpl::setDefaultFrameSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
     constexpr int kPerSlot = 24;
     std::vector<TowerPlace*> slots;
@@ -337,6 +338,16 @@ TEST_P(MenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAtEverySlot) {
             ASSERT_FALSE(menu().isClosed());
             ASSERT_TRUE(menu().getDesc()->isVisible());
             EXPECT_EQ(offScreenParts(menu()), "");
+            const auto hud = testsupport::hudPieces(game());
+            for (std::size_t k = 0; MenuItem* shown = menu().getItemByIndex(k); ++k) {
+                if (shown->isVisible())
+                    EXPECT_EQ(testsupport::overlapped(testsupport::screenBox(shown), hud), "")
+                        << shown->getName();
+            }
+            const Rect panel = testsupport::screenBox(menu().getDesc());
+            EXPECT_EQ(testsupport::overlapped(panel, hud), "") << "the panel";
+            const Rect place = testsupport::drawnBox(slots[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(testsupport::overlapped(panel, {{"the slot", place}}), "");
         };
     }
     ASSERT_TRUE(play(kAfterFlight + kSlots * kPerSlot, steps));

@@ -3,6 +3,8 @@
 // gear picks, the slot dug and paid for, and what it does once closed.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "Classes/scenes/Tutorial.h"
@@ -11,6 +13,7 @@
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Label.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
+#include "tests/Classes/scenes/gamegs/ScreenBoxes.h"
 
 namespace engine {
 namespace {
@@ -162,6 +165,44 @@ TEST_F(MenuDigTest, OnconfirmRunsAfterTheMenuClosedOnBothPaths) {
                                EXPECT_EQ(help ? help->getName() : "", c.dug ? "" : "gearhelp");
                            }}}));
     }
+}
+
+// Opened over a slot under each of the HUD's corners (the map's point
+// there stands for the slot), the menu moves off the counters and buttons,
+// whole on the screen.
+TEST_F(MenuDigTest, TheMenuKeepsClearOfTheHudInEveryCorner) {
+    struct Case {
+        const char* corner;
+        float x;  // from the left edge, or from the right one when negative
+        float y;  // from the bottom edge, or from the top one when negative
+    };
+    const Case cases[] = {{"counters", 90.0f, -50.0f},
+                          {"pause", -40.0f, -40.0f},
+                          {"skills", 150.0f, 20.0f},
+                          {"box", -60.0f, 20.0f}};
+    std::map<int, std::function<void()>> steps;
+    int frame = kAfterFlight;
+    for (const Case& c : cases) {
+        steps[frame] = [&] {
+            openOn(inactiveSlot());
+            const Size screen = Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
+            const Vec2 at(c.x < 0.0f ? screen.width + c.x : c.x, c.y < 0.0f ? screen.height + c.y : c.y);
+            menu().setPlacePosition(game().getMainLayer()->convertToNodeSpace(at));
+        };
+        steps[frame + 20] = [&] {
+            SCOPED_TRACE(c.corner);
+            const auto hud = testsupport::hudPieces(game());
+            for (const char* name : {"dig", "dig_un"}) {
+                if (!shown(name)) continue;
+                const Rect box = testsupport::screenBox(item(name));
+                EXPECT_EQ(testsupport::offScreen(box), "") << name;
+                EXPECT_EQ(testsupport::overlapped(box, hud), "") << name;
+            }
+            game().selectTowerPlace(Vec2(-9999.0f, -9999.0f));
+        };
+        frame += 22;
+    }
+    ASSERT_TRUE(play(frame, steps));
 }
 
 }  // namespace

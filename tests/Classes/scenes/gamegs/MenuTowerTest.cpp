@@ -360,8 +360,9 @@ TEST_F(MenuTowerTest, ALayoutWithoutALockOrAPriceLabelStops) {
 class TowerMenuOnScreenTest : public MenuTowerTest, public testing::WithParamInterface<Size> {};
 
 // By taps on a minigun at each slot the screen shows, then on its upgrade:
-// the menu with its panel is wholly on the screen.
-TEST_P(TowerMenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAtEveryTower) {
+// the menu with its panel is wholly on the screen and clear of the HUD's
+// counters and buttons, and the panel leaves the tower's body in sight.
+TEST_P(TowerMenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAndClearAtEveryTower) {
     GLViewImpl::setDefaultFrameSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
     constexpr int kPerTower = 24;
     constexpr int kSlots = 7;
@@ -396,8 +397,16 @@ TEST_P(TowerMenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAtEveryTower) {
                 off += testsupport::offScreen(box);
                 off += testsupport::offScreen(testsupport::screenBox(item(name)->getChildByName("tag")));
             }
-            off += testsupport::offScreen(testsupport::screenBox(menu().getDesc()));
+            const Rect panel = testsupport::screenBox(menu().getDesc());
+            off += testsupport::offScreen(panel);
             EXPECT_EQ(off, "");
+            const auto hud = testsupport::hudPieces(game());
+            for (const char* name : {"upgrade", "sell", "confirm"})
+                EXPECT_EQ(testsupport::overlapped(testsupport::screenBox(item(name)), hud), "") << name;
+            EXPECT_EQ(testsupport::overlapped(panel, hud), "") << "the panel";
+            auto* base = dynamic_cast<Sprite*>(towers[static_cast<std::size_t>(i)]->getChildByName("base"));
+            ASSERT_NE(base, nullptr);
+            EXPECT_EQ(testsupport::overlapped(panel, {{"the tower", testsupport::drawnBox(base)}}), "");
         };
         steps[start + kPerTower - 1] = [&, i] { game().onUnitTapped(towers[static_cast<std::size_t>(i)]); };
     }

@@ -1,7 +1,7 @@
 // Where the pieces of a screen show, for the tests that hold them on the
 // screen and clear of each other: a node's box on the screen at its scale
 // of the moment, whether it lies wholly on the design area, and the boxes
-// of a level's HUD.
+// of a level's HUD, and what a box overlaps.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,17 @@ inline engine::Rect screenBox(const engine::Node* node) {
     const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2(0.0f, 0.0f));
     const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
     return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The part of a sprite's frame it draws, on the screen: a trimmed frame
+// is larger than its picture.
+inline engine::Rect drawnBox(const engine::Sprite* sprite) {
+    const engine::Vec2 low = sprite->convertToWorldSpace(sprite->getOffsetPosition());
+    const engine::Vec2 high = sprite->convertToWorldSpace(
+        sprite->getOffsetPosition() +
+        engine::Vec2(sprite->getTextureRect().size.width, sprite->getTextureRect().size.height));
+    return engine::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                        std::abs(high.y - low.y));
 }
 
 // Empty when the box lies on the design area, else how it leaves it.
@@ -60,6 +71,20 @@ inline std::vector<std::pair<std::string, engine::Rect>> hudPieces(engine::GameG
     visiblePieces(level.getMenu(), pieces);
     visiblePieces(level.getBoxMenu(), pieces);
     return pieces;
+}
+
+// Empty when the box overlaps none of the pieces by more than half a
+// point, else the names of those it overlaps.
+inline std::string overlapped(const engine::Rect& box,
+                              const std::vector<std::pair<std::string, engine::Rect>>& pieces) {
+    const float slack = 0.5f;
+    std::string found;
+    for (const auto& [name, piece] : pieces) {
+        if (box.getMaxX() - slack > piece.getMinX() && piece.getMaxX() - slack > box.getMinX() &&
+            box.getMaxY() - slack > piece.getMinY() && piece.getMaxY() - slack > box.getMinY())
+            found += (name.empty() ? std::string("(unnamed)") : name) + " ";
+    }
+    return found;
 }
 
 }  // namespace testsupport
