@@ -96,7 +96,7 @@ void TutorialInView::place() {
         // Nowhere whole beside the pointer: the least move onto the screen,
         // found on the screen and taken back into the window's space.
         const Rect home = onScreen(_panelHome);
-        const Vec2 moved = keptOnScreen(Rect(0.0f, 0.0f, home.size.width, home.size.height), home.origin);
+        const Vec2 moved = keptOnScreen(Rect(0.0f, 0.0f, home.size.width, home.size.height), home.origin, {});
         shift = _window.convertToNodeSpace(moved) - _window.convertToNodeSpace(home.origin);
     }
     const Vec2 step = shift - _panelShift;
