@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// The room left between the panel and the hero it steps aside for.
+constexpr float kHeroGap = 8.0f;
+
 // The box that holds the nodes' boxes; none at all for no nodes.
 Rect boxOf(const std::vector<Node*>& nodes) {
     if (nodes.empty()) return Rect();
@@ -72,21 +75,38 @@ void TutorialInView::place() {
     const Rect pointer = _pointerTurned ? mirrored(_pointerHome, false, true) : _pointerHome;
     const GameGS* level = GameGS::getInstance();
     const std::vector<Rect> hud = level ? level->getHudBoxes() : std::vector<Rect>();
-    const auto clearOfHud = [&](const Rect& box) {
-        return std::none_of(hud.begin(), hud.end(),
+    const std::vector<Rect> hero = level ? level->getHeroBoxes() : std::vector<Rect>();
+    const auto clearOf = [](const std::vector<Rect>& boxes, const Rect& box) {
+        return std::none_of(boxes.begin(), boxes.end(),
                             [&](const Rect& part) { return box.intersectsRect(part); });
     };
-    const Rect places[] = {_panelHome, mirrored(_panelHome, false, true), mirrored(_panelHome, true, false),
-                           mirrored(_panelHome, true, true)};
-    const auto fits = [&](const Rect& place, bool withHud) {
-        return holds(screen, onScreen(place)) && (_pointer.empty() || !place.intersectsRect(pointer)) &&
-               (!withHud || clearOfHud(onScreen(place)));
+    std::vector<Rect> places = {_panelHome, mirrored(_panelHome, false, true),
+                                mirrored(_panelHome, true, false), mirrored(_panelHome, true, true)};
+    // Where the hero stands beside the pointer, each of those places slid
+    // sideways just past him keeps the panel by its pointer.
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Rect place = places[i];
+        for (const Rect& part : hero) {
+            const Vec2 left = _window.convertToNodeSpace(part.origin);
+            const Vec2 right = _window.convertToNodeSpace(Vec2(part.getMaxX(), part.getMaxY()));
+            places.emplace_back(std::min(left.x, right.x) - kHeroGap - place.size.width, place.origin.y,
+                                place.size.width, place.size.height);
+            places.emplace_back(std::max(left.x, right.x) + kHeroGap, place.origin.y, place.size.width,
+                                place.size.height);
+        }
+    }
+    // How much the panel keeps in sight, most first: the level's buttons and
+    // the hero with his flag; the buttons alone; nothing but the pointer.
+    enum class Care { kHero, kHud, kNone };
+    const auto fits = [&](const Rect& place, Care care) {
+        const Rect shown = onScreen(place);
+        return holds(screen, shown) && (_pointer.empty() || !place.intersectsRect(pointer)) &&
+               (care == Care::kNone || clearOf(hud, shown)) && (care != Care::kHero || clearOf(hero, shown));
     };
-    // Clear of the level's buttons if it can be, else over them.
     const Rect* chosen = nullptr;
-    for (const bool withHud : {true, false}) {
+    for (const Care care : {Care::kHero, Care::kHud, Care::kNone}) {
         for (const Rect& place : places) {
-            if (!chosen && fits(place, withHud)) chosen = &place;
+            if (!chosen && fits(place, care)) chosen = &place;
         }
     }
     Vec2 shift;

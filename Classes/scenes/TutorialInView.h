@@ -3,10 +3,12 @@
 // points at and moves with it; its children fall into two sets:
 // - the panel: the named children, moved as one piece. It stands where the
 //   layout puts it while it is whole on the screen there, clear of the
-//   pointer and of the level's buttons; otherwise at that place mirrored
-//   through the window's origin (above for below, right for left); when no
-//   such place is on the screen, it moves in from its own place by the
-//   least that makes it whole.
+//   pointer, of the level's buttons and of the hero and his flag; otherwise
+//   at that place mirrored through the window's origin (above for below,
+//   right for left), or at one of these slid sideways just past the hero or
+//   his flag; failing that, clear of the buttons alone; when no such place
+//   is on the screen, it moves in from its own place by the least that
+//   makes it whole.
 // - the pointer: every other child, left where the layout puts it while it
 //   is whole on the screen there, otherwise turned over to the other side
 //   of the window's origin when it fits there (a pointer above a slot by the

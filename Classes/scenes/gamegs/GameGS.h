@@ -247,6 +247,9 @@ public:
     // The screen boxes of the HUD's counters and buttons as they show now:
     // the wave icons keep clear of them.
     std::vector<Rect> getHudBoxes() const;
+    // The screen boxes of the hero and of the flag by his base as they
+    // stand now: a hint on the map keeps them in sight.
+    std::vector<Rect> getHeroBoxes() const;
 
 private:
     static GameGS* gameGSInstance;

@@ -5,6 +5,7 @@
 
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/WaveInfo.h"
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/plugins/PlatformLinks.h"
 #include "Classes/scenes/Tutorial.h"
@@ -32,6 +33,9 @@
 namespace engine {
 
 namespace {
+
+// The decoration that flies by the base, where the hero gathers.
+constexpr char kHeroFlagName[] = "flag";
 
 constexpr float kFastForwardSpeed = 1.95f;
 constexpr int kWaveIconZOrder = 100;
@@ -70,6 +74,17 @@ std::vector<Rect> GameGS::getHudBoxes() const {
     if (_scoresNode) collectScreenBoxes(*_scoresNode, boxes);
     if (_menu) collectScreenBoxes(*_menu, boxes);
     if (_box) collectScreenBoxes(*_box, boxes);
+    return boxes;
+}
+
+std::vector<Rect> GameGS::getHeroBoxes() const {
+    std::vector<Rect> boxes;
+    if (const Hero* hero = _board.getHero()) collectHudBoxes(*hero, boxes);
+    if (_objects) {
+        for (const Node* child : _objects->getChildren()) {
+            if (child->getName() == kHeroFlagName) collectHudBoxes(*child, boxes);
+        }
+    }
     return boxes;
 }
 

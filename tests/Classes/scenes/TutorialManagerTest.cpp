@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/game/GameBoard.h"
+#include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/HeroExp.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
@@ -434,7 +435,8 @@ TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
 // flight (a late answer to the question holds it back), during it, where it
 // rests and where the player drags the map, at both screen shapes. The
 // pointer's tip stays at the slot it points at; the pointer and the panel
-// are whole on the screen, apart, and clear of the level's buttons.
+// are whole on the screen, apart, and clear of the level's buttons, of the
+// hero and of his flag.
 TEST_F(TutorialTest, LevelOnesFirstHintStaysInViewWhereverTheCameraStands) {
     // The flight waits 1 s and glides for 1.5 s from the answer.
     constexpr int kEarly = 3;
@@ -494,6 +496,16 @@ TEST_F(TutorialTest, LevelOnesFirstHintStaysInViewWhereverTheCameraStands) {
                      }
                  };
                  clearOf(game().getInterfaceLayer());
+                 // Nor may the hint hide the hero (from his feet to his
+                 // helmet) or the flag flying by his base.
+                 const Hero* hero = game().getGameBoard().getHero();
+                 ASSERT_NE(hero, nullptr);
+                 const Vec2 feet = hero->getParent()->convertToWorldSpace(hero->getPosition());
+                 for (const Vec2& part : {feet, feet + Vec2(0.0f, 40.0f)})
+                     EXPECT_FALSE(panel.containsPoint(part)) << "the hero at " << part.x << "x" << part.y;
+                 const std::vector<Node*> flags = game().getDecorations("flag");
+                 ASSERT_EQ(flags.size(), 1u);
+                 EXPECT_FALSE(panel.intersectsRect(testsupport::onScreen(*flags.front()))) << "the flag";
                  const Vec2 tip = pointer->convertToWorldSpace(
                      Vec2(pointer->getContentSize().width * pointer->getAnchorPoint().x,
                           pointer->getContentSize().height * pointer->getAnchorPoint().y));

@@ -95,6 +95,53 @@ TEST_F(GameGSTouchTest, DragsStayWithinTheMapsEdges) {
     });
 }
 
+// A player with a mouse: the left button held down and moved drags the map,
+// whether the steps come a frame apart or all within one frame.
+TEST_F(GameGSTouchTest, AMouseDragInTheWindowScrollsTheMap) {
+    const auto mouse = [](Uint32 type, const Vec2& point) {
+        const GLView* glView = view();
+        const Rect& viewport = glView->getViewPortRect();
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(viewport.origin.x + point.x * glView->getScaleX());
+        const int y = static_cast<int>(glView->getFrameSize().height -
+                                       (viewport.origin.y + point.y * glView->getScaleY()));
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.windowID = view()->getWindow()->getWindowId();
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.windowID = view()->getWindow()->getWindowId();
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    for (const int gap : {1, 0}) {
+        SCOPED_TRACE(gap == 0 ? "in one frame" : "a frame apart");
+        float dragged = 0.0f;
+        const Uint32 steps[] = {SDL_MOUSEBUTTONDOWN, SDL_MOUSEMOTION, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP};
+        std::map<int, Step> script = {
+            {kAfterFlight, [] { mapTouch(Vec2(500.0f, 300.0f), Vec2(500.0f, 900.0f)); }},
+            {kAfterFlight + 8, [&] { dragged = game().getMainLayer()->getPositionY(); }}};
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 point(500.0f, 500.0f - 50.0f * static_cast<float>(std::min(i, 2)));
+            const int frame = kAfterFlight + 1 + gap * i;
+            const Step before = script[frame];
+            script[frame] = [=] {
+                if (before) before();
+                mouse(steps[i], point);
+            };
+        }
+        ASSERT_TRUE(play(kAfterFlight + 9, script));
+        // The mouse reports whole pixels.
+        EXPECT_NEAR(dragged, -100.0f, 1.0f) << "the map follows the mouse down from its top edge";
+    }
+}
+
 TEST_F(GameGSTouchTest, ATapBegunOnOneSlotAndEndedOnAnotherOpensOnlyTheOthersMenu) {
     afterFlight([&] {
         GameGS& scene = game();
