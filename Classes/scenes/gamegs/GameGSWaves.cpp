@@ -79,10 +79,10 @@ std::vector<Rect> GameGS::getHudBoxes() const {
 
 std::vector<Rect> GameGS::getHeroBoxes() const {
     std::vector<Rect> boxes;
-    if (const Hero* hero = _board.getHero()) collectHudBoxes(*hero, boxes);
+    if (const Hero* hero = _board.getHero()) collectScreenBoxes(*hero, boxes);
     if (_objects) {
         for (const Node* child : _objects->getChildren()) {
-            if (child->getName() == kHeroFlagName) collectHudBoxes(*child, boxes);
+            if (child->getName() == kHeroFlagName) collectScreenBoxes(*child, boxes);
         }
     }
     return boxes;
