@@ -32,6 +32,10 @@ constexpr char kFuelTimerLabel[] = "fueltimer";
 // points, is a drag, not a tap: the level's own measure of a tap.
 constexpr float kTapDistance = 50.0f;
 
+// A window's "title" is written on its "panel"'s ribbon, which keeps this
+// share of the panel's width clear of the corner ornaments.
+constexpr float kRibbonShare = 0.8f;
+
 Node* nodeOfRunningScene(const std::string& path) {
     return getNodeByPath(Director::getInstance()->getRunningScene(), path);
 }
@@ -56,6 +60,7 @@ bool Tutorial::init(const std::string& path) {
     TutorialManager::shared();
     if (!init()) return false;
     NodeExt::load(path);
+    fitTitle();
     followFuelTimer();
     if (!_panelParts.empty()) {
         _inView.emplace(*this, _panelParts);
@@ -67,6 +72,17 @@ bool Tutorial::init(const std::string& path) {
 
 void Tutorial::update(float /*delta*/) {
     if (_inView) _inView->place();
+}
+
+// A long title (a longer translation) is drawn smaller, as a button's
+// caption is, so that it keeps clear of the ribbon's ornaments.
+void Tutorial::fitTitle() {
+    Node* title = getChildByName("title");
+    Node* panel = getChildByName("panel");
+    if (!title || !panel) return;
+    const float room = panel->getBoundingBox().size.width * kRibbonShare;
+    const float width = title->getBoundingBox().size.width;
+    if (width > room) title->setScale(title->getScale() * room / width);
 }
 
 void Tutorial::followFuelTimer() {

@@ -7,6 +7,8 @@
 // A window on the map that names its panel ("keepinview", the panel's parts
 // by name, comma-separated) keeps the panel whole on the screen near its
 // pointer while the map moves under it.
+// A label named "title" is written on the ribbon of the sprite "panel" and
+// is drawn smaller when too long for it.
 // A label named "fueltimer" among the window's children shows the time until
 // the next fuel and follows it while the window is open.
 // A layout that attaches it nowhere leaves it unshown: the manager closes it
@@ -74,6 +76,7 @@ protected:
 
 private:
     void setCloseByTap(bool enabled);
+    void fitTitle();
     void followFuelTimer();
 
     std::string _next;

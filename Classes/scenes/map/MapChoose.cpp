@@ -1,7 +1,8 @@
 // The choose window of a level: the layout "ini/map/choose.xml" filled with
 // the level's figures through macros that live only while it is built, the
 // stars each mode can earn, the preview, and the ways to close it (a tap
-// that no control claims, the back key, its own "onexit" list).
+// beside the panel that no control claims, the back key, its own "onexit"
+// list).
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -137,7 +138,20 @@ IntrusivePtr<Layer> MapLayer::buildChooseWindow(int level) {
     catcher->getNormalImage()->setOpacity(kCatcherOpacity);
     catcher->getSelectedImage()->setOpacity(kCatcherOpacity);
     catcher->setScale(kCatcherScale);
-    window->addChild(Menu::create(catcher, nullptr), kCatcherZOrder);
+    Menu* catchers = Menu::create(catcher, nullptr);
+    catchers->setPosition(Vec2());
+    // A tap on the panel that no button takes (a side's title, say) is the
+    // player reading it: only a tap beside the panel closes the window.
+    if (Node* panel = self->getChildByName("panel")) {
+        MenuItemImage* reading = MenuItemImage::create(kCatcherImage, kCatcherImage, [](Ref*) {});
+        const Rect box = panel->getBoundingBox();
+        reading->getNormalImage()->setOpacity(kCatcherOpacity);
+        reading->getSelectedImage()->setOpacity(kCatcherOpacity);
+        reading->setScale(box.size.width, box.size.height);
+        reading->setPosition(Vec2(box.getMinX() + box.size.width / 2, box.getMinY() + box.size.height / 2));
+        catchers->addChild(reading);
+    }
+    window->addChild(catchers, kCatcherZOrder);
 
     addPreview(required(self, "preview"), level);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -130,24 +131,37 @@ TEST_F(ChooseWindowTest, ALayoutThatIsNoLayerStartsTheLevelInNormalModeAfterTheF
     }
 }
 
-TEST_F(ChooseWindowTest, ATapOutsideThePanelAndTheBackKeyCloseIt) {
-    for (const bool backKey : {false, true}) {
-        SCOPED_TRACE(backKey ? "back key" : "tap outside");
+// A tap outside the panel and the back key close it; a tap on the panel that
+// no button takes (a side's title, the caption) leaves it open.
+TEST_F(ChooseWindowTest, ATapOutsideThePanelAndTheBackKeyCloseItATapInsideDoesNot) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"tap outside", [this] { tapAt(Vec2(40.0f, 600.0f)); }, true},
+        {"back key", [this] { key(SDLK_ESCAPE); }, true},
+        {"the hard side's title", [this] { tap(part("hard_lock/title")); }, false},
+        {"the caption", [this] { tap(part("caption")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         bool closing = false;
         ASSERT_TRUE(play(20, {{2, [&] { open(0); }},
-                              {3,
-                               [&] {
-                                   if (backKey)
-                                       key(SDLK_ESCAPE);
-                                   else
-                                       tapAt(Vec2(40.0f, 600.0f));
-                               }},
+                              {3, c.act},
                               {5, [&] { closing = chooseWindow() != nullptr; }},
                               {19, [&] {
-                                   EXPECT_EQ(chooseWindow(), nullptr) << "gone after its fade";
+                                   if (c.closes) {
+                                       EXPECT_EQ(chooseWindow(), nullptr) << "gone after its fade";
+                                   } else {
+                                       ASSERT_NE(chooseWindow(), nullptr);
+                                       EXPECT_EQ(chooseWindow()->as_node_pointer()->getOpacity(), 255)
+                                           << "no fade began";
+                                   }
                                    EXPECT_NE(runningMap(), nullptr) << "the map stays";
                                }}}));
-        EXPECT_TRUE(closing) << "fades out first";
+        EXPECT_TRUE(closing) << "fades out first, or stays";
     }
 }
 
