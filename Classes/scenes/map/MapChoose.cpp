@@ -18,7 +18,11 @@
 #include "engine/2d/MenuItemImage.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Assert.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouch.h"
 #include "engine/base/Log.h"
+#include "engine/base/Touch.h"
 #include "engine/platform/FileUtils.h"
 #include "qk/Common.h"
 #include "qk/ImageManager.h"
@@ -138,20 +142,19 @@ IntrusivePtr<Layer> MapLayer::buildChooseWindow(int level) {
     catcher->getNormalImage()->setOpacity(kCatcherOpacity);
     catcher->getSelectedImage()->setOpacity(kCatcherOpacity);
     catcher->setScale(kCatcherScale);
-    Menu* catchers = Menu::create(catcher, nullptr);
-    catchers->setPosition(Vec2());
+    window->addChild(Menu::create(catcher, nullptr), kCatcherZOrder);
     // A tap on the panel that no button takes (a side's title, say) is the
-    // player reading it: only a tap beside the panel closes the window.
+    // player reading it: the panel keeps it from the catcher under it, so
+    // only a tap beside the panel closes the window.
     if (Node* panel = self->getChildByName("panel")) {
-        MenuItemImage* reading = MenuItemImage::create(kCatcherImage, kCatcherImage, [](Ref*) {});
-        const Rect box = panel->getBoundingBox();
-        reading->getNormalImage()->setOpacity(kCatcherOpacity);
-        reading->getSelectedImage()->setOpacity(kCatcherOpacity);
-        reading->setScale(box.size.width, box.size.height);
-        reading->setPosition(Vec2(box.getMinX() + box.size.width / 2, box.getMinY() + box.size.height / 2));
-        catchers->addChild(reading);
+        EventListenerTouchOneByOne* reading = EventListenerTouchOneByOne::create();
+        reading->setSwallowTouches(true);
+        reading->onTouchBegan = [panel](Touch* touch, Event*) {
+            return panel->getBoundingBox().containsPoint(
+                panel->getParent()->convertToNodeSpace(touch->getLocation()));
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(reading, panel);
     }
-    window->addChild(catchers, kCatcherZOrder);
 
     addPreview(required(self, "preview"), level);
 
