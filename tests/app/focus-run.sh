@@ -44,15 +44,7 @@ PY
 }
 
 rm -rf "$work/data"
-env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$work/data" \
-  timeout 120 "$program" --frames 600 >"$work/focus.log" 2>&1 &
-game=$!
-focus_elsewhere "$game" &
-focuser=$!
-status=0
-wait "$game" || status=$?
-game=
-wait "$focuser" 2>/dev/null || true
+run_driven "$work/focus.log" focus_elsewhere env XDG_DATA_HOME="$work/data" "$program" --frames 600
 if [[ $status -ne 0 ]]; then
   echo "the program ended with status $status after losing the focus; its log:"
   cat "$work/focus.log"

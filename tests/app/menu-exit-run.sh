@@ -62,15 +62,7 @@ PY
 
 for way in exit escape; do
   # No frame limit: only the game itself can end the run (or the timeout).
-  env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 \
-    timeout 120 "$program" --virtual-clock >"$work/$way.log" 2>&1 &
-  game=$!
-  send "$way" "$game" &
-  sender=$!
-  status=0
-  wait "$game" || status=$?
-  game=
-  wait "$sender" 2>/dev/null || true
+  run_driven "$work/$way.log" "send $way" "$program" --virtual-clock
   if [[ $status -ne 0 ]]; then
     echo "$way: the program ended with status $status; its log:"
     cat "$work/$way.log"

@@ -23,3 +23,23 @@ start_xvfb() {
   display=":$(head -n1 "$work/display")"
   trap stop_xvfb EXIT
 }
+
+# Runs a command (the program, through `env` if it needs more settings) on
+# the server with its output in LOG, stopped after two minutes, while DRIVER
+# (a command of the caller, given the program's process id as its last
+# argument) acts on its window; sets `status` to the program's exit status.
+# Usage: run_driven LOG "DRIVER [ARG...]" COMMAND [ARG...]
+run_driven() {
+  local log=$1
+  local -a driver
+  read -r -a driver <<<"$2"
+  shift 2
+  env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER=x11 timeout 120 "$@" >"$log" 2>&1 &
+  game=$!
+  "${driver[@]}" "$game" &
+  local helper=$!
+  status=0
+  wait "$game" || status=$?
+  game=
+  wait "$helper" 2>/dev/null || true
+}
