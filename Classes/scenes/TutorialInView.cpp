@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/scenes/gamegs/GameGS.h"
+#include "Classes/scenes/gamegs/HudClearance.h"
 #include "Classes/scenes/gamegs/MenuScreenFit.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -76,10 +77,6 @@ void TutorialInView::place() {
     const GameGS* level = GameGS::getInstance();
     const std::vector<Rect> hud = level ? level->getHudBoxes() : std::vector<Rect>();
     const std::vector<Rect> hero = level ? level->getHeroBoxes() : std::vector<Rect>();
-    const auto clearOf = [](const std::vector<Rect>& boxes, const Rect& box) {
-        return std::none_of(boxes.begin(), boxes.end(),
-                            [&](const Rect& part) { return box.intersectsRect(part); });
-    };
     std::vector<Rect> places = {_panelHome, mirrored(_panelHome, false, true),
                                 mirrored(_panelHome, true, false), mirrored(_panelHome, true, true)};
     // Where the hero stands beside the pointer, each of those places slid
@@ -101,7 +98,8 @@ void TutorialInView::place() {
     const auto fits = [&](const Rect& place, Care care) {
         const Rect shown = onScreen(place);
         return holds(screen, shown) && (_pointer.empty() || !place.intersectsRect(pointer)) &&
-               (care == Care::kNone || clearOf(hud, shown)) && (care != Care::kHero || clearOf(hero, shown));
+               (care == Care::kNone || !overlapsAny(shown, hud)) &&
+               (care != Care::kHero || !overlapsAny(shown, hero));
     };
     const Rect* chosen = nullptr;
     for (const Care care : {Care::kHero, Care::kHud, Care::kNone}) {
