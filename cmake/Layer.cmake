@@ -42,5 +42,9 @@ function(gearfront_test_suite name dir)
     NO_PRETTY_VALUES
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
+    # Listing the cases of a large sanitized program on a busy machine takes
+    # longer than the default five seconds, and a timed-out listing fails
+    # the whole run.
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "GEARFRONT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${limit})
 endfunction()
