@@ -443,7 +443,7 @@ void GameGS::onHeroTouchMoved(Touch* touch, Event* event) {
     onTouchesMoved({touch}, event);
 }
 
-void GameGS::onHeroTouchEnded(Touch* touch, Event* event) {
+void GameGS::onHeroTouchEnded(Touch* touch, Event*) {
     const IntrusivePtr<GameGS> self(this);
     const bool order = viewDistance(touch) <= kHeroMoveDistance;
     // An order's mark waits for the hero's answer.

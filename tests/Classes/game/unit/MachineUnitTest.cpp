@@ -156,10 +156,11 @@ TEST(MachineUnit, ParamsSetTheTimersAndTheVolley) {
         const auto machine = machineFrom("", c.params);
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(Fields::of(*machine), c.expected) << c.name;
-        if (*c.logged)
+        if (*c.logged) {
             EXPECT_NE(output.find(c.logged), std::string::npos) << c.name << ": " << output;
-        else
+        } else {
             EXPECT_EQ(output, "") << c.name;
+        }
     }
 }
 

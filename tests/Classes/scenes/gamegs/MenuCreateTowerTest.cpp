@@ -340,9 +340,10 @@ TEST_P(MenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAndClearAtEverySlot) {
             EXPECT_EQ(offScreenParts(menu()), "");
             const auto hud = testsupport::hudPieces(game());
             for (std::size_t k = 0; MenuItem* shown = menu().getItemByIndex(k); ++k) {
-                if (shown->isVisible())
+                if (shown->isVisible()) {
                     EXPECT_EQ(testsupport::overlapped(testsupport::screenBox(shown), hud), "")
                         << shown->getName();
+                }
             }
             const Rect panel = testsupport::screenBox(menu().getDesc());
             EXPECT_EQ(testsupport::overlapped(panel, hud), "") << "the panel";
