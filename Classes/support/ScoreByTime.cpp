@@ -57,6 +57,16 @@ bool parseStamp(const std::string& text, ScoreByTime::LocalTime& out) {
     return true;
 }
 
+// The seconds from `saved` to `now`, negative when `saved` is ahead (the
+// clock set back, the hour of a daylight-saving fall-back). The saved stamp
+// has no year (0): one later in the year than now means the year turned.
+std::int64_t secondsFrom(const ScoreByTime::LocalTime& saved, const ScoreByTime::LocalTime& now) {
+    std::int64_t passed = secondsOfYear(now) - secondsOfYear(saved);
+    const bool yearTurned = saved.year == 0 ? saved.dayOfYear > now.dayOfYear : now.year > saved.year;
+    if (passed < 0 && yearTurned) passed += daysIn(now.year - 1) * kSecondsPerDay;
+    return passed;
+}
+
 int clampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
@@ -114,33 +124,33 @@ void ScoreByTime::onCreate() {
 }
 
 void ScoreByTime::saveTime() {
-    const LocalTime now = _clock();
-    UserData::shared()->write(kStampKey, toStr(now.second) + "-" + toStr(now.minute) + "-" + toStr(now.hour) +
-                                             "-" + toStr(now.dayOfYear));
+    catchUp();
+    writeStamp();
+}
+
+void ScoreByTime::writeStamp() {
+    UserData::shared()->write(kStampKey, toStr(_stamp.second) + "-" + toStr(_stamp.minute) + "-" +
+                                             toStr(_stamp.hour) + "-" + toStr(_stamp.dayOfYear));
 }
 
 void ScoreByTime::restoreTime() {
     ScoreCounter* counters = ScoreCounter::shared();
     const std::string stamp = UserData::shared()->get(kStampKey, "");
+    _stamp = _clock();
     if (stamp.empty()) {
         counters->set(ScoreCounter::kFuelTimer, _interval, true);
         counters->set(ScoreCounter::kFuel, _max, true);
     } else {
         LocalTime saved;
-        const LocalTime now = _clock();
-        std::int64_t difference = 0;
+        std::int64_t away = 0;
         if (!parseStamp(stamp, saved)) {
             log("ScoreByTime: the saved time [%s] is malformed; counting no time away", stamp.c_str());
         } else {
-            difference = secondsOfYear(saved) - secondsOfYear(now);
-            if (difference > 0 && saved.dayOfYear > now.dayOfYear) {
-                difference -= daysIn(now.year - 1) * kSecondsPerDay;
-            }
-            if (difference > 0) difference = 0;
+            away = std::max<std::int64_t>(secondsFrom(saved, _stamp), 0);
         }
-        counters->change(ScoreCounter::kFuelTimer, clampToInt(difference), true);
+        counters->change(ScoreCounter::kFuelTimer, clampToInt(-away), true);
     }
-    saveTime();
+    writeStamp();
 }
 
 void ScoreByTime::onTimerChanged(int value) {
@@ -152,7 +162,7 @@ void ScoreByTime::onTimerChanged(int value) {
     const std::int64_t room = std::int64_t{_max} - counters->get(ScoreCounter::kFuel);
     const std::int64_t amount = std::max<std::int64_t>(std::min(n, room), 0);
     if (amount > 0) counters->change(ScoreCounter::kFuel, clampToInt(amount), true);
-    saveTime();
+    writeStamp();
 }
 
 void ScoreByTime::onFuelChanged(int value) {
@@ -160,29 +170,34 @@ void ScoreByTime::onFuelChanged(int value) {
     // The countdown starts now from a full interval: the pair on disk says
     // so before the first second is over.
     _holding = false;
-    _accumulator = 0;
+    _stamp = _clock();
     ScoreCounter::shared()->set(ScoreCounter::kFuelTimer, _interval, true);
-    saveTime();
+    writeStamp();
 }
 
-void ScoreByTime::updateTimer(float dt) {
+void ScoreByTime::updateTimer(float) {
+    catchUp();
+}
+
+void ScoreByTime::catchUp() {
     ScoreCounter* counters = ScoreCounter::shared();
+    const LocalTime now = _clock();
     if (counters->get(ScoreCounter::kFuel) >= _max) {
         // Nothing changes while it holds, so nothing reaches the file: an
         // idle game does not rewrite its save every second.
+        _stamp = now;
         counters->set(ScoreCounter::kFuelTimer, _interval, true);
         _holding = true;
         return;
     }
-    _accumulator += dt;
-    if (_accumulator > 1) {
-        _accumulator -= 1;
-        // The timer and the moment it held that value go to the file
-        // together, so whenever the program ends a restart counts only the
-        // time it was not running.
-        counters->change(ScoreCounter::kFuelTimer, -1, true);
-        saveTime();
-    }
+    const std::int64_t passed = secondsFrom(_stamp, now);
+    if (passed == 0) return;
+    // The new stamp goes with the value the timer takes now, so whenever the
+    // program ends a restart counts only the time it was not running. A
+    // clock set back counts nothing and goes on from where it now stands.
+    _stamp = now;
+    if (passed > 0) counters->change(ScoreCounter::kFuelTimer, clampToInt(-passed), true);
+    writeStamp();
 }
 
 }  // namespace engine

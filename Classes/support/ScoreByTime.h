@@ -1,10 +1,12 @@
-// Fuel regeneration. A one-second timer counts the fuel timer (counter 4)
-// down; when it runs out, fuel (counter 3) grows by one unit per interval
-// that passed, up to the maximum of "ini/fuel.xml". The local time is saved
-// with every step of the timer, every grant and on going to the background,
-// so the file always holds a timer value and the moment it was true: time
-// away, with the program in the background or not running (however it
-// ended), regenerates fuel as well, and time it ran is never counted twice.
+// Fuel regeneration. The fuel timer (counter 4) counts down the seconds of
+// the wall clock; when it runs out, fuel (counter 3) grows by one unit per
+// interval that passed, up to the maximum of "ini/fuel.xml". The timer's
+// value and the moment it was true (the stamp) always go to the file
+// together, and every step counts the whole seconds the clock moved since
+// that stamp: a late step, a long loading or a slow machine loses nothing,
+// time away (in the background or not running, however the program ended)
+// is counted the same way, and no second is counted twice. The scheduled
+// step only says when to look at the clock.
 // While fuel is full the timer holds at a full interval and nothing is
 // written; the countdown and its stamp start when fuel drops below the cap.
 //
@@ -44,7 +46,8 @@ public:
     // and accounts for the time since the last stamp.
     void onCreate() override;
 
-    // Stamps the current local time into the save file ("score_timer").
+    // Counts the time up to now and saves the timer with its stamp
+    // ("score_timer"), as the program goes to the background.
     void saveTime();
     // Moves the fuel timer back by the time since the stamp; on a first run
     // fills fuel and the timer.
@@ -55,11 +58,15 @@ public:
     void onTimerChanged(int value);
     // The listener on fuel: fuel dropping below the cap starts the countdown.
     void onFuelChanged(int value);
-    // The one-second step.
+    // The one-second step; how much time passed is the clock's to say.
     void updateTimer(float dt);
 
-    // Where the wall-clock time comes from from now on (a test's clock).
-    void setClock(Clock clock) { _clock = std::move(clock); }
+    // Where the wall-clock time comes from from now on (a test's clock); the
+    // change of clocks itself counts no time.
+    void setClock(Clock clock) {
+        _clock = std::move(clock);
+        _stamp = _clock();
+    }
 
     // The fuel cap, shown by the score strip.
     int getMaxFuel() const { return _max; }
@@ -72,7 +79,13 @@ protected:
     friend class Singlton<ScoreByTime>;
 
 private:
-    float _accumulator = 0.0f;
+    // Brings the timer up to the clock: holds it while fuel is full, else
+    // counts the whole seconds since the stamp.
+    void catchUp();
+    void writeStamp();
+
+    // When the timer held its value.
+    LocalTime _stamp;
     // Fuel was full at the last step: the timer held and the stamp on disk
     // is as old as the fullness.
     bool _holding = false;

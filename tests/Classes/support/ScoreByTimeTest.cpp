@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -52,7 +53,24 @@ protected:
         counters().set(ScoreCounter::kFuelTimer, timerValue, true);
     }
 
-    LocalTime now{15, 30, 10, 100, 2026};
+    // The wall clock moved on by `millis` from `origin`: whole seconds, as the
+    // platform's clock tells them.
+    void pass(std::int64_t millis) {
+        wallMillis += millis;
+        const std::int64_t whole = wallMillis / 1000;
+        now = origin;
+        now.second += static_cast<int>(whole % 60);
+        now.minute += static_cast<int>(whole / 60 % 60) + now.second / 60;
+        now.hour += static_cast<int>(whole / 3600 % 24) + now.minute / 60;
+        now.dayOfYear += static_cast<int>(whole / 86400) + now.hour / 24;
+        now.second %= 60;
+        now.minute %= 60;
+        now.hour %= 24;
+    }
+
+    LocalTime origin{15, 30, 10, 100, 2026};
+    std::int64_t wallMillis = 0;
+    LocalTime now = origin;
     engine::Scheduler* scheduler = new engine::Scheduler();
     std::unique_ptr<TestScoreByTime> fuel;
 };
@@ -74,21 +92,98 @@ TEST_F(ScoreByTimeTest, ATimerRunningOutGrantsOneUnitAndWindsUp) {
     setFuelAndTimer(3, 1);
     fuel->updateTimer(0.5f);
     EXPECT_EQ(timerNow(), 1) << "half a second takes nothing yet";
-    now.second = 17;
+    now.second = 16;
     fuel->updateTimer(0.7f);
     EXPECT_EQ(timerNow(), 60);
     EXPECT_EQ(fuelNow(), 4);
     EXPECT_EQ(onDisk("scores_4"), "60");
     EXPECT_EQ(onDisk("scores_3"), "4");
-    EXPECT_EQ(onDisk("score_timer"), "17-30-10-100");
+    EXPECT_EQ(onDisk("score_timer"), "16-30-10-100");
 }
 
-TEST_F(ScoreByTimeTest, TheSchedulerTicksTheTimerOncePerSecond) {
+struct StepCase {
+    const char* name;
+    int fuel;
+    int timer;
+    int steps;
+    int stepMillis;
+    int fuelAfter;
+    int timerAfter;
+};
+
+TEST_F(ScoreByTimeTest, EveryStepCountsTheSecondsTheClockMoved) {
+    // The scheduler hands a late step the whole time since the last one;
+    // whatever it hands, the timer ends where the clock says.
+    const StepCase cases[] = {
+        {"ThreeStepsOfThreeSeconds", 3, 60, 3, 3000, 3, 51},
+        {"AHundredStepsOfALittleOverASecond", 3, 200, 100, 1020, 3, 98},
+        {"HalfSecondsCountOnTheWholeSecond", 3, 60, 7, 500, 3, 57},
+        {"AStepLongerThanTheIntervalGrantsTheFuelDue", 3, 60, 1, 150'000, 5, 30},
+        {"TheCapHolds", 8, 60, 1, 3'600'000, 10, 60},
+    };
+    start(stampOf(now));
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setFuelAndTimer(c.fuel, c.timer);
+        fuel->updateTimer(0);
+        for (int step = 0; step < c.steps; ++step) {
+            pass(c.stepMillis);
+            fuel->updateTimer(static_cast<float>(c.stepMillis) / 1000.0f);
+        }
+        EXPECT_EQ(fuelNow(), c.fuelAfter);
+        EXPECT_EQ(timerNow(), c.timerAfter);
+        EXPECT_EQ(onDisk("scores_4"), std::to_string(c.timerAfter));
+        EXPECT_EQ(onDisk("score_timer"), stampOf(now)) << "the value on disk and the moment it was true";
+    }
+}
+
+TEST_F(ScoreByTimeTest, TheSchedulerStepsTheTimerOncePerSecond) {
     start(stampOf(now));
     setFuelAndTimer(3, 30);
-    for (int frame = 0; frame < 300; ++frame)
+    for (int frame = 1; frame <= 300; ++frame) {
+        pass(frame * 1000 / 60 - (frame - 1) * 1000 / 60);
         scheduler->update(1.0f / 60.0f);
-    EXPECT_EQ(timerNow(), 26) << "five seconds of frames, the first tick filling the accumulator";
+    }
+    EXPECT_EQ(timerNow(), 26) << "five seconds of frames: the first frame starts the one-second step, which "
+                                 "last looked at the clock at 4.02 s";
+}
+
+TEST_F(ScoreByTimeTest, GoingToTheBackgroundCountsTheSecondsSinceTheLastStep) {
+    start(stampOf(now));
+    setFuelAndTimer(3, 30);
+    fuel->updateTimer(0);
+    pass(2500);
+    fuel->saveTime();
+    EXPECT_EQ(onDisk("scores_4"), "28");
+    EXPECT_EQ(onDisk("score_timer"), stampOf(now));
+}
+
+struct ClockJumpCase {
+    const char* name;
+    LocalTime before;
+    LocalTime after;
+    int counted;
+};
+
+TEST_F(ScoreByTimeTest, AClockSetBackWhileRunningCountsNothingAndGoesOnFromThere) {
+    const ClockJumpCase cases[] = {
+        {"AnHourBack", {0, 0, 12, 100, 2026}, {0, 0, 11, 100, 2026}, 0},
+        {"ADayBackIsNoNewYear", {0, 0, 12, 100, 2026}, {0, 0, 12, 99, 2026}, 0},
+        {"NewYearsEve", {58, 59, 23, 364, 2026}, {1, 0, 0, 0, 2027}, 3},
+    };
+    for (const ClockJumpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = c.before;
+        start(stampOf(now));
+        setFuelAndTimer(3, 30);
+        now = c.after;
+        fuel->updateTimer(1);
+        EXPECT_EQ(timerNow(), 30 - c.counted);
+        EXPECT_EQ(onDisk("score_timer"), stampOf(now));
+        now.second += 4;
+        fuel->updateTimer(1);
+        EXPECT_EQ(timerNow(), 26 - c.counted) << "counting goes on from the new time";
+    }
 }
 
 TEST_F(ScoreByTimeTest, FullFuelHoldsTheTimerAndGrantsNeverPassTheCap) {
@@ -148,19 +243,21 @@ TEST_F(ScoreByTimeTest, TheStampWithoutAYearIsReadSafely) {
     }
 }
 
-// The game's life as the save file sees it: frames of a quarter second on
-// a wall clock that starts at `now`, each frame's writes handed to the file
-// at its end; ends by a kill (nothing more is written) or by an exit (the
-// exit's checkpoint); starts again from what the file holds.
+// The game's life as the save file sees it: frames (a quarter second, or
+// late ones) on a wall clock that starts at `origin`, each frame's writes
+// handed to the file at its end; ends by a kill (nothing more is written) or
+// by an exit (the exit's checkpoint); starts again from what the file holds.
 class FuelAcrossRestartsTest : public ScoreByTimeTest {
 protected:
-    static constexpr double kFrame = 0.25;
+    FuelAcrossRestartsTest() {
+        origin = {50, 59, 23, 100, 2026};
+        now = origin;
+    }
 
-    void run(double seconds) {
-        for (double ran = 0; ran + kFrame / 2 < seconds; ran += kFrame) {
-            wall += kFrame;
-            now = at(wall);
-            scheduler->update(static_cast<float>(kFrame));
+    void run(double seconds, int frameMillis = 250) {
+        for (std::int64_t ran = 0; ran < std::llround(seconds * 1000); ran += frameMillis) {
+            pass(frameMillis);
+            scheduler->update(static_cast<float>(frameMillis) / 1000.0f);
             save().endFrame();
             if (waitForTheFile) save().flush();
         }
@@ -173,26 +270,10 @@ protected:
     void restartAfter(double seconds) {
         counters().set(ScoreCounter::kFuel, std::stoi(onDisk("scores_3")), false);
         counters().set(ScoreCounter::kFuelTimer, std::stoi(onDisk("scores_4")), false);
-        wall += seconds;
-        now = at(wall);
+        pass(std::llround(seconds * 1000));
         start("");
     }
 
-    LocalTime at(double seconds) const {
-        const int whole = static_cast<int>(seconds);
-        LocalTime t = base;
-        t.second += whole % 60;
-        t.minute += whole / 60 % 60 + t.second / 60;
-        t.hour += whole / 3600 % 24 + t.minute / 60;
-        t.dayOfYear += whole / 86400 + t.hour / 24;
-        t.second %= 60;
-        t.minute %= 60;
-        t.hour %= 24;
-        return t;
-    }
-
-    const LocalTime base{50, 59, 23, 100, 2026};
-    double wall = 0;
     // Each frame's writes reach the file before the next frame: a count of
     // file writes is then a count of frames that wrote.
     bool waitForTheFile = false;
@@ -203,6 +284,7 @@ struct RestartCase {
     int fuel;
     int timer;
     double running;
+    int frameMillis;
     // Fuel spent when the run is over, followed by more running.
     int spent;
     double runningAfterSpending;
@@ -213,25 +295,26 @@ struct RestartCase {
 };
 
 TEST_F(FuelAcrossRestartsTest, ARestartCountsOnlyTheTimeTheProgramWasNotRunning) {
-    // The scheduler calls the step once a second and the timer moves from
-    // the second call on: of N seconds running it counts N - 1, the last
-    // one left in the accumulator. Time off is counted whole, from the last
-    // step, whether the program was killed between two steps or exited.
+    // Every whole second of the clock is counted once, running or not: time
+    // off is counted from the last step's stamp, whether the program was
+    // killed between two steps or exited, and late steps lose nothing.
     const RestartCase cases[] = {
-        {"KilledWithinASecond", 3, 40, 30.5, 0, 0, false, 20, 4, 51},
-        {"Exited", 3, 40, 30, 0, 0, true, 20, 4, 51},
-        {"AGrantWhileRunning", 3, 10, 30, 0, 0, false, 20, 4, 21},
-        {"AShortRestartGrantsNothingEarly", 1, 50, 20, 0, 0, false, 14, 1, 17},
-        {"FullForLongThenSpentAndKilled", 10, 60, 600, 3, 5, false, 30, 7, 25},
-        {"FullForLongThenSpentAndKilledAtOnce", 10, 60, 600, 3, 0, false, 30, 7, 30},
+        {"KilledWithinASecond", 3, 40, 30.5, 250, 0, 0, false, 20, 4, 50},
+        {"Exited", 3, 40, 30, 250, 0, 0, true, 20, 4, 50},
+        {"AGrantWhileRunning", 3, 10, 30, 250, 0, 0, false, 20, 4, 20},
+        {"AShortRestartGrantsNothingEarly", 1, 50, 20, 250, 0, 0, false, 14, 1, 16},
+        {"FullForLongThenSpentAndKilled", 10, 60, 600, 250, 3, 5, false, 30, 7, 25},
+        {"FullForLongThenSpentAndKilledAtOnce", 10, 60, 600, 250, 3, 0, false, 30, 7, 30},
+        {"LateStepsThenKilled", 3, 40, 31.2, 1300, 0, 0, false, 20, 4, 49},
+        {"AFirstStepTwentyTwoSecondsLateThenExited", 3, 40, 44, 22'000, 0, 0, true, 6, 4, 50},
     };
     for (const RestartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        wall = 0;
-        now = base;
+        wallMillis = 0;
+        now = origin;
         start(stampOf(now));
         setFuelAndTimer(c.fuel, c.timer);
-        run(c.running);
+        run(c.running, c.frameMillis);
         if (c.spent > 0) counters().subtract(ScoreCounter::kFuel, c.spent, true);
         save().endFrame();
         run(c.runningAfterSpending);
