@@ -175,7 +175,6 @@ TEST_F(AppDelegateTest, MinimisedAndRestoredTheGamePausesResumesAndCatchesUp) {
                                windowEvent(SDL_WINDOWEVENT_RESTORED);
                            }}}));
     engine::AudioEngine::shared()->setFacade(engine::SimpleAudioEngine::getInstance());
-    engine::ScoreByTime::shared()->setClock(engine::ScoreByTime::localNow);
     EXPECT_EQ(audio.heard, (std::vector<std::string>{"pause effects (stopped)", "pause music (stopped)",
                                                      "resume effects (running)", "resume music (running)"}));
     EXPECT_EQ(fuelBefore, 2);

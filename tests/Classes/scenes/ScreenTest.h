@@ -30,6 +30,7 @@
 #include "Classes/scenes/MainGS.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/map/MapLayer.h"
+#include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
 #include "Classes/support/UserData.h"
 #include "engine/2d/Node.h"
@@ -144,6 +145,7 @@ protected:
         app.setRunOptions(options);
         engine::Director::getInstance()->startAnimation();
         app.run();
+        engine::ScoreByTime::shared()->setClock(engine::ScoreByTime::localNow);
         return app.ranMainLoop() && app.wroteScreenshot();
     }
 
@@ -295,6 +297,9 @@ private:
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
             // The menu under it never enters, so its preload never starts.
             if (_test.startInLevelOne) levellaunch::pushLevel(_test.startLevelIndex);
+            // Fuel comes back by the wall clock, which frames on the virtual
+            // clock do not move: here the frames are the clock.
+            engine::ScoreByTime::shared()->setClock([this] { return localTimeAt(_frame); });
             if (_test.afterLaunch) _test.afterLaunch();
             engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
                 "director_after_draw", [this](engine::EventCustom*) {
@@ -310,6 +315,12 @@ private:
         }
 
     private:
+        // Noon of a fixed day, `frame` frames of 1/60 s later.
+        static engine::ScoreByTime::LocalTime localTimeAt(int frame) {
+            const int seconds = frame / 60;
+            return {seconds % 60, seconds / 60 % 60, 12 + seconds / 3600, 100, 2026};
+        }
+
         ScreenTest& _test;
         std::map<int, Step> _script;
         int _frame = 0;

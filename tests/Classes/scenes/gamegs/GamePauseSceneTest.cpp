@@ -14,6 +14,7 @@
 #include "Classes/scenes/gamegs/GamePauseScene.h"
 #include "Classes/scenes/gamegs/ScoreLayer.h"
 #include "Classes/support/LevelParams.h"
+#include "Classes/support/ScoreByTime.h"
 #include "Classes/support/ScoreCounter.h"
 #include "qk/AudioEngine.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
@@ -135,6 +136,12 @@ TEST_F(GamePauseSceneTest, ARefusedRestartSaysHowLongUntilTheNextFuel) {
     std::string laterTimer;
     bool explained = false;
     bool closed = false;
+    // The timer moves only when the test moves it, so the picture does not
+    // hang on the frame a second of the clock turns at.
+    afterLaunch = [listen = afterLaunch] {
+        listen();
+        ScoreByTime::shared()->setClock([] { return ScoreByTime::LocalTime{0, 0, 12, 100, 2026}; });
+    };
     ASSERT_TRUE(play(kOpened + 100, {{kOpen, open},
                                      {kOpened,
                                       [&] {

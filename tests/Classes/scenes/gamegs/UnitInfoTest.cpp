@@ -219,7 +219,9 @@ TEST_F(UnitInfoUnderHintsTest, TheIconAnswersWhateverElseWaitsForATap) {
         };
         script[kStart + 3] = [&] {
             const Tutorial* hint = TutorialManager::shared()->getCurrent();
-            if (name.starts_with("level1_")) ASSERT_TRUE(hint && hint->getName() == name) << name;
+            if (name.starts_with("level1_")) {
+                ASSERT_TRUE(hint && hint->getName() == name) << name;
+            }
             creep("creep_fast");
             ASSERT_NE(icon(), nullptr) << name;
             tap(icon()->getChildByName("icon"));
