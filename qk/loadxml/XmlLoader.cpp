@@ -126,13 +126,18 @@ bool isSelfOrAncestor(const Node* node, const Node* of) {
     return false;
 }
 
-// The node of the element's "template" file; a file that is not there stops
-// the program naming the element that asked for it.
-IntrusivePtr<Node> load_template(const pugi::xml_node& element) {
+// The element's "template" file; a file that is not there stops the program
+// naming the element that asked for it, before anything built on the
+// template goes looking for what it would have made.
+std::string templateFile(const pugi::xml_node& element) {
     const std::string path = element.attribute("template").as_string();
     DATA_ASSERT(FileUtils::getInstance()->isFileExist(path),
                 "no template file " + path + " for " + dataPlace(currentDataFile(), element, "template"));
-    return load_node(path);
+    return path;
+}
+
+IntrusivePtr<Node> load_template(const pugi::xml_node& element) {
+    return load_node(templateFile(element));
 }
 
 // The factory's node of the element's "type": a type nobody booked (a typo,
@@ -242,7 +247,7 @@ void load(Node* node, const pugi::xml_node& element, Template use) {
     const NestingScope nesting;
     if (use == Template::Apply) {
         const std::string templatePath = element.attribute("template").as_string();
-        if (!templatePath.empty()) xmlLoader::load(node, templatePath);
+        if (!templatePath.empty()) xmlLoader::load(node, templateFile(element));
     }
     for (const pugi::xml_attribute& attribute : element.attributes()) {
         const DataAttributeScope reading(element, attribute.name());

@@ -90,6 +90,15 @@ void GameGS::createInterface() {
           static_cast<MenuItem*>(_heroIcon.ptr())}) {
         if (item) _menu->addChild(item);
     }
+    // The scene's layout places the icon by its name and stops on a name it
+    // cannot find: a hidden, empty node of that name holds the place, so the
+    // level plays on with nothing shown or tapped there.
+    if (!_heroIcon) {
+        Node* place = Node::create();
+        place->setName("hero");
+        place->setVisible(false);
+        _menu->addChild(place);
+    }
     _menu->setEnabled(false);
     if (_heroIcon) _heroIcon->setVisible(false);
     _menu->setPosition(Vec2(0.0f, 0.0f));

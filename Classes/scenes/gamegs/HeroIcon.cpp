@@ -31,7 +31,8 @@ bool HeroIcon::init(const std::string& name, const Callback& callback) {
     _normalPicture = picture + "_2.png";
     _selectedPicture = picture + "_3.png";
     const std::string disabledPicture = picture + "_1.png";
-    for (const std::string& needed : {_normalPicture, _selectedPicture, disabledPicture}) {
+    for (const std::string& needed :
+         {_normalPicture, _selectedPicture, disabledPicture, std::string(kBarFill)}) {
         if (!FileUtils::getInstance()->isFileExist(needed)) {
             log("hero icon: no picture %s", needed.c_str());
             return false;

@@ -21,8 +21,8 @@ namespace engine {
 class HeroIcon : public MenuItemImageWithText {
 public:
     // create(name, callback); empty, the missing file logged, when one of
-    // the icon's three pictures is missing, and when the bar's fill cannot
-    // be loaded.
+    // the icon's three pictures or the bar's fill is missing, and when the
+    // fill cannot be loaded.
     QK_CREATE_FUNC(HeroIcon)
     ~HeroIcon() override;
 

@@ -179,6 +179,36 @@ TEST_F(XmlLoaderWidgets, AMissingPictureFontTemplateOrEndlessLoopStopsNamingWher
     }
 }
 
+// A template applied onto a node that is already there (a screen's own
+// layout, a scroll-menu item) stops at the template itself, not at the
+// first child that goes looking for what the template would have made.
+TEST_F(XmlLoaderWidgets, AMissingTemplateAppliedOntoANodeStopsNamingTheTemplate) {
+    const char* hint =
+        R"(<hint template="gone.xml"><children><node name="panel" pos="0x0"/></children></hint>)";
+    const std::string atRoot = testsupport::regexLiteral(
+        R"(no template file gone.xml for bad.xml: /hint, attribute "template" = "gone.xml")");
+    EXPECT_DEATH(
+        {
+            dir.write("bad.xml", hint);
+            Screen::create()->load("bad.xml");
+        },
+        atRoot)
+        << "a screen loading its layout";
+    EXPECT_DEATH(
+        {
+            dir.write("bad.xml", hint);
+            xmlLoader::load(Node::create(), "bad.xml");
+        },
+        atRoot)
+        << "a layout loaded onto a node";
+    EXPECT_DEATH(
+        build("bad.xml",
+              R"(<m type="scrollmenu"><items><item template="gone.xml" imageN="white.png"/></items></m>)"),
+        testsupport::regexLiteral(
+            R"(no template file gone.xml for bad.xml: /m/items/item, attribute "template" = "gone.xml")"))
+        << "a scroll-menu item";
+}
+
 TEST_F(XmlLoaderWidgets, CallbacksComeFromTheScreenBeingLoaded) {
     dir.write("screen.xml", R"(
 <screen>

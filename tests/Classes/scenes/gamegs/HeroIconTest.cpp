@@ -2,7 +2,8 @@
 // its bar follows the hero's health, it greys out and takes no tap while the
 // hero is dead and its bar fills with the recovery, it is enabled again once
 // the hero stands, its portrait follows the selection, and it lets go of the
-// hero's reports when it goes.
+// hero's reports when it goes. Without one of its pictures there is no icon,
+// and level 1 plays on without it.
 #include "Classes/scenes/gamegs/HeroIcon.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,16 @@
 #include "engine/platform/linux/FileUtilsLinux.h"
 #include "qk/ImageManager.h"
 #include "tests/Classes/game/unit/UnitFixture.h"
+#include "tests/Classes/scenes/gamegs/LevelScreen.h"
 #include "tests/engine/renderer/GLContextTest.h"
 #include "tests/support/TempDirectory.h"
 
 namespace engine {
 namespace {
+
+// The pictures of the first hero's icon it cannot go without.
+constexpr const char* kIconPictures[] = {"hero_progressbar1.png", "hero1_1.png", "hero1_2.png",
+                                         "hero1_3.png"};
 
 std::string assetsDir() {
     const char* source = std::getenv("GEARFRONT_SOURCE_DIR");
@@ -141,24 +147,15 @@ TEST_F(HeroIconTest, ItTakesOneHeroOnce) {
 }
 
 // Each picture the icon cannot go without: the portrait's three states and
-// the bar's fill. A missing portrait is named in the log.
+// the bar's fill, the missing one named in the log.
 TEST_F(HeroIconTest, WithoutItsBarsFillOrAPortraitThereIsNoIcon) {
-    const struct {
-        const char* missing;
-        bool named;
-    } cases[] = {
-        {"hero_progressbar1.png", false},
-        {"hero1_1.png", true},
-        {"hero1_2.png", true},
-        {"hero1_3.png", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.missing);
+    for (const char* missing : kIconPictures) {
+        SCOPED_TRACE(missing);
         testsupport::TempDirectory root;
         std::filesystem::create_directories(root / "images/gamescene");
         for (const char* file : {"hero1_1.png", "hero1_2.png", "hero1_3.png", "hero_progressbar1.png",
                                  "hero_progressbar2.png"}) {
-            if (std::string(file) == c.missing) continue;
+            if (std::string(file) == missing) continue;
             std::filesystem::copy_file(assetsDir() + "/images/gamescene/" + file,
                                        root / (std::string("images/gamescene/") + file));
         }
@@ -166,12 +163,55 @@ TEST_F(HeroIconTest, WithoutItsBarsFillOrAPortraitThereIsNoIcon) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(HeroIcon::create("hero1", nullptr));
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(
-            log.find(std::string("hero icon: no picture images/gamescene/") + c.missing) != std::string::npos,
-            c.named)
+        EXPECT_NE(log.find(std::string("hero icon: no picture images/gamescene/") + missing),
+                  std::string::npos)
             << log;
     }
 }
+
+// The level as a player starts it with one of the icon's pictures gone: it
+// plays on with its hero and the hero's skill, and nothing shows or takes a
+// tap where the icon would stand.
+class HeroIconMissingInLevel : public testsupport::LevelScreen,
+                               public testing::WithParamInterface<const char*> {};
+
+TEST_P(HeroIconMissingInLevel, TheLevelPlaysOnWithoutTheIcon) {
+    const std::string missing = GetParam();
+    mirrorAssets();
+    removeAsset("images/gamescene/" + missing);
+    std::srand(5);
+    const std::string withoutIcon = files / "without-icon.png";
+    bool heroMode = true;
+    testing::internal::CaptureStdout();
+    const bool played =
+        play(kAfterFlight + 4, {{kAfterFlight - 1,
+                                 [&] {
+                                     EXPECT_EQ(game().getHeroIcon(), nullptr);
+                                     Node* place = game().getMenu()->getChildByName("hero");
+                                     ASSERT_NE(place, nullptr) << "the layout placed it";
+                                     EXPECT_FALSE(place->isVisible());
+                                     EXPECT_NE(game().getGameBoard().getHero(), nullptr);
+                                     EXPECT_EQ(game().getHeroSkillButton()->getAnimationName(), "landmine")
+                                         << "the hero's skill is set up all the same";
+                                     captureNextFrame(withoutIcon);
+                                 }},
+                                {kAfterFlight + 1, [&] { tap(game().getMenu()->getChildByName("hero")); }},
+                                {kAfterFlight + 3, [&] { heroMode = game().isHeroTouchModeOn(); }}});
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(played);
+    EXPECT_NE(log.find("hero icon: no picture images/gamescene/" + missing), std::string::npos) << log;
+    EXPECT_NE(log.find("the icon of [hero1] could not be made; the level goes without it"),
+              std::string::npos);
+    EXPECT_FALSE(heroMode) << "a tap where the icon would stand";
+    EXPECT_TRUE(frameMatches(withoutIcon, "level1_without_hero_icon"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPicture, HeroIconMissingInLevel, testing::ValuesIn(kIconPictures),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace engine
