@@ -217,6 +217,8 @@ void setImage(ProgressTimer* timer, const std::string& name) {
     timer->setSprite(ImageManager::sprite(name));
 }
 
+// The id setter without its line: the name setter offers the name hook
+// first, and logs only when that declines too.
 bool applyProperty(Node* node, int property, const std::string& rawValue);
 
 // Once per text: a designer's slip in one layout shows up once, whatever the
