@@ -7,12 +7,13 @@
 namespace engine {
 
 void EventSetProperty::execute(NodeExt* context) {
-    if (Node* target = resolveTarget(context)) xmlLoader::setProperty(target, _property, _value);
+    if (Node* target = resolveTarget(context)) xmlLoader::setProperty(target, _property, _value, _name);
 }
 
 void EventSetProperty::setParam(const std::string& name, const std::string& value) {
     if (name == "property") {
         _property = xmlLoader::strToPropertyType(value);
+        _name = value;
     } else if (name == "value") {
         _value = value;
     } else {

@@ -29,6 +29,8 @@ protected:
     EventSetProperty() = default;
 
     std::int32_t _property = 0;
+    // For the line about a name outside the table.
+    std::string _name;
     std::string _value;
 };
 

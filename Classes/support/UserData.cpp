@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -70,6 +71,15 @@ void test_encryption() {
     const std::string string = "test string.";
     const std::string dcode = decodeValue(encodeValue(string));
     ENGINE_ASSERT(dcode == string);
+}
+
+// All of the text, one too large for an int included: the range check
+// takes it from there.
+bool isWholeNumber(const std::string& text) {
+    long long number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return stop == end && error != std::errc::invalid_argument;
 }
 
 bool isLetter(char c) {
@@ -411,10 +421,18 @@ float UserData::hero_getEXP(const std::string& hero) {
 }
 
 int UserData::getInRange(const std::string& key, int defaultValue, int lo, int hi) {
-    const int value = get(key, defaultValue);
+    const std::string text = get(key, std::string());
+    const int value = text.empty() ? defaultValue : strToInt(text);
     const int clamped = std::clamp(value, lo, hi);
-    if (clamped != value && firstOutOfRange(key))
-        log("UserData: the saved [%s] is %d, out of %d..%d; using %d", key.c_str(), value, lo, hi, clamped);
+    if (!text.empty() && !isWholeNumber(text)) {
+        // Read as before, so a hand-edited "2 " keeps its 2; only now it is seen.
+        if (firstOutOfRange(key))
+            log("UserData: the saved [%s] in [%s] is \"%s\", not a whole number; using %d", key.c_str(),
+                _path.c_str(), text.c_str(), clamped);
+    } else if (clamped != value && firstOutOfRange(key)) {
+        log("UserData: the saved [%s] in [%s] is %d, out of %d..%d; using %d", key.c_str(), _path.c_str(),
+            value, lo, hi, clamped);
+    }
     return clamped;
 }
 

@@ -217,6 +217,22 @@ void setImage(ProgressTimer* timer, const std::string& name) {
     timer->setSprite(ImageManager::sprite(name));
 }
 
+// The id setter without its line: the name setter offers the name hook
+// first, and logs only when that declines too.
+bool applyProperty(Node* node, int property, const std::string& rawValue);
+
+// Once per text: a designer's slip in one layout shows up once, whatever the
+// number of nodes it is copied onto. "path" is the loader's own and no slip.
+void logNotHandled(const Node* node, int property, const std::string& name) {
+    if (property == kPath) return;
+    if (name.empty()) {
+        logOnce("property [%d] not handled by node [%s]; skipped", property, node->getName().c_str());
+    } else {
+        logOnce("property [%d] \"%s\" not handled by node [%s]; skipped", property, name.c_str(),
+                node->getName().c_str());
+    }
+}
+
 }  // namespace
 
 void bookProperty(const std::string& name, int id) {
@@ -231,11 +247,22 @@ int strToPropertyType(const std::string& name) {
 
 void setProperty(Node* node, const std::string& name, const std::string& value) {
     if (name == "template") return;
-    if (setProperty(node, strToPropertyType(name), value)) return;
-    if (auto* extension = dynamic_cast<NodeExt*>(node)) extension->setProperty(name, value);
+    const int property = strToPropertyType(name);
+    if (applyProperty(node, property, value)) return;
+    auto* extension = dynamic_cast<NodeExt*>(node);
+    if (extension && extension->setProperty(name, value)) return;
+    logNotHandled(node, property, name);
 }
 
-bool setProperty(Node* node, int property, const std::string& rawValue) {
+bool setProperty(Node* node, int property, const std::string& value, const std::string& name) {
+    if (applyProperty(node, property, value)) return true;
+    logNotHandled(node, property, name);
+    return false;
+}
+
+namespace {
+
+bool applyProperty(Node* node, int property, const std::string& rawValue) {
     ENGINE_ASSERT(node);
     const std::string value = apply_macros(rawValue);
     if (auto* extension = dynamic_cast<NodeExt*>(node);
@@ -338,10 +365,17 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
             return true;
         }
         case kFont: {
+            // Either slip leaves the text undrawn, which nobody would notice
+            // on a screen that still works.
             const TextNode target = textNode(node);
             if (target.label) {
-                target.label->setBMFontFilePath(value, Vec2(0, 0));
+                if (!target.label->setBMFontFilePath(value, Vec2(0, 0)))
+                    logOnce("font of label [%s] not loaded; its text is not drawn: %s",
+                            node->getName().c_str(), currentDataPlace(value).c_str());
             } else {
+                if (value.empty())
+                    logOnce("button [%s] has no font; its text is not drawn: %s", node->getName().c_str(),
+                            currentDataPlace(value).c_str());
                 target.menuitem->setFont(value);
             }
             return true;
@@ -402,13 +436,13 @@ bool setProperty(Node* node, int property, const std::string& rawValue) {
             }
             return true;
         case kPath:
-            // Read by the loader on the elements it resolves; not applied, and
-            // not worth a line on every node reached by path.
+            // Read by the loader on the elements it resolves; not applied.
             return false;
         default:
-            logOnce("property [%d] not handled by node [%s]; skipped", property, node->getName().c_str());
             return false;
     }
 }
+
+}  // namespace
 
 }  // namespace engine::xmlLoader

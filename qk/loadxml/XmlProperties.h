@@ -23,13 +23,14 @@ int strToPropertyType(const std::string& name);
 
 // The loader's entry for one attribute: "template" does nothing; otherwise
 // the id setter, then, when it did not take the property, the extension's
-// name hook with the value as written.
+// name hook with the value as written. An attribute neither takes is logged
+// once per name and node name.
 void setProperty(Node* node, const std::string& name, const std::string& value);
 // Expands the value's macros and applies it by id; true when the property
 // was handled (also when it means nothing for this kind of node, like
 // "image" on a plain node). An id without handling is logged once per node
-// name and gives false. A property that needs another kind of node stops the
-// program.
-bool setProperty(Node* node, int property, const std::string& value);
+// name, with `name` (the property as written, when the caller has it), and
+// gives false. A property that needs another kind of node stops the program.
+bool setProperty(Node* node, int property, const std::string& value, const std::string& name = {});
 
 }  // namespace engine::xmlLoader

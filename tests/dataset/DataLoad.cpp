@@ -18,6 +18,7 @@
 #include "Classes/game/unit/LandMine.h"
 #include "Classes/game/unit/Unit.h"
 #include "Classes/game/unit/UnitDesant.h"
+#include "Classes/game/unit/UnitWithFadeEffects.h"
 #include "qk/ImageManager.h"
 #include "qk/ObjectFactory.h"
 #include "qk/loadxml/XmlLoader.h"
@@ -31,9 +32,6 @@ namespace {
 // The lines the game logs by design while it loads good data.
 const std::vector<std::regex>& expectedLines() {
     static const std::vector<std::regex> lines = {
-        // A unit's own attributes are outside the loader's table: named once
-        // per unit name, then taken by the unit.
-        std::regex(R"(engine: property \[0\] not handled by node \[[a-z0-9_]+\]; skipped)"),
         // A new player has no save file yet.
         std::regex(R"((engine: )?cannot load xmlfile by path \[/.*/save\.xml\])"),
     };
@@ -58,13 +56,20 @@ std::string logOf(const std::function<void()>& run) {
 void DataCheck::unitsLoad() {
     for (const auto& [name, sheet] : _atlases)
         engine::ImageManager::shared()->loadAtlas(sheet, name);
-    // The units the board makes of a class of their own; any other file is a
-    // plain unit, as the waves and the tower builder make it.
+    // The units the board makes of a class of their own (the paratroopers,
+    // the squads the heroes call, the mines); any other file is a plain
+    // unit, as the tower builder and the strikes make it.
+    const auto desant = [](const std::string& file) -> IntrusivePtr<engine::Unit> {
+        return engine::UnitDesant::create("ini/units", file);
+    };
     const std::map<std::string, std::function<IntrusivePtr<engine::Unit>(const std::string&)>> kinds = {
-        {"desant.xml", [](const std::string& file) { return engine::UnitDesant::create("ini/units", file); }},
+        {"desant.xml", desant},
+        {"swat.xml", desant},
+        {"hero3_bot.xml", desant},
         {"landmine.xml", [](const std::string& file) { return engine::LandMine::create("ini/units", file); }},
     };
-    // The heroes are made by the type their files name, as the board loads them.
+    // The heroes are made by the type their files name, as the board loads
+    // them; the creeps as the waves make them.
     engine::Factory* factory = engine::Factory::shared();
     if (!factory->isBooked("hero")) factory->book<engine::Hero>("hero");
     if (!factory->isBooked("hero2")) factory->book<engine::Hero2>("hero2");
@@ -75,6 +80,8 @@ void DataCheck::unitsLoad() {
             const auto kind = kinds.find(name);
             if (file.starts_with("ini/units/hero/"))
                 unit = engine::xmlLoader::load_node<engine::Hero>(file);
+            else if (name.starts_with("creep_"))
+                unit = engine::UnitWithFadeEffects::create("ini/units", name);
             else
                 unit = kind != kinds.end() ? kind->second(name) : engine::Unit::create("ini/units", name);
         });

@@ -34,7 +34,8 @@ TEST_F(EventSetPropertyTest, SetsATableOnTheTargetAndOnlyLogsANameOutsideIt) {
     testing::internal::CaptureStdout();
     context->runEvent("nonsense");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "engine: property [0] not handled by node [b]; skipped\n");
+              "engine: property [0] \"nonsense\" not handled by node [b]; skipped\n")
+        << "the property named as the list writes it";
 }
 
 TEST_F(EventSetPropertyTest, AnsweringAParameterStops) {

@@ -202,9 +202,6 @@ const contracts::Contract<FrameworkContracts> kFramework[] = {
          xmlLoader::bookProperty("contracts_speed", AttributeSink::kSpeed);
          xmlLoader::set_macro("creep_speed", "40");
          IntrusivePtr<AttributeSink> unit = AttributeSink::create();
-         // The line about unbooked names is logged once per node name: a name
-         // of its own keeps earlier tests from having used it up.
-         unit->setName("contracts_macro_sink");
          testing::internal::CaptureStdout();
          xmlLoader::load(unit.ptr(),
                          t.parse(R"(<unit contracts_speed="##creep_speed##" health="##creep_speed##"
@@ -215,7 +212,7 @@ const contracts::Contract<FrameworkContracts> kFramework[] = {
          EXPECT_EQ(unit->taken,
                    (Taken{{"speed", "40"}, {"health", "##creep_speed##"}, {"armor", "##none##"}}))
              << "a booked name arrives expanded; the name hook gets the text as written";
-         EXPECT_NE(logged.find("not handled by node"), std::string::npos) << "unbooked names are logged";
+         EXPECT_EQ(logged, "") << "names the name hook takes are no strangers";
      }},
     {"AFlatFileFillsParametersAndAMissingOneLogs",
      [](FrameworkContracts& t) {

@@ -213,7 +213,8 @@ TEST_P(ShippedLevelsTest, WonWithTheAllowedTowersAndLostWithout) {
         }
     }
     const std::string log = testing::internal::GetCapturedStdout();
-    for (const char* error : {"not created", "cannot create", "cannot find", "not found", "cannot parce"})
+    for (const char* error :
+         {"not created", "cannot create", "cannot find", "not found", "cannot parce", "not handled"})
         EXPECT_EQ(log.find(error), std::string::npos) << log;
 
     ASSERT_TRUE(board.isFinished()) << "the level ends within " << kMostSteps << " steps";

@@ -219,22 +219,40 @@ TEST_F(UserDataTest, ASavedExperienceOutOfRangeIsClampedAndLogged) {
     }
 }
 
-TEST_F(UserDataTest, SavedNumbersOutOfTheirRangeReadAsTheNearestBoundLoggedOnce) {
+// A damaged or hand-edited save never stops the game and never goes by
+// unseen: the line names the file, the key and the text found there.
+TEST_F(UserDataTest, SavedNumbersOutOfTheirRangeOrNoNumbersAreLoggedOnce) {
     struct Case {
         const char* key;
         const char* stored;
         std::function<double()> read;
         double expected;
+        // "{save}" stands for the save file's path; empty when nothing is logged.
+        std::string line;
     };
     const Case cases[] = {
-        {"levelstars_1", "-1", [&] { return save().level_getPaidStars(1); }, 0},
-        {"levelstars_2", "5", [&] { return save().level_getPaidStars(2); }, 5},
-        {"level_3scores_", "4", [&] { return save().level_getScores(3); }, 3},
-        {"level_4scores_", "-2", [&] { return save().level_getScores(4); }, 0},
-        {"tower_upgrade_levellaser", "9", [&] { return save().tower_upgradeLevel("laser"); }, 5},
-        {"tower_upgrade_levelfrost", "-1", [&] { return save().tower_upgradeLevel("frost"); }, 0},
-        {"tower_upgrade_levelcannon", "5", [&] { return save().tower_upgradeLevel("cannon"); }, 5},
-        {"hero_exphero3", "-5", [&] { return save().hero_getEXP("hero3"); }, 0},
+        {"levelstars_1", "-1", [&] { return save().level_getPaidStars(1); }, 0,
+         "UserData: the saved [levelstars_1] in [{save}] is -1, out of 0..2147483647; using 0"},
+        {"levelstars_2", "5", [&] { return save().level_getPaidStars(2); }, 5, ""},
+        {"levelstars_3", "many", [&] { return save().level_getPaidStars(3); }, 0,
+         "UserData: the saved [levelstars_3] in [{save}] is \"many\", not a whole number; using 0"},
+        {"level_3scores_", "4", [&] { return save().level_getScores(3); }, 3,
+         "UserData: the saved [level_3scores_] in [{save}] is 4, out of 0..3; using 3"},
+        {"level_4scores_", "-2", [&] { return save().level_getScores(4); }, 0,
+         "UserData: the saved [level_4scores_] in [{save}] is -2, out of 0..3; using 0"},
+        {"level_5scores_", "abc", [&] { return save().level_getScores(5); }, 0,
+         "UserData: the saved [level_5scores_] in [{save}] is \"abc\", not a whole number; using 0"},
+        {"level_6scores_", "nan", [&] { return save().level_getScores(6); }, 0,
+         "UserData: the saved [level_6scores_] in [{save}] is \"nan\", not a whole number; using 0"},
+        {"level_7scores_", "2 ", [&] { return save().level_getScores(7); }, 2,
+         "UserData: the saved [level_7scores_] in [{save}] is \"2 \", not a whole number; using 2"},
+        {"tower_upgrade_levellaser", "9", [&] { return save().tower_upgradeLevel("laser"); }, 5,
+         "UserData: the saved [tower_upgrade_levellaser] in [{save}] is 9, out of 0..5; using 5"},
+        {"tower_upgrade_levelfrost", "-1", [&] { return save().tower_upgradeLevel("frost"); }, 0,
+         "UserData: the saved [tower_upgrade_levelfrost] in [{save}] is -1, out of 0..5; using 0"},
+        {"tower_upgrade_levelcannon", "5", [&] { return save().tower_upgradeLevel("cannon"); }, 5, ""},
+        {"hero_exphero3", "-5", [&] { return save().hero_getEXP("hero3"); }, 0,
+         "UserData: the saved experience of [hero3] is -5, out of 0..1e11; using 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -242,12 +260,10 @@ TEST_F(UserDataTest, SavedNumbersOutOfTheirRangeReadAsTheNearestBoundLoggedOnce)
         testing::internal::CaptureStdout();
         EXPECT_EQ(c.read(), c.expected);
         EXPECT_EQ(c.read(), c.expected);
-        const std::string logged = testing::internal::GetCapturedStdout();
-        int lines = 0;
-        for (std::size_t at = logged.find("UserData: the saved"); at != std::string::npos;
-             at = logged.find("UserData: the saved", at + 1))
-            ++lines;
-        EXPECT_EQ(lines, c.expected != std::stod(c.stored) ? 1 : 0) << "logged once: " << logged;
+        std::string line = c.line;
+        if (const std::size_t at = line.find("{save}"); at != std::string::npos)
+            line.replace(at, 6, savePath());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line.empty() ? line : line + "\n") << "logged once";
         EXPECT_EQ(onDisk(c.key), c.stored) << "reading changes nothing on disk";
     }
 }

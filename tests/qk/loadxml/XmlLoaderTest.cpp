@@ -312,7 +312,7 @@ TEST_F(BadInputs, EndInALogLineOrTheLoadersAssertion) {
         {"unknown property",
          "bad/unknown_property.xml",
          {},
-         "engine: property [0] not handled by node [plain]; skipped\n",
+         "engine: property [0] \"colour\" not handled by node [plain]; skipped\n",
          false,
          "node plain 0x0 z0\n"},
         {"a path to the node itself",

@@ -209,6 +209,33 @@ TEST_F(XmlLoaderWidgets, AMissingTemplateAppliedOntoANodeStopsNamingTheTemplate)
         << "a scroll-menu item";
 }
 
+// A text that cannot be drawn leaves a screen that works, so nobody would
+// notice it missing: one line names where it is written, once.
+TEST_F(XmlLoaderWidgets, ATextWithoutItsFontIsLoggedOnceNamingWhereItIsWritten) {
+    struct Case {
+        const char* what;
+        const char* layout;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a bitmap label's missing font file",
+         R"(<n type="node"><children><node type="bmlabel" name="title" font="fonts/gone.fnt" text="Hi"/></children></n>)",
+         R"(engine: font of label [title] not loaded; its text is not drawn: )"
+         R"(bad.xml: /n/children/node, attribute "font" = "fonts/gone.fnt")"},
+        {"a label's empty font", R"(<l type="bmlabel" name="score" font="" text="0"/>)",
+         R"(engine: font of label [score] not loaded; its text is not drawn: bad.xml: /l, attribute "font" = "")"},
+        {"a button's empty font", R"(<b type="menuitem" name="go" imageN="white.png" font="" text="GO"/>)",
+         R"(engine: button [go] has no font; its text is not drawn: bad.xml: /b, attribute "font" = "")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(build("bad.xml", c.layout));
+        EXPECT_TRUE(build("bad.xml", c.layout));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.line) + "\n");
+    }
+}
+
 TEST_F(XmlLoaderWidgets, CallbacksComeFromTheScreenBeingLoaded) {
     dir.write("screen.xml", R"(
 <screen>

@@ -328,40 +328,43 @@ TEST_F(Properties, AnAnimationRunsAtOnceAndOneWithAMissingFrameIsSkipped) {
     node->onExit();
 }
 
-TEST_F(Properties, NamesOutsideTheTableAreLoggedOncePerNodeName) {
+TEST_F(Properties, PropertiesNobodyTakesAreLoggedOnceNamingTheAttributeAndTheNode) {
     Node* a = Node::create();
     a->setName("bare");
     Node* b = Node::create();
     b->setName("bare");
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(setProperty(a, strToPropertyType("colour"), "ff0000"));
+    setProperty(a, "colour", "ff0000");
+    setProperty(b, "colour", "00ff00");
     EXPECT_FALSE(setProperty(b, 59, "1"));
-    EXPECT_FALSE(setProperty(b, 0, "1"));
+    EXPECT_FALSE(setProperty(b, 0, "1", "hue"));
     setProperty(a, "template", "x.xml");
+    setProperty(a, "path", "x");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "engine: property [0] not handled by node [bare]; skipped\n"
-              "engine: property [59] not handled by node [bare]; skipped\n")
-        << "\"template\" is skipped by the name setter";
+              "engine: property [0] \"colour\" not handled by node [bare]; skipped\n"
+              "engine: property [59] not handled by node [bare]; skipped\n"
+              "engine: property [0] \"hue\" not handled by node [bare]; skipped\n")
+        << "once per name and node name; the id alone when the caller has no name; \"template\" and "
+           "\"path\" are the loader's own";
 }
 
 TEST_F(Properties, ExtensionHooksSurroundTheBuiltInHandling) {
     const IntrusivePtr<HookedNode> unit = HookedNode::create();
     unit->setName("unit");
-    const IntrusivePtr<HookedNode> twin = HookedNode::create();
-    twin->setName("unit");
     engine::xmlLoader::set_macro("r", "40");
 
     testing::internal::CaptureStdout();
     setProperty(unit.ptr(), "pos", "1x2");
     setProperty(unit.ptr(), "tag", "5");
     setProperty(unit.ptr(), "radius", "##r##");
-    setProperty(twin.ptr(), "radius", "##r##");
+    setProperty(unit.ptr(), "reach", "##r##");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "engine: property [0] not handled by node [unit]; skipped\n")
-        << "a name only the extension knows is logged once per node name";
+              "engine: property [0] \"reach\" not handled by node [unit]; skipped\n")
+        << "a name the name hook takes is no stranger; one it declines is";
     engine::xmlLoader::erase_macro("r");
 
-    EXPECT_EQ(unit->heard, (std::vector<std::string>{"id 21=1x2", "id 30=5", "id 0=40", "name radius=##r##"}))
+    EXPECT_EQ(unit->heard, (std::vector<std::string>{"id 21=1x2", "id 30=5", "id 0=40", "name radius=##r##",
+                                                     "id 0=40", "name reach=##r##"}))
         << "the id hook first, with the expanded value; the name hook last, with the value as written";
     EXPECT_EQ(unit->getPosition(), engine::Vec2(1, 2));
     EXPECT_EQ(unit->getTag(), engine::Node::INVALID_TAG) << "the id hook took \"tag\"";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/game/GameBoard.h"
 #include "Classes/game/WaveGenerator.h"
 #include "Classes/game/unit/Hero.h"
 #include "Classes/game/unit/Unit.h"
@@ -81,6 +82,32 @@ TEST_F(GameGSWavesTest, AnIconPressedEarlyPaysTheBonusForTheTimeLeft) {
                               EXPECT_TRUE(game().getWaveIcons().empty()) << "the level's own icon went too";
                           }}}));
     EXPECT_EQ(onDisk("scores_0"), "<absent>") << "the gear of a level is never saved";
+}
+
+// The shipped level 1 as a player meets it: a tower built, the first wave
+// called and its creeps walking. Every attribute of the files it reads is
+// read by somebody, so the log holds no line about one nobody takes.
+TEST_F(GameGSWavesTest, APlayedLevelReadsEveryAttributeOfItsUnits) {
+    int creeps = 0;
+    testing::internal::CaptureStdout();
+    const bool played =
+        play(kAfterFlight + 240,
+             {{kFlightStart,
+               [&] {
+                   GameBoard& board = game().getGameBoard();
+                   const IntrusivePtr<Unit> tower = board.buildTower("minigun", 1, nullptr);
+                   ASSERT_TRUE(tower);
+                   board.addUnit(tower);
+               }},
+              {kAfterFlight, [&] { tap(game().getWaveIcons().front()->getChildByName("icon")); }},
+              {kAfterFlight + 240, [&] {
+                   for (const auto& unit : game().getGameBoard().getUnits())
+                       creeps += unit->getUnitType() == static_cast<int>(UnitType::creep) ? 1 : 0;
+               }}});
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(played);
+    EXPECT_GT(creeps, 0) << "the wave came";
+    EXPECT_EQ(log.find("not handled"), std::string::npos) << log;
 }
 
 TEST_F(GameGSWavesTest, WavesAreAnnouncedByIconsAndStartedByATapOrAClearField) {
