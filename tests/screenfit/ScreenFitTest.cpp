@@ -20,6 +20,7 @@
 #include "Classes/scenes/gamegs/TowerPlace.h"
 #include "Classes/scenes/gamegs/UnitInfo.h"
 #include "Classes/scenes/gamegs/VictoryMenu.h"
+#include "Classes/scenes/lab/Laboratory.h"
 #include "Classes/scenes/map/MapDialogs.h"
 #include "Classes/scenes/map/MapLayer.h"
 #include "Classes/support/ScoreByTime.h"
@@ -192,6 +193,23 @@ protected:
             {"victory", Start::Level, inLevel([](GameGS&) { result(true); }), 70},
             {"defeat", Start::Level, inLevel([](GameGS&) { result(false); }), 70},
             {"laboratory", Start::Map, mapDialog(mapdialogs::Dialog::Laboratory), 40},
+            // A new player's locked card, its padlock tapped once the
+            // laboratory has slid in.
+            {"laboratory padlock", Start::Map,
+             [this, lab = IntrusivePtr<Laboratory>(), openedAt = 0](int frame) mutable {
+                 if (!lab) {
+                     if (frame < 10 || !runningMap()) return false;
+                     lab = Laboratory::create();
+                     mapScene()->pushLayer(lab.ptr(), true);
+                     openedAt = frame;
+                     return false;
+                 }
+                 if (frame < openedAt + 40) return false;
+                 tap(dynamic_cast<NodeExt*>(lab->getCard("frost"))
+                         ->getChildByPath("conteiner/icon_locked/lock"));
+                 return true;
+             },
+             4},
             {"hero room", Start::Map, mapDialog(mapdialogs::Dialog::HeroRoom), 40},
             {"rating", Start::Map, mapDialog(mapdialogs::Dialog::RateMe), 40},
             {"social", Start::Map, mapDialog(mapdialogs::Dialog::FacebookShare), 40},

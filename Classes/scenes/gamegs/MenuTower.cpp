@@ -4,13 +4,13 @@
 #include <string>
 
 #include "Classes/game/tower/TowersInfo.h"
+#include "Classes/scenes/TowerLockReason.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/gamegs/HudClearance.h"
 #include "Classes/scenes/gamegs/MenuLayoutParts.h"
 #include "Classes/scenes/gamegs/MenuScreenFit.h"
-#include "Classes/scenes/gamegs/TowerLockReason.h"
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/base/Assert.h"

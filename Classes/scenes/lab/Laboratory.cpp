@@ -11,6 +11,7 @@
 
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/scenes/CardStrip.h"
+#include "Classes/scenes/TowerLockReason.h"
 #include "Classes/scenes/Tutorial.h"
 #include "Classes/scenes/TutorialManager.h"
 #include "Classes/support/ScoreCounter.h"
@@ -200,6 +201,14 @@ IntrusivePtr<MenuItem> Laboratory::createItem(const std::string& tower) {
         menu->setOpacity(kLockedOpacity);
         main->setVisible(false);
         locked->setVisible(true);
+        // Layouts from before the padlock told why keep a silent one.
+        if (Node* lock = locked->getChildByName("lock")) {
+            Node* reason = required(locked, "reason");
+            setCallback(lock, [reason, tower](Ref*) {
+                setText(reason, towerLockReason(tower));
+                reason->setVisible(true);
+            });
+        }
     }
     return card;
 }

@@ -11,13 +11,15 @@
 // button), flips to its description, or previews the next level over a
 // confirm panel; confirming pays the price and raises the level. Any other
 // card's tap, a confirm or a cancel returns the cards to rest. A tower at
-// level 0 shows its card greyed and locked.
+// level 0 shows its card greyed and locked; a tap on its padlock tells why
+// under it, as the build menu does.
 //
 // Layouts: "ini/laboratory/lab.xml" (optional "bg", the panel whose size
 // sets the fit, "cards", the strip's area, "text", and a "menu" holding the
 // item "close", all placed in the panel's pixels) and, once per tower,
 // "ini/laboratory/item.xml", whose root must be a menu item; the card's
-// required nodes stop the program, named with the file, when missing.
+// required nodes stop the program, named with the file, when missing (the
+// padlock's label "reason" among them once "icon_locked" has a "lock").
 #pragma once
 
 #include <string>

@@ -2,8 +2,9 @@
 // at each level (locked, mid-way, top), the preview and its undoing, the
 // purchase at the edge of the gold, a tutorial that takes the missing gold,
 // the ratings a level buys, the strip's clip by pixels, the close button
-// on the panel, everything inside the screen in each language at both
-// screen shapes, and card layouts that break the contract.
+// on the panel, a padlock that tells why, everything inside the screen in
+// each language at both screen shapes, and card layouts that break the
+// contract.
 #include "Classes/scenes/lab/Laboratory.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,33 @@ TEST_F(LaboratoryTest, CardsShowTheirLevelsAndAPreviewIsUndoneByCancelOrAnotherC
           }},
          {kRestAt + 14, [&] { EXPECT_TRUE(visible("tesla", "conteiner/main")) << "and back"; }}}));
     EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), "4") << "a preview buys nothing";
+}
+
+// A locked card's padlock tells why in the build menu's words; the other
+// locked card keeps its own reason until its padlock is tapped.
+TEST_F(LaboratoryTest, APadlockTellsWhyItsTowerIsLocked) {
+    startWith({{"cannon", 1}, {"frost", 0}, {"tesla", 0}}, 0);
+    const auto base = afterLaunch;
+    afterLaunch = [this, base] {
+        base();
+        save().level_setPassed(1);
+    };
+    const std::string told = files / "told.png";
+    ASSERT_TRUE(play(kRestAt + 4, {{kOpenAt, [&] { openLab(); }},
+                                   {kRestAt,
+                                    [&] {
+                                        EXPECT_FALSE(visible("frost", "conteiner/icon_locked/reason"));
+                                        tap(at("frost", "conteiner/icon_locked/lock"));
+                                    }},
+                                   {kRestAt + 2, [&] {
+                                        EXPECT_TRUE(visible("frost", "conteiner/icon_locked/reason"));
+                                        EXPECT_EQ(text("frost", "conteiner/icon_locked/reason"),
+                                                  "Levels still to win: 1");
+                                        EXPECT_FALSE(visible("tesla", "conteiner/icon_locked/reason"));
+                                        EXPECT_EQ(card("frost")->getOpacity(), 128) << "still greyed";
+                                        captureNextFrame(told);
+                                    }}}));
+    EXPECT_TRUE(frameMatches(told, "laboratory_lock_reason"));
 }
 
 struct ConfirmCase {
@@ -448,7 +476,7 @@ TEST_P(LaboratoryFitTest, EveryCardAndTextLiesInsideItsFrame) {
     startWith({{"minigun", 2}, {"cannon", 1}, {"frost", 5}, {"tesla", 0}}, 1000);
     const std::filesystem::path frames = testsupport::roomFramesFolder();
     const std::string name = std::string("laboratory_") + c.name;
-    ASSERT_TRUE(play(kRestAt + 6, {{kOpenAt, [&] { openLab(); }},
+    ASSERT_TRUE(play(kRestAt + 8, {{kOpenAt, [&] { openLab(); }},
                                    {kRestAt - 2, [&] { captureNextFrame(frames / (name + "_rest.png")); }},
                                    {kRestAt,
                                     [&] {
@@ -462,7 +490,16 @@ TEST_P(LaboratoryFitTest, EveryCardAndTextLiesInsideItsFrame) {
                                         tap(buy("cannon"));
                                     }},
                                    {kRestAt + 3, [&] { captureNextFrame(frames / (name + "_preview.png")); }},
-                                   {kRestAt + 4, [&] { expectFits(name + " previewing"); }}}));
+                                   {kRestAt + 4,
+                                    [&] {
+                                        expectFits(name + " previewing");
+                                        tap(at("tesla", "conteiner/icon_locked/lock"));
+                                    }},
+                                   {kRestAt + 5, [&] { captureNextFrame(frames / (name + "_locked.png")); }},
+                                   {kRestAt + 6, [&] {
+                                        EXPECT_TRUE(visible("tesla", "conteiner/icon_locked/reason"));
+                                        expectFits(name + " telling why a tower is locked");
+                                    }}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LaboratoryFitTest, testing::ValuesIn(testsupport::kRoomFitCases),
@@ -475,6 +512,7 @@ const testsupport::BrokenLayout kBadCards[] = {
      "item.xml is no menu item"},
     {"noConfirmPanel", "name=\"menu_confirm\"", "name=\"menu_confirm_gone\"", "has no \"menu_confirm\""},
     {"noCaption", "name=\"caption\"", "name=\"caption_gone\"", "has no \"caption\""},
+    {"padlockWithoutReason", "name=\"reason\"", "name=\"reason_gone\"", "has no \"reason\""},
 };
 
 class LaboratoryBadCardTest : public LaboratoryTest,

@@ -1,4 +1,4 @@
-#include "Classes/scenes/gamegs/TowerLockReason.h"
+#include "Classes/scenes/TowerLockReason.h"
 
 #include "Classes/game/tower/TowersInfo.h"
 #include "Classes/support/UserData.h"

@@ -1,7 +1,7 @@
-// Why a padlock in the tower menus is there, as the player reads it in the
-// info panel: the levels still to win before a tower comes, the laboratory
-// level a tower or its next level waits for, or a level that leaves the
-// tower out.
+// Why a padlock is there, as the player reads it in the tower menus' info
+// panel or under a locked card in the laboratory: the levels still to win
+// before a tower comes, the laboratory level a tower or its next level
+// waits for, or a level that leaves the tower out.
 #pragma once
 
 #include <string>
