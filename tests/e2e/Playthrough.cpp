@@ -34,7 +34,6 @@ namespace {
 
 constexpr unsigned kSeed = 20261215;
 // The key the fuel timer is scheduled under.
-constexpr char kFuelTimerKey[] = "scorebytime";
 constexpr int kFramesPerSecond = 60;
 constexpr int kMinigunCost = 70;
 // A slot this near the screen's edges has its menu or its tower under the HUD.
@@ -50,17 +49,6 @@ const char* environment(const char* name) {
 void seedTheDraws() {
     std::srand(kSeed);
     engine::xmlLoader::seed_action_random(kSeed);
-}
-
-// The fuel spent as the level was made runs down on a one-second timer
-// whose phase the loading's length has set: it starts again with the level,
-// at the full interval.
-void restartFuelClock() {
-    engine::ScoreByTime* fuel = engine::ScoreByTime::shared();
-    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
-    scheduler->unschedule(kFuelTimerKey, fuel);
-    scheduler->schedule([fuel](float dt) { fuel->updateTimer(dt); }, fuel, 1.0f, false, kFuelTimerKey);
-    ScoreCounter::shared()->set(ScoreCounter::kFuelTimer, fuel->getInterval(), true);
 }
 
 // The loader decodes on real time while frames step on the virtual clock:
@@ -140,7 +128,6 @@ void Playthrough::tick() {
         // screens before it made.
         _levelSeeded = true;
         seedTheDraws();
-        restartFuelClock();
     }
     while (_foundAt < 0 && _steps[_current].skip && _steps[_current].skip()) {
         _hash.add(_steps[_current].name + " skipped");
