@@ -162,7 +162,9 @@ TEST_F(TutorialTest, CountersAndTheCataloguesRulesDecideHowOftenATutorialOpens) 
                               EXPECT_EQ(manager().getCurrent(), nullptr) << c.what;
                           }
                           EXPECT_EQ(showings, c.showings) << c.what;
-                          EXPECT_EQ(counter(c.name), before + 2 * showings)
+                          // A showing left unfinished goes on: its opening is not counted twice.
+                          const int unfinished = before % 2;
+                          EXPECT_EQ(counter(c.name), showings ? before - unfinished + 2 * showings : before)
                               << c.what << ": opening and closing count one each";
                       }
                   }}}));
@@ -369,6 +371,56 @@ TEST_F(TutorialTest, LevelOneAsksAndShowsItsFirstHintAfterAYes) {
             EXPECT_TRUE(lastFrameMatches("level1_hint"));
         }
     }
+}
+
+// A hint is seen once the player has dismissed it. One that a restart or a
+// quit from the pause dialog takes off the screen shows again when the level
+// starts next, however often that happens; a dismissed one stays away.
+TEST_F(TutorialTest, AHintARestartOrQuitInterruptsShowsAgainAndADismissedOneStaysSeen) {
+    // The flight ends by frame 160; the pause dialog grows in for 15 frames
+    // and its choices fade out for 12 more before they act.
+    constexpr int kPause = 170;
+    constexpr int kChoose = kPause + 18;
+    constexpr int kRestarted = kChoose + 40;
+    constexpr int kPauseAgain = kChoose + 200;
+    constexpr int kChooseAgain = kPauseAgain + 18;
+    const auto pauseItem = [](const char* name) -> Node* {
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        return scene ? scene->getStack().back()->getChildByName(name) : nullptr;
+    };
+    const auto pause = [this] { tap(nodeAt("gamelayer/interface/menu/pause")); };
+    const auto shownHint = [] {
+        Tutorial* current = manager().getCurrent();
+        return current && current->isRunning() ? current->getName() : std::string("none");
+    };
+    save().write("tutoriallevel1_ask", 2);
+    save().write("usetutorial", true);
+    afterLaunch = [] { ScoreCounter::shared()->set(ScoreCounter::kFuel, 99, true); };
+
+    std::vector<std::string> shown;
+    ASSERT_TRUE(play(kChooseAgain + 30, {{kPause - 1, [&] { shown.push_back(shownHint()); }},
+                                         {kPause, pause},
+                                         {kChoose, [&] { tap(pauseItem("restart")); }},
+                                         {kRestarted, [&] { shown.push_back(shownHint()); }},
+                                         {kPauseAgain, pause},
+                                         {kChooseAgain, [&] { tap(pauseItem("quit")); }}}));
+    EXPECT_EQ(shown, std::vector<std::string>({"level1_selectplace", "level1_selectplace"}))
+        << "the restart brought the hint back";
+    EXPECT_EQ(onDisk("tutoriallevel1_selectplace"), "1") << "quit: still not seen";
+
+    shown.clear();
+    ASSERT_TRUE(play(kChoose + 60, {{kPause - 10,
+                                     [&] {
+                                         shown.push_back(shownHint());
+                                         tap(nodeAt("gamelayer/mainlayer/level1_selectplace/panel"));
+                                     }},
+                                    {kPause - 2, [&] { shown.push_back(shownHint()); }},
+                                    {kPause, pause},
+                                    {kChoose, [&] { tap(pauseItem("restart")); }},
+                                    {kRestarted, [&] { shown.push_back(shownHint()); }}}));
+    EXPECT_EQ(shown, std::vector<std::string>({"level1_selectplace", "none", "none"}))
+        << "shown after the quit, dismissed by a tap, and not shown after the restart";
+    EXPECT_EQ(onDisk("tutoriallevel1_selectplace"), "2");
 }
 
 // Every hint's text, and the question before them, in each language, wraps
