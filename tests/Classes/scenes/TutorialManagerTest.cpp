@@ -483,6 +483,58 @@ TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
              }}}));
 }
 
+// Every window with a band across its panel has its title there, in each
+// language at the size its layout gives it: centred on the band and clear
+// of its corner ornaments and of the fuel can beside it.
+TEST_F(TutorialTest, EachBandCarriesItsTitleInEveryLanguage) {
+    // Where the bands' titles may stand, in the pictures' pixels from their
+    // top left: the band's height, its width within the ornaments.
+    const Size hintPanel(420.0f, 300.0f);
+    const Rect hintBand(42.0f, 12.0f, 336.0f, 35.0f);
+    const Size dialog(640.0f, 440.0f);
+    const Rect dialogBand(64.0f, 20.0f, 512.0f, 48.0f);
+    struct Case {
+        const char* layout;
+        const char* title;
+        Size picture;
+        Rect band;
+    };
+    const Case cases[] = {
+        {"ini/tutorial/level1_selectplace.xml", "tutorial_hint_title", hintPanel, hintBand},
+        {"ini/tutorial/level1_buildtower.xml", "tutorial_hint_title", hintPanel, hintBand},
+        {"ini/tutorial/level1_startwave.xml", "tutorial_hint_title", hintPanel, hintBand},
+        {"ini/tutorial/ask.xml", "tutorial_ask_title", dialog, dialogBand},
+        {"ini/tutorial/nofuel.xml", "tutorial_nofuel_title", dialog, dialogBand},
+        {"ini/tutorial/nofuel_restart.xml", "tutorial_nofuel_title", dialog, dialogBand},
+    };
+    ASSERT_TRUE(play(
+        1, {{1, [&] {
+                 for (const Case& c : cases) {
+                     const IntrusivePtr<Tutorial> window = Tutorial::create(c.layout);
+                     Node* panel = window->getChildByName("panel");
+                     auto* title = dynamic_cast<Label*>(window->getChildByName("title"));
+                     ASSERT_TRUE(panel && title) << c.layout;
+                     EXPECT_EQ(title->getString(), testsupport::textOf("en", c.title)) << c.layout;
+                     const Rect band = testsupport::partOf(testsupport::onScreen(*panel), c.picture, c.band);
+                     for (const char* language : {"en", "de", "ru"}) {
+                         title->setString(testsupport::textOf(language, c.title));
+                         const Rect drawn = testsupport::onScreen(*title);
+                         EXPECT_TRUE(testsupport::holds(
+                             Rect(band.getMinX(), drawn.getMinY(), band.size.width, drawn.size.height),
+                             drawn))
+                             << c.layout << " in " << language;
+                         EXPECT_NEAR(drawn.getMinY() + drawn.getMaxY(), band.getMinY() + band.getMaxY(), 6.0f)
+                             << c.layout << " in " << language;
+                         if (Node* can = window->getChildByName("icon")) {
+                             EXPECT_FALSE(drawn.intersectsRect(testsupport::onScreen(*can)))
+                                 << c.layout << " in " << language;
+                         }
+                     }
+                     TutorialManager::shared()->close(window.ptr());
+                 }
+             }}}));
+}
+
 // Level 1's first hint wherever the camera stands: before the opening
 // flight (a late answer to the question holds it back), during it, where it
 // rests and where the player drags the map, at both screen shapes. The
