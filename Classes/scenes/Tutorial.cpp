@@ -70,6 +70,11 @@ bool Tutorial::init(const std::string& path) {
     return true;
 }
 
+void Tutorial::onEnter() {
+    Layer::onEnter();
+    _shown = true;
+}
+
 void Tutorial::update(float /*delta*/) {
     if (_inView) _inView->place();
 }

@@ -56,6 +56,7 @@ public:
     bool init(const std::string& path);
 
     bool setProperty(int property, const std::string& value) override;
+    void onEnter() override;
     void update(float delta) override;
     using NodeExt::setProperty;
     // "confirm_tutorial_yes" and "confirm_tutorial_no" answer the question
@@ -70,6 +71,8 @@ public:
 
     // The tutorial that opens when this one closes as the current one.
     const std::string& getNext() const { return _next; }
+    // True once the window has been in a running scene: the player saw it.
+    bool wasShown() const { return _shown; }
 
 protected:
     Tutorial() = default;
@@ -80,6 +83,7 @@ private:
     void followFuelTimer();
 
     std::string _next;
+    bool _shown = false;
     IntrusivePtr<Label> _fuelTimer;
     std::vector<std::string> _panelParts;
     std::optional<TutorialInView> _inView;

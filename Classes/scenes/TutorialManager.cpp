@@ -29,6 +29,13 @@ void addToCounter(const std::string& name) {
     if (shown < INT_MAX) save->write(counterKey(name), shown + 1);
 }
 
+// An odd counter is a showing the player never finished (a restart, a quit
+// or the end of the program came first): opening the window again goes on
+// with that showing rather than spending another.
+void countOpening(const std::string& name) {
+    if (UserData::shared()->get(counterKey(name), 0) % 2 == 0) addToCounter(name);
+}
+
 // The hero lesson makes no sense in the level that already has the hero.
 constexpr char kHeroLesson[] = "lvl0_hero";
 constexpr int kLevelWithHero = 3;
@@ -109,7 +116,7 @@ bool TutorialManager::open(const std::string& name) {
     bool opened = false;
     if (canOpen(name)) {
         const TutorialInfo& info = found->second;
-        addToCounter(name);
+        countOpening(name);
         ENGINE_ASSERT(info.filename.empty() == false);
         _current = Tutorial::create(info.filename);
         _current->setName(name);
@@ -140,10 +147,24 @@ bool TutorialManager::close(Tutorial* tutorial) {
     return !next.empty();
 }
 
+void TutorialManager::dropInterrupted() {
+    const IntrusivePtr<Tutorial> dropping = _current;
+    dropping->exit();
+    dropping->removeFromParent();
+    _current.reset(nullptr);
+}
+
 bool TutorialManager::dispatch(const std::string& event, const ParamCollection* params) {
     bool result = false;
     if (_current && !_current->isRunning()) {
-        close(_current.ptr());
+        // A window the player saw left with its scene (a restart, a quit)
+        // before the player was done with it: it shows again next time. One
+        // that never reached the screen has had its turn.
+        if (_current->wasShown()) {
+            dropInterrupted();
+        } else {
+            close(_current.ptr());
+        }
         result = true;
     }
     if (_current) {

@@ -15,6 +15,9 @@
 //
 // Save file: "tutorial" + name counts half showings (opening adds 1,
 // closing the current window adds 1), "usetutorial" is the player's choice.
+// A showing the player did not finish (the window left the screen with its
+// scene, or the program ended) leaves the counter odd; the window then
+// opens again and its next opening adds nothing.
 #pragma once
 
 #include <map>
@@ -77,6 +80,8 @@ protected:
 
 private:
     bool isCurrent(const Tutorial* tutorial) const { return _current && _current.ptr() == tutorial; }
+    // Lets the current window go uncounted and unchained.
+    void dropInterrupted();
 
     IntrusivePtr<Tutorial> _current;
     std::map<std::string, TutorialInfo> _tutorials;

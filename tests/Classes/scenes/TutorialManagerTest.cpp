@@ -162,7 +162,9 @@ TEST_F(TutorialTest, CountersAndTheCataloguesRulesDecideHowOftenATutorialOpens) 
                               EXPECT_EQ(manager().getCurrent(), nullptr) << c.what;
                           }
                           EXPECT_EQ(showings, c.showings) << c.what;
-                          EXPECT_EQ(counter(c.name), before + 2 * showings)
+                          // A showing left unfinished goes on: its opening is not counted twice.
+                          const int unfinished = before % 2;
+                          EXPECT_EQ(counter(c.name), showings ? before - unfinished + 2 * showings : before)
                               << c.what << ": opening and closing count one each";
                       }
                   }}}));
@@ -371,6 +373,56 @@ TEST_F(TutorialTest, LevelOneAsksAndShowsItsFirstHintAfterAYes) {
     }
 }
 
+// A hint is seen once the player has dismissed it. One that a restart or a
+// quit from the pause dialog takes off the screen shows again when the level
+// starts next, however often that happens; a dismissed one stays away.
+TEST_F(TutorialTest, AHintARestartOrQuitInterruptsShowsAgainAndADismissedOneStaysSeen) {
+    // The flight ends by frame 160; the pause dialog grows in for 15 frames
+    // and its choices fade out for 12 more before they act.
+    constexpr int kPause = 170;
+    constexpr int kChoose = kPause + 18;
+    constexpr int kRestarted = kChoose + 40;
+    constexpr int kPauseAgain = kChoose + 200;
+    constexpr int kChooseAgain = kPauseAgain + 18;
+    const auto pauseItem = [](const char* name) -> Node* {
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        return scene ? scene->getStack().back()->getChildByName(name) : nullptr;
+    };
+    const auto pause = [this] { tap(nodeAt("gamelayer/interface/menu/pause")); };
+    const auto shownHint = [] {
+        Tutorial* current = manager().getCurrent();
+        return current && current->isRunning() ? current->getName() : std::string("none");
+    };
+    save().write("tutoriallevel1_ask", 2);
+    save().write("usetutorial", true);
+    afterLaunch = [] { ScoreCounter::shared()->set(ScoreCounter::kFuel, 99, true); };
+
+    std::vector<std::string> shown;
+    ASSERT_TRUE(play(kChooseAgain + 30, {{kPause - 1, [&] { shown.push_back(shownHint()); }},
+                                         {kPause, pause},
+                                         {kChoose, [&] { tap(pauseItem("restart")); }},
+                                         {kRestarted, [&] { shown.push_back(shownHint()); }},
+                                         {kPauseAgain, pause},
+                                         {kChooseAgain, [&] { tap(pauseItem("quit")); }}}));
+    EXPECT_EQ(shown, std::vector<std::string>({"level1_selectplace", "level1_selectplace"}))
+        << "the restart brought the hint back";
+    EXPECT_EQ(onDisk("tutoriallevel1_selectplace"), "1") << "quit: still not seen";
+
+    shown.clear();
+    ASSERT_TRUE(play(kChoose + 60, {{kPause - 10,
+                                     [&] {
+                                         shown.push_back(shownHint());
+                                         tap(nodeAt("gamelayer/mainlayer/level1_selectplace/panel"));
+                                     }},
+                                    {kPause - 2, [&] { shown.push_back(shownHint()); }},
+                                    {kPause, pause},
+                                    {kChoose, [&] { tap(pauseItem("restart")); }},
+                                    {kRestarted, [&] { shown.push_back(shownHint()); }}}));
+    EXPECT_EQ(shown, std::vector<std::string>({"level1_selectplace", "none", "none"}))
+        << "shown after the quit, dismissed by a tap, and not shown after the restart";
+    EXPECT_EQ(onDisk("tutoriallevel1_selectplace"), "2");
+}
+
 // Every hint's text, and the question before them, in each language, wraps
 // inside the parchment of its panel: off the title band and its emblem,
 // clear of the borders. The question's answers stand there too.
@@ -427,6 +479,58 @@ TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
                          }
                      }
                      TutorialManager::shared()->close(hint.ptr());
+                 }
+             }}}));
+}
+
+// Every window with a band across its panel has its title there, in each
+// language at the size its layout gives it: centred on the band and clear
+// of its corner ornaments and of the fuel can beside it.
+TEST_F(TutorialTest, EachBandCarriesItsTitleInEveryLanguage) {
+    // Where the bands' titles may stand, in the pictures' pixels from their
+    // top left: the band's height, its width within the ornaments.
+    const Size hintPanel(420.0f, 300.0f);
+    const Rect hintBand(42.0f, 12.0f, 336.0f, 35.0f);
+    const Size dialog(640.0f, 440.0f);
+    const Rect dialogBand(64.0f, 20.0f, 512.0f, 48.0f);
+    struct Case {
+        const char* layout;
+        const char* title;
+        Size picture;
+        Rect band;
+    };
+    const Case cases[] = {
+        {"ini/tutorial/level1_selectplace.xml", "tutorial_hint_title", hintPanel, hintBand},
+        {"ini/tutorial/level1_buildtower.xml", "tutorial_hint_title", hintPanel, hintBand},
+        {"ini/tutorial/level1_startwave.xml", "tutorial_hint_title", hintPanel, hintBand},
+        {"ini/tutorial/ask.xml", "tutorial_ask_title", dialog, dialogBand},
+        {"ini/tutorial/nofuel.xml", "tutorial_nofuel_title", dialog, dialogBand},
+        {"ini/tutorial/nofuel_restart.xml", "tutorial_nofuel_title", dialog, dialogBand},
+    };
+    ASSERT_TRUE(play(
+        1, {{1, [&] {
+                 for (const Case& c : cases) {
+                     const IntrusivePtr<Tutorial> window = Tutorial::create(c.layout);
+                     Node* panel = window->getChildByName("panel");
+                     auto* title = dynamic_cast<Label*>(window->getChildByName("title"));
+                     ASSERT_TRUE(panel && title) << c.layout;
+                     EXPECT_EQ(title->getString(), testsupport::textOf("en", c.title)) << c.layout;
+                     const Rect band = testsupport::partOf(testsupport::onScreen(*panel), c.picture, c.band);
+                     for (const char* language : {"en", "de", "ru"}) {
+                         title->setString(testsupport::textOf(language, c.title));
+                         const Rect drawn = testsupport::onScreen(*title);
+                         EXPECT_TRUE(testsupport::holds(
+                             Rect(band.getMinX(), drawn.getMinY(), band.size.width, drawn.size.height),
+                             drawn))
+                             << c.layout << " in " << language;
+                         EXPECT_NEAR(drawn.getMinY() + drawn.getMaxY(), band.getMinY() + band.getMaxY(), 6.0f)
+                             << c.layout << " in " << language;
+                         if (Node* can = window->getChildByName("icon")) {
+                             EXPECT_FALSE(drawn.intersectsRect(testsupport::onScreen(*can)))
+                                 << c.layout << " in " << language;
+                         }
+                     }
+                     TutorialManager::shared()->close(window.ptr());
                  }
              }}}));
 }
