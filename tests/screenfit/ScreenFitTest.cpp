@@ -194,13 +194,16 @@ protected:
             {"defeat", Start::Level, inLevel([](GameGS&) { result(false); }), 70},
             {"laboratory", Start::Map, mapDialog(mapdialogs::Dialog::Laboratory), 40},
             // A new player's locked card, its padlock tapped once the
-            // laboratory has slid in.
-            {"laboratory padlock", Start::Map,
-             [this, lab = IntrusivePtr<Laboratory>(), openedAt = 0](int frame) mutable {
+            // laboratory has slid in. The map holds the laboratory: a hold
+            // here would keep its labels, and their fonts' atlases, past the
+            // launch, over textures the next launch no longer has.
+            {"lab padlock", Start::Map,
+             [this, lab = static_cast<Laboratory*>(nullptr), openedAt = 0](int frame) mutable {
                  if (!lab) {
                      if (frame < 10 || !runningMap()) return false;
-                     lab = Laboratory::create();
-                     mapScene()->pushLayer(lab.ptr(), true);
+                     const IntrusivePtr<Laboratory> created = Laboratory::create();
+                     mapScene()->pushLayer(created.ptr(), true);
+                     lab = created.ptr();
                      openedAt = frame;
                      return false;
                  }
