@@ -31,6 +31,11 @@
 namespace engine {
 namespace {
 
+// The sizes of "images/ui/panel.png" (hints) and "dialog.png" (the question
+// and the notices), which the panels' parts are measured against.
+const Size kHintPanel(420.0f, 300.0f);
+const Size kDialog(640.0f, 440.0f);
+
 TutorialManager& manager() {
     return *TutorialManager::shared();
 }
@@ -427,11 +432,9 @@ TEST_F(TutorialTest, AHintARestartOrQuitInterruptsShowsAgainAndADismissedOneStay
 // inside the parchment of its panel: off the title band and its emblem,
 // clear of the borders. The question's answers stand there too.
 TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
-    // The parchments of "images/ui/panel.png" and "dialog.png", in the
+    // The parchments of the hint panel and the dialog, in the
     // pictures' pixels from their top left.
-    const Size hintPanel(420.0f, 300.0f);
     const Rect hintParchment(14.0f, 76.0f, 392.0f, 210.0f);
-    const Size dialog(640.0f, 440.0f);
     const Rect dialogParchment(20.0f, 98.0f, 600.0f, 322.0f);
     struct Case {
         const char* layout;
@@ -441,13 +444,13 @@ TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
         Rect parchment;
     };
     const Case cases[] = {
-        {"ini/tutorial/level1_selectplace.xml", "textbox/text", "tutorial_level1_selectplace", hintPanel,
+        {"ini/tutorial/level1_selectplace.xml", "textbox/text", "tutorial_level1_selectplace", kHintPanel,
          hintParchment},
-        {"ini/tutorial/level1_buildtower.xml", "textbox/text", "tutorial_level1_buildtower", hintPanel,
+        {"ini/tutorial/level1_buildtower.xml", "textbox/text", "tutorial_level1_buildtower", kHintPanel,
          hintParchment},
-        {"ini/tutorial/level1_startwave.xml", "textbox/text", "tutorial_level1_startwave", hintPanel,
+        {"ini/tutorial/level1_startwave.xml", "textbox/text", "tutorial_level1_startwave", kHintPanel,
          hintParchment},
-        {"ini/tutorial/ask.xml", "text", "tutorial_ask", dialog, dialogParchment},
+        {"ini/tutorial/ask.xml", "text", "tutorial_ask", kDialog, dialogParchment},
     };
     ASSERT_TRUE(play(
         1, {{1, [&] {
@@ -489,9 +492,7 @@ TEST_F(TutorialTest, HintTextsWrapInsideTheirPanelsInEveryLanguage) {
 TEST_F(TutorialTest, EachBandCarriesItsTitleInEveryLanguage) {
     // Where the bands' titles may stand, in the pictures' pixels from their
     // top left: the band's height, its width within the ornaments.
-    const Size hintPanel(420.0f, 300.0f);
     const Rect hintBand(42.0f, 12.0f, 336.0f, 35.0f);
-    const Size dialog(640.0f, 440.0f);
     const Rect dialogBand(64.0f, 20.0f, 512.0f, 48.0f);
     struct Case {
         const char* layout;
@@ -500,12 +501,12 @@ TEST_F(TutorialTest, EachBandCarriesItsTitleInEveryLanguage) {
         Rect band;
     };
     const Case cases[] = {
-        {"ini/tutorial/level1_selectplace.xml", "tutorial_hint_title", hintPanel, hintBand},
-        {"ini/tutorial/level1_buildtower.xml", "tutorial_hint_title", hintPanel, hintBand},
-        {"ini/tutorial/level1_startwave.xml", "tutorial_hint_title", hintPanel, hintBand},
-        {"ini/tutorial/ask.xml", "tutorial_ask_title", dialog, dialogBand},
-        {"ini/tutorial/nofuel.xml", "tutorial_nofuel_title", dialog, dialogBand},
-        {"ini/tutorial/nofuel_restart.xml", "tutorial_nofuel_title", dialog, dialogBand},
+        {"ini/tutorial/level1_selectplace.xml", "tutorial_hint_title", kHintPanel, hintBand},
+        {"ini/tutorial/level1_buildtower.xml", "tutorial_hint_title", kHintPanel, hintBand},
+        {"ini/tutorial/level1_startwave.xml", "tutorial_hint_title", kHintPanel, hintBand},
+        {"ini/tutorial/ask.xml", "tutorial_ask_title", kDialog, dialogBand},
+        {"ini/tutorial/nofuel.xml", "tutorial_nofuel_title", kDialog, dialogBand},
+        {"ini/tutorial/nofuel_restart.xml", "tutorial_nofuel_title", kDialog, dialogBand},
     };
     ASSERT_TRUE(play(
         1, {{1, [&] {
