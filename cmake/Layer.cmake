@@ -46,5 +46,5 @@ function(gearfront_test_suite name dir)
     # longer than the default five seconds, and a timed-out listing fails
     # the whole run.
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "GEARFRONT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${limit})
+    PROPERTIES ENVIRONMENT "GEARFRONT_SOURCE_DIR=${CMAKE_SOURCE_DIR}" FIXTURES_REQUIRED test_tmp ${limit})
 endfunction()

@@ -1,4 +1,6 @@
-// A scratch directory for tests that touch the file system.
+// A scratch directory for tests that touch the file system, in the test
+// run's temporary folder (TMPDIR, which the test main keeps in the build
+// folder).
 //
 // It points XDG_DATA_HOME and XDG_CACHE_HOME inside itself, so the writable
 // and caches directories of a fresh FileUtils instance land there, and it
@@ -6,7 +8,10 @@
 // sees another's configuration.
 #pragma once
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +26,12 @@ class TempDirectory {
 public:
     TempDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "gearfront-test-XXXXXX").string();
-        _path = ::mkdtemp(pattern.data());
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "TempDirectory: cannot make %s: %s\n", pattern.c_str(),
+                         std::strerror(errno));
+            std::abort();
+        }
+        _path = pattern;
         ::setenv("XDG_DATA_HOME", (_path + "/data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (_path + "/cache").c_str(), 1);
         resetSingletons();

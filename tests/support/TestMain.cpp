@@ -1,9 +1,12 @@
 // The one main() of every test suite.
 //
 // Whoever starts the tests (test.sh, ctest by hand, the binary itself), they
-// get a home of their own under the build folder: settings, caches and the
-// sound server's files land there, never in the user's HOME. They also run
-// headless unless the caller chose a video or audio driver.
+// get a home and a temporary folder of their own under the build folder:
+// settings, caches, scratch directories and the sound server's files land
+// there, never in the user's HOME or the system's temporary folder (a death
+// test's child ends without removing its scratch directory; a CTest run clears
+// them at its end). They also run headless unless the caller chose a video or
+// audio driver.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,9 +17,12 @@ namespace {
 
 void useTheBuildFoldersHome() {
     const std::string home = GEARFRONT_TEST_HOME;
+    const std::string tmp = GEARFRONT_TEST_TMP;
     std::error_code ignored;
     std::filesystem::create_directories(home, ignored);
+    std::filesystem::create_directories(tmp, ignored);
     ::setenv("HOME", home.c_str(), 1);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
