@@ -22,11 +22,8 @@ import ctypes, os, sys, time
 from xwindows import display, root, windows, wait_for_window, x11
 
 game = int(sys.argv[1])
-# A window not yet viewable refuses the focus: that is tried again, not fatal.
-handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-ignore = handler_type(lambda display, error: 0)
-x11.XSetErrorHandler(ignore)
-
+# A window not yet viewable refuses the focus: xwindows notes the error and
+# the driver goes on, as it does for a window gone since it was listed.
 wait_for_window()
 RevertToParent, CurrentTime = 2, 0
 for window in windows():

@@ -4,7 +4,11 @@
 # key) must end the program, with status 0 (a run that does not end is
 # stopped after two minutes, with status 124).
 # The click and the key go to the window as X events, the way a window
-# manager hands them on.
+# manager hands them on. Beside the program, short-lived windows come and go
+# all the time, so the driver surely sends to a window that was listed and is
+# gone (as the program's own short-lived start-up window can be on a busy
+# machine): the run must still end with status 0, and the driver's log must
+# show that it met such a window.
 # Usage: menu-exit-run.sh PROGRAM WORKDIR
 set -euo pipefail
 program=$1
@@ -14,11 +18,32 @@ mkdir -p "$work"
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work"
 
-# Sends the X events to the program's window until the program (whose
+# Keeps one short-lived top-level window beside the program's until the
+# program (whose process id is the argument) ends: each is replaced by a new
+# one a fraction of a millisecond after it was made, so a window listed by the
+# driver is mostly gone before the driver's events reach it.
+churn() {
+  DISPLAY="$display" PYTHONPATH="$(dirname "$0")" /usr/bin/python3 - "$1" <<'PY'
+import os, sys, time
+from xwindows import display, root, x11
+
+game = int(sys.argv[1])
+window = x11.XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0)
+while os.path.exists("/proc/%d" % game):
+    new = x11.XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0)
+    x11.XDestroyWindow(display, window)
+    x11.XSync(display, 0)
+    window = new
+    time.sleep(0.0002)
+PY
+}
+
+# Sends the X events to every top-level window until the program (whose
 # process id is the second argument) ends: the menu ignores a click until its
-# preload is in, so the click is repeated.
+# preload is in, so the click is repeated. Its errors go to WORKDIR/WAY.driver.log.
 send() {
-  DISPLAY="$display" PYTHONPATH="$(dirname "$0")" /usr/bin/python3 - "$1" "$2" <<'PY'
+  churn "$2" &
+  DISPLAY="$display" PYTHONPATH="$(dirname "$0")" /usr/bin/python3 - "$1" "$2" 2>"$work/$1.driver.log" <<'PY'
 import ctypes, os, sys, time
 from xwindows import display, root, windows, wait_for_window, x11
 
@@ -58,15 +83,22 @@ while os.path.exists("/proc/%d" % game):
             event(KeyRelease, window, code=escape)
     time.sleep(0.25)
 PY
+  wait
 }
 
 for way in exit escape; do
   # No frame limit: only the game itself can end the run (or the timeout).
   run_driven "$work/$way.log" "send $way" "$program" --virtual-clock
   if [[ $status -ne 0 ]]; then
-    echo "$way: the program ended with status $status; its log:"
-    cat "$work/$way.log"
+    echo "$way: the program ended with status $status; its log, then the driver's:"
+    cat "$work/$way.log" "$work/$way.driver.log"
     exit 1
   fi
-  echo "$way: the program ended with status 0"
+  sent_to_gone=$(grep -c "ignored BadWindow from request 25 " "$work/$way.driver.log" || true)
+  if [[ $sent_to_gone -eq 0 ]]; then
+    echo "$way: the driver never sent to a window gone since it was listed; its log:"
+    cat "$work/$way.driver.log"
+    exit 1
+  fi
+  echo "$way: the program ended with status 0 ($sent_to_gone events went to windows already gone)"
 done
