@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "Classes/scenes/Tutorial.h"
+#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/GameGS.h"
 #include "Classes/scenes/gamegs/ScoreLayer.h"
 #include "Classes/support/ActionText.h"
@@ -98,7 +100,10 @@ void VictoryMenu::cb_close(Ref*) {
 }
 
 void VictoryMenu::cb_restart(Ref*) {
-    if (ScoreCounter::shared()->get(ScoreCounter::kFuel) < restartCost()) return;
+    if (ScoreCounter::shared()->get(ScoreCounter::kFuel) < restartCost()) {
+        TutorialManager::shared()->dispatch("level_haventfuel_restart");
+        return;
+    }
     // The dialog goes with the old level, from inside its own button.
     const IntrusivePtr<VictoryMenu> self(this);
     removeStrip();

@@ -35,7 +35,8 @@ public:
     // Leaves the level: the strip goes and the level scene is popped.
     void cb_close(Ref* sender);
     // With fuel for the level's cost: the strip and the dialog go and the
-    // level starts again (which spends the fuel); otherwise nothing.
+    // level starts again (which spends the fuel); otherwise the notice that
+    // says why opens over the dialog.
     void cb_restart(Ref* sender);
     // The back key closes the dialog.
     void onKeyReleased(EventKeyboard::KeyCode key, Event* event);

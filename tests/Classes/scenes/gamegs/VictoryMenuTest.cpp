@@ -1,7 +1,8 @@
 // The result dialog over level 1: its layout by the result, the stars, the
 // award counted up, a layout without its parts, its fit into the screen, its
-// score strip, the restart for fuel and the way out through the loading
-// scene back to the main menu.
+// score strip, the restart for fuel and its explained refusal at the end of a
+// level the board decided, and the way out through the loading scene back to
+// the main menu.
 #include "Classes/scenes/gamegs/VictoryMenu.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,14 @@
 
 #include "Classes/scenes/LoadLevelScene.h"
 #include "Classes/scenes/MainGS.h"
+#include "Classes/scenes/Tutorial.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Label.h"
 #include "engine/base/Director.h"
+#include "qk/AudioEngine.h"
 #include "qk/SmartScene.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
+#include "tests/Classes/scenes/gamegs/WaveScreen.h"
 
 namespace engine {
 namespace {
@@ -148,6 +152,88 @@ TEST_F(VictoryMenuTest, RestartNeedsTheLevelsFuelAndStartsAFreshLevel) {
                                    EXPECT_EQ(now.getGameBoard().getLevelIndex(), 0);
                                    EXPECT_EQ(now.getGameBoard().getGameMode(), GameBoard::kNormalMode);
                                }}}));
+    }
+}
+
+// Level 1 ended by the board, as a played level ends, with the player's fuel
+// spent: the dialog opens a second later and its restart is refused.
+class VictoryMenuNoFuelTest : public testsupport::LevelScreen {
+protected:
+    static constexpr int kEnd = kAfterFlight + 5;
+    // The dialog opens a second after the end; its stars have popped in
+    // and its award is counted by then.
+    static constexpr int kSettled = kEnd + 60 + 70;
+
+    VictoryMenuNoFuelTest() {
+        afterLaunch = [this, listen = afterLaunch] {
+            listen();
+            AudioEngine::shared()->setFacade(&audio);
+        };
+    }
+    ~VictoryMenuNoFuelTest() override { AudioEngine::shared()->setFacade(SimpleAudioEngine::getInstance()); }
+
+    static SmartScene* layered() { return dynamic_cast<SmartScene*>(game().getParent()); }
+    // The out-of-fuel notice when it is the scene's top layer.
+    static Tutorial* notice() {
+        auto* top = dynamic_cast<Tutorial*>(layered()->getStack().back().ptr());
+        return top && top->getName() == "level_haventfuel_restart" ? top : nullptr;
+    }
+    static NodeExt* dialog() { return dynamic_cast<NodeExt*>(game().getChildByName(VictoryMenu::kName)); }
+
+    testsupport::RecordingLevelAudio audio;
+};
+
+// Even a player who declined the hints is told why; the notice goes with a
+// tap and leaves the dialog as it was: the level's music stays off and Close
+// still leaves the level.
+TEST_F(VictoryMenuNoFuelTest, ARefusedRestartSaysWhyAndLeavesTheDialogAsItWas) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        const std::string shown = files / "refused.png";
+        std::uint32_t level = 0;
+        std::size_t tunes = 0;
+        bool explained = false;
+        bool closed = false;
+        bool left = false;
+        ASSERT_TRUE(play(kSettled + 30, {{kEnd,
+                                          [&] {
+                                              ScoreCounter::shared()->set(ScoreCounter::kFuel, 0, true);
+                                              if (!won)
+                                                  ScoreCounter::shared()->set(ScoreCounter::kLives, 0, false);
+                                              game().getGameBoard().finishGame();
+                                              level = game().getObjectId();
+                                          }},
+                                         {kSettled,
+                                          [&] {
+                                              ASSERT_NE(dialog(), nullptr);
+                                              tunes = audio.music.size();
+                                              tap(dialog()->getChildByPath("menu/restart"));
+                                          }},
+                                         {kSettled + 2,
+                                          [&] {
+                                              ASSERT_NE(notice(), nullptr);
+                                              explained = true;
+                                              EXPECT_EQ(game().getObjectId(), level)
+                                                  << "the level did not start again";
+                                              EXPECT_NE(dialog(), nullptr);
+                                              if (won) captureNextFrame(shown);
+                                          }},
+                                         {kSettled + 6, [&] { tapAt(Vec2(100.0f, 100.0f)); }},
+                                         {kSettled + 8,
+                                          [&] {
+                                              closed = layered()->getStack().size() == 1;
+                                              EXPECT_EQ(game().getObjectId(), level);
+                                              EXPECT_EQ(audio.music.size(), tunes)
+                                                  << "no level music under the dialog";
+                                              tap(dialog()->getChildByPath("menu/close"));
+                                          }},
+                                         {kSettled + 12, [&] { left = GameGS::getInstance() == nullptr; }}}));
+        EXPECT_TRUE(explained);
+        EXPECT_TRUE(closed) << "a tap closes the notice";
+        EXPECT_TRUE(left) << "Close leaves the level after the notice";
+        EXPECT_EQ(onDisk("scores_" + std::to_string(ScoreCounter::kFuel)), "0") << "no fuel spent or lost";
+        EXPECT_EQ(onDisk("lastgameresult"), won ? "2" : "1") << "the result is kept";
+        if (won) EXPECT_TRUE(frameMatches(shown, "victory_restart_no_fuel"));
     }
 }
 
