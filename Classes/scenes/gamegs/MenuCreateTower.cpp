@@ -230,6 +230,11 @@ void MenuCreateTower::update(float) {
     std::vector<Rect> obstacles;
     if (game && game->getMainLayer()) {
         obstacles = game->getHudBoxes();
+        // An open hint tells the player what to do with the menu (pick a
+        // tower, say). It keeps its place, where the player reads it, and
+        // the menu and the panel a pick opens keep clear of it as of the HUD.
+        if (const Tutorial* hint = TutorialManager::shared()->getCurrent(); hint && hint->isRunning())
+            collectScreenBoxes(*hint, obstacles);
         setPosition(keptOnScreen(itemsExtent(*this),
                                  game->getMainLayer()->convertToWorldSpace(_placePosition), obstacles));
         if (const IntrusivePtr<TowerPlace> place = game->getTowerPlaceAt(_placePosition))

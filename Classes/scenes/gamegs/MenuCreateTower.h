@@ -8,7 +8,8 @@
 // confirm buttons carry the picked tower's price. The info panel shows once
 // a tower is picked. Towers not unlocked in the laboratory, and those the
 // level leaves out, show a lock on both twins; a tap on it tells why in the
-// info panel. The menu keeps itself and its panel on the screen.
+// info panel. The menu keeps itself and its panel on the screen, clear of
+// the HUD and of an open hint.
 //
 // The look, the places of the items and the opening and closing animations
 // are the layout's ("ini/gamescene/menucreatetower.xml"), with the event

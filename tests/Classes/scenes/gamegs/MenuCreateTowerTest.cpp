@@ -7,16 +7,22 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/game/unit/Unit.h"
+#include "Classes/scenes/Tutorial.h"
+#include "Classes/scenes/TutorialManager.h"
 #include "Classes/scenes/gamegs/MenuCreateTower.h"
 #include "Classes/support/RangeCircle.h"
 #include "Classes/support/ScoreCounter.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/platform/linux/GLViewImpl.h"
+#include "qk/Common.h"
 #include "qk/ImageManager.h"
+#include "tests/Classes/scenes/RoomFit.h"
+#include "tests/Classes/scenes/TextFit.h"
 #include "tests/Classes/scenes/gamegs/LevelScreen.h"
 #include "tests/Classes/scenes/gamegs/ScreenBoxes.h"
 
@@ -40,6 +46,14 @@ protected:
         return nullptr;
     }
     static void openOnSlot() { game().selectTowerPlace(slot()->getPosition()); }
+    // Every active slot of the level, in the level's order.
+    static std::vector<TowerPlace*> activeSlots() {
+        std::vector<TowerPlace*> slots;
+        for (const auto& place : game().getTowerPlaces()) {
+            if (place->getActive()) slots.push_back(place.ptr());
+        }
+        return slots;
+    }
 };
 
 // From the program's first screen, by taps alone: the menu's Play, the
@@ -318,12 +332,7 @@ TEST_P(MenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAndClearAtEverySlot) {
     GLViewImpl::setDefaultFrameSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
     constexpr int kPerSlot = 24;
     std::vector<TowerPlace*> slots;
-    std::map<int, std::function<void()>> steps = {{kAfterFlight - 1, [&] {
-                                                       for (const auto& place : game().getTowerPlaces()) {
-                                                           if (place->getActive())
-                                                               slots.push_back(place.ptr());
-                                                       }
-                                                   }}};
+    std::map<int, std::function<void()>> steps = {{kAfterFlight - 1, [&] { slots = activeSlots(); }}};
     constexpr int kSlots = 7;
     for (int i = 0; i < kSlots; ++i) {
         const int start = kAfterFlight + i * kPerSlot;
@@ -355,6 +364,129 @@ TEST_P(MenuOnScreenTest, TheMenuAndItsPanelStayOnTheScreenAndClearAtEverySlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, MenuOnScreenTest, testing::Values(Size(1136, 640), Size(1024, 768)));
+
+class HintBesidePanelTest : public MenuCreateTowerTest,
+                            public testing::WithParamInterface<testsupport::RoomFitCase> {};
+
+// Hints show on level 1 only, and its second ("pick a tower, then tap it
+// again") stands over the level while the build menu is open. By taps at
+// each slot, with that hint shown anew for each: the minigun picked, then
+// the frost tower's padlock. Each time the hint and the info panel are both
+// whole on the screen and apart, and no item of the menu covers the hint's
+// text. On the wide screen the map scrolls: once more with it dragged to its
+// bottom, which brings slots under the hint.
+TEST_P(HintBesidePanelTest, TheHintAndThePanelItAsksForAreBothReadableAtEverySlot) {
+    const testsupport::RoomFitCase& c = GetParam();
+    mirrorAssets();
+    replaceAsset("lang/lang.xml", testsupport::forcedLanguageIndex(c.language));
+    if (!testsupport::takeCase(c)) GTEST_SKIP() << testsupport::kLanguageChosenEarlier;
+    // A player who wants the hints and has dismissed the first.
+    save().write("tutoriallevel1_ask", 2);
+    save().write("usetutorial", true);
+    save().write("tutoriallevel1_selectplace", 2);
+    // The slot of the player's report, at the map's top left.
+    const Vec2 reported(230.0f, 660.0f);
+    const bool golden = std::string(c.name) == "en_16x9";
+    const std::string reportedFrame = files / "reported.png";
+    // The 4:3 screen shows the whole map.
+    const bool scrolls = c.height < 768;
+
+    const auto hint = [] {
+        Tutorial* current = TutorialManager::shared()->getCurrent();
+        return current && current->isRunning() && current->getName() == "level1_buildtower" ? current
+                                                                                            : nullptr;
+    };
+    const auto expectReadable = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        Tutorial* shown = hint();
+        ASSERT_NE(shown, nullptr) << "the hint is open";
+        ASSERT_TRUE(menu().getDesc()->isVisible());
+        const Rect card = testsupport::onScreen(*shown->getChildByName("panel"));
+        const Rect text = testsupport::onScreen(*getNodeByPath(shown, "textbox/text"));
+        const Rect panel = testsupport::screenBox(menu().getDesc());
+        EXPECT_EQ(testsupport::offScreen(card), "") << "the hint";
+        EXPECT_EQ(testsupport::offScreen(panel), "") << "the info panel";
+        EXPECT_EQ(testsupport::overlapped(panel, {{"the hint's text", text}, {"the hint", card}}), "");
+        for (std::size_t k = 0; MenuItem* shownItem = menu().getItemByIndex(k); ++k) {
+            if (shownItem->isVisible()) {
+                EXPECT_EQ(
+                    testsupport::overlapped(testsupport::screenBox(shownItem), {{"the hint's text", text}}),
+                    "")
+                    << shownItem->getName();
+            }
+        }
+    };
+
+    constexpr int kSlots = 7;
+    constexpr int kPerSlot = 18;
+    constexpr int kPass = kSlots * kPerSlot;
+    // The frames before the second pass, for the drag to end.
+    constexpr int kDrag = 4;
+    const int passes = scrolls ? 2 : 1;
+    std::vector<TowerPlace*> slots;
+    // Whether the slot of that pass and index was on the screen to be tapped.
+    std::map<std::pair<int, int>, bool> tapped;
+    std::map<int, std::function<void()>> steps = {{kAfterFlight - 1, [&] { slots = activeSlots(); }}};
+    for (int pass = 0; pass < passes; ++pass) {
+        const int first = kAfterFlight + pass * (kPass + kDrag);
+        if (pass == 1) {
+            steps[first - kDrag] = [&] {
+                const Vec2 from(static_cast<float>(c.width) / 2, 150.0f);
+                drag(from, from + Vec2(0.0f, 300.0f));
+            };
+        }
+        for (int i = 0; i < kSlots; ++i) {
+            const int start = first + i * kPerSlot;
+            const auto at = [&slots, i] {
+                EXPECT_LT(static_cast<std::size_t>(i), slots.size());
+                return slots.at(static_cast<std::size_t>(i));
+            };
+            const auto name = [at, pass] {
+                const Vec2 place = at()->getPosition();
+                return std::string(pass == 1 ? "the map dragged, " : "") + "slot at " +
+                       toStr(static_cast<int>(place.x)) + "x" + toStr(static_cast<int>(place.y));
+            };
+            const std::pair<int, int> key(pass, i);
+            steps[start] = [&, at, key] {
+                const Vec2 spot = onScreen(at());
+                tapped[key] = testsupport::offScreen(Rect(spot.x, spot.y, 0.0f, 0.0f)).empty();
+                if (!tapped[key]) return;
+                // Seen at the slot before: shown again here.
+                save().write("tutoriallevel1_buildtower", 0);
+                tap(at());
+            };
+            steps[start + 2] = [&, key] {
+                if (!tapped[key]) return;
+                ASSERT_NE(hint(), nullptr) << "the tap on the slot opened the hint";
+                tap(item("minigun"));
+            };
+            steps[start + 8] = [&, at, name, pass, key] {
+                if (!tapped[key]) return;
+                expectReadable(name() + ", the minigun picked");
+                if (golden && pass == 0 && at()->getPosition() == reported) captureNextFrame(reportedFrame);
+                tap(item(item("frost")->isVisible() ? "frost" : "frost_un"));
+            };
+            steps[start + 14] = [&, name, key] {
+                if (!tapped[key]) return;
+                expectReadable(name() + ", the frost tower's padlock");
+                // The player dismisses the hint; the tap closes the menu as well.
+                if (Tutorial* shown = hint()) tap(shown->getChildByName("panel"));
+            };
+        }
+    }
+    ASSERT_TRUE(play(kAfterFlight + passes * (kPass + kDrag), steps));
+    EXPECT_EQ(slots.size(), static_cast<std::size_t>(kSlots)) << "every active slot of level 1";
+    for (int i = 0; i < kSlots; ++i)
+        EXPECT_TRUE(tapped[std::make_pair(0, i)]) << "the slot of index " << i << " shows after the flight";
+    if (golden) {
+        EXPECT_TRUE(frameMatches(reportedFrame, "level1_hint_beside_panel"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HintBesidePanelTest, testing::ValuesIn(testsupport::kRoomFitCases),
+                         [](const testing::TestParamInfo<testsupport::RoomFitCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace engine
