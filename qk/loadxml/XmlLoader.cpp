@@ -141,10 +141,11 @@ IntrusivePtr<Node> load_template(const pugi::xml_node& element) {
 }
 
 // The factory's node of the element's "type": a type nobody booked (a typo,
-// or no type at all) stops the program naming where it was written.
-IntrusivePtr<Node> buildNode(const pugi::xml_node& element) {
+// or no type at all) stops the program naming where it was written, or, for
+// a child that had only `lookup` to go by, the lookup that found nothing.
+IntrusivePtr<Node> buildNode(const pugi::xml_node& element, const char* lookup = "type") {
     const std::string type = element.attribute("type").as_string();
-    DATA_ASSERT(Factory::shared()->isBooked(type), dataPlace(currentDataFile(), element, "type"));
+    DATA_ASSERT(Factory::shared()->isBooked(type), dataPlace(currentDataFile(), element, lookup));
     return Factory::shared()->build<Node>(type);
 }
 
@@ -172,7 +173,14 @@ Resolved resolve_child(Node* parent, const pugi::xml_node& element) {
     if (resolved.node && !type.empty()) {
         log("Warning! type redifinited name[%s] type[%s]", name.c_str(), type.c_str());
     }
-    if (!resolved.node) resolved.node = buildNode(element);
+    if (!resolved.node) {
+        // Without a type to build, the slip is the path or name that found nothing.
+        const char* lookup = !type.empty()   ? "type"
+                             : !path.empty() ? "path"
+                             : !name.empty() ? "name"
+                                             : "type";
+        resolved.node = buildNode(element, lookup);
+    }
     return resolved;
 }
 
