@@ -149,6 +149,12 @@ void qkTowersInfo::loadLevels(const pugi::xml_node& entry, towerInfo& info) {
                                   volume > 0 ? dataPlace(file, root, "effects/positive", "damage")
                                              : dataPlace(file, params, "state_readyfire", "charge_volume")));
         DATA_ASSERT(sound(radius), dataPlace(file, root, "radius"));
+        // A built tower finds its next level's file and its prices by the name
+        // its own file gives it: a name that leads elsewhere would stop only at
+        // its first upgrade, naming two files that are not there.
+        DATA_ASSERT(
+            name == root.attribute("name").as_string(),
+            "tower file " + file + " is not named \"" + name + "\": " + dataPlace(file, root, "name"));
         info.dmg.push_back(damage);
         info.rng.push_back(radius);
         info.spd.push_back(speed);

@@ -63,7 +63,8 @@ public:
 
 protected:
     // Builds the whole catalogue; a tower level whose unit file lacks a
-    // positive damage, radius or speed stops the program.
+    // positive damage, radius or speed, or is not named after its tower,
+    // stops the program.
     qkTowersInfo();
     friend class Singlton<qkTowersInfo>;
 

@@ -19,11 +19,13 @@ class TestTowersInfo : public qkTowersInfo {};
 
 class TowersInfoTest : public testsupport::SaveFileFixture {
 protected:
-    // `extra` adds attributes to the unit's "positive" effects.
+    // `extra` adds attributes to the unit's "positive" effects. The unit is
+    // named after its tower, `file` without its level.
     void level(const std::string& file, float damage, float radius, float delay = 0, int volume = 1,
                float duration = 1, const std::string& extra = "", int maxLevel = 0) {
+        const std::string tower = file.substr(0, file.find_first_of("0123456789"));
         files.write("ini/units/" + file + ".xml",
-                    "<unit radius=\"" + std::to_string(radius) + "\"" +
+                    "<unit name=\"" + tower + "\" radius=\"" + std::to_string(radius) + "\"" +
                         (maxLevel ? " maxlevel=\"" + std::to_string(maxLevel) + "\"" : std::string()) +
                         "><effects><positive damage=\"" + std::to_string(damage) + "\" " + extra +
                         "/></effects><machine_unit><params><state_readyfire delay=\"" +
@@ -168,6 +170,17 @@ TEST_F(TowersInfoTest, ASlipInAShippedTowerFileIsNamedInTheStoppingLine) {
          R"(no tower file ini/units/cannon6\.xml for ini/units/cannon1\.xml: /unit, attribute "maxlevel" = "6")"},
         {"a tower without a name", "ini/towers.xml", R"(<tower name="cannon">)", R"(<tower name="">)",
          R"(no tower file ini/units/1\.xml for ini/towers\.xml: /towers/tower, attribute "name" = "")"},
+        {"a first level named after files that are not there", "ini/units/minigun1.xml", R"(name="minigun")",
+         R"(name="minigunx")",
+         R"(tower file ini/units/minigun1\.xml is not named "minigun": ini/units/minigun1\.xml: /unit, )"
+         R"(attribute "name" = "minigunx")"},
+        {"a later level named after another tower", "ini/units/cannon3.xml", R"(name="cannon")",
+         R"(name="frost")",
+         R"(tower file ini/units/cannon3\.xml is not named "cannon": ini/units/cannon3\.xml: /unit, )"
+         R"(attribute "name" = "frost")"},
+        {"a level without a name", "ini/units/tesla5.xml", R"(name="tesla" )", "",
+         R"(tower file ini/units/tesla5\.xml is not named "tesla": ini/units/tesla5\.xml: /unit, )"
+         R"(attribute "name" = \(none\))"},
     };
     const std::string source = std::string(std::getenv("GEARFRONT_SOURCE_DIR")) + "/assets/";
     const auto shipped = [&source](const std::string& name) {
