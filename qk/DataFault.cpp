@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "engine/base/Log.h"
+#include "qk/Common.h"
 
 namespace engine {
 
@@ -85,8 +85,8 @@ int readAmount(const std::string& file, const pugi::xml_node& element, const cha
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
     if (error == std::errc() && end == text.data() + text.size() && !text.empty() && amount >= 0)
         return amount;
-    log("%s is not a whole number of 0 or more; read as %d", dataPlace(file, element, attribute).c_str(),
-        missing);
+    logOnce("%s is not a whole number of 0 or more; read as %d", dataPlace(file, element, attribute).c_str(),
+            missing);
     return missing;
 }
 

@@ -80,7 +80,8 @@ std::string dataPlace(const std::string& file, const std::string& element, const
 // A price or count: the whole number 0 or more that `attribute` holds; a
 // missing attribute reads as `missing`, and so, logged with its place, does
 // one that is no such number ("abc", "", "-5", "nan"), so that a slip makes
-// nothing free and pays nobody.
+// nothing free and pays nobody. A slip is logged once however often it is
+// read (a shop reads its prices again at every purchase).
 int readAmount(const std::string& file, const pugi::xml_node& element, const char* attribute, int missing);
 
 }  // namespace engine

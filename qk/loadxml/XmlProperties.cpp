@@ -365,13 +365,15 @@ bool applyProperty(Node* node, int property, const std::string& rawValue) {
             return true;
         }
         case kFont: {
-            // Either slip leaves the text undrawn, which nobody would notice
-            // on a screen that still works.
+            // Neither slip stops a screen that still works, so nobody would
+            // notice it: a label falls back to the engine's small system
+            // font, a button draws no caption.
             const TextNode target = textNode(node);
             if (target.label) {
                 if (!target.label->setBMFontFilePath(value, Vec2(0, 0)))
-                    logOnce("font of label [%s] not loaded; its text is not drawn: %s",
-                            node->getName().c_str(), currentDataPlace(value).c_str());
+                    logOnce(
+                        "font of label [%s] not loaded; its text is drawn in the 12-point system font: %s",
+                        node->getName().c_str(), currentDataPlace(value).c_str());
             } else {
                 if (value.empty())
                     logOnce("button [%s] has no font; its text is not drawn: %s", node->getName().c_str(),

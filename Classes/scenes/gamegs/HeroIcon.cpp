@@ -51,7 +51,12 @@ bool HeroIcon::init(const std::string& name, const Callback& callback) {
     _bar->setMidpoint(Vec2(0, 0.5f));
     _bar->setBarChangeRate(Vec2(1, 0));
     _bar->setPercentage(0);
-    if (Sprite* back = Sprite::create(kBarBack)) holder->addChild(back);
+    // The bar reads without its background: the icon goes on without it.
+    if (Sprite* back = Sprite::create(kBarBack)) {
+        holder->addChild(back);
+    } else {
+        log("hero icon: no picture %s; the bar is drawn without its background", kBarBack);
+    }
     holder->addChild(_bar.ptr(), 1);
     addChild(holder);
     const Node* normal = getNormalImage();

@@ -209,8 +209,9 @@ TEST_F(XmlLoaderWidgets, AMissingTemplateAppliedOntoANodeStopsNamingTheTemplate)
         << "a scroll-menu item";
 }
 
-// A text that cannot be drawn leaves a screen that works, so nobody would
-// notice it missing: one line names where it is written, once.
+// A text without its font leaves a screen that works, so nobody would
+// notice it drawn in the fallback type or missing: one line names where it
+// is written and what is drawn, once.
 TEST_F(XmlLoaderWidgets, ATextWithoutItsFontIsLoggedOnceNamingWhereItIsWritten) {
     struct Case {
         const char* what;
@@ -220,10 +221,11 @@ TEST_F(XmlLoaderWidgets, ATextWithoutItsFontIsLoggedOnceNamingWhereItIsWritten) 
     const Case cases[] = {
         {"a bitmap label's missing font file",
          R"(<n type="node"><children><node type="bmlabel" name="title" font="fonts/gone.fnt" text="Hi"/></children></n>)",
-         R"(engine: font of label [title] not loaded; its text is not drawn: )"
+         R"(engine: font of label [title] not loaded; its text is drawn in the 12-point system font: )"
          R"(bad.xml: /n/children/node, attribute "font" = "fonts/gone.fnt")"},
         {"a label's empty font", R"(<l type="bmlabel" name="score" font="" text="0"/>)",
-         R"(engine: font of label [score] not loaded; its text is not drawn: bad.xml: /l, attribute "font" = "")"},
+         R"(engine: font of label [score] not loaded; its text is drawn in the 12-point system font: )"
+         R"(bad.xml: /l, attribute "font" = "")"},
         {"a button's empty font", R"(<b type="menuitem" name="go" imageN="white.png" font="" text="GO"/>)",
          R"(engine: button [go] has no font; its text is not drawn: bad.xml: /b, attribute "font" = "")"},
     };

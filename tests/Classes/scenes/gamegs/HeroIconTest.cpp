@@ -3,7 +3,8 @@
 // hero is dead and its bar fills with the recovery, it is enabled again once
 // the hero stands, its portrait follows the selection, and it lets go of the
 // hero's reports when it goes. Without one of its pictures there is no icon,
-// and level 1 plays on without it.
+// and level 1 plays on without it; only the bar's background it can do
+// without.
 #include "Classes/scenes/gamegs/HeroIcon.h"
 
 #include <gtest/gtest.h>
@@ -146,10 +147,19 @@ TEST_F(HeroIconTest, ItTakesOneHeroOnce) {
     EXPECT_DEATH(icon()->setHero(nullptr), "hero");
 }
 
-// Each picture the icon cannot go without: the portrait's three states and
-// the bar's fill, the missing one named in the log.
-TEST_F(HeroIconTest, WithoutItsBarsFillOrAPortraitThereIsNoIcon) {
-    for (const char* missing : kIconPictures) {
+// Each picture of the icon, missing, is named in the log. Without one it
+// cannot go without (the portrait's three states and the bar's fill) there
+// is no icon; without the bar's background the icon is made all the same.
+TEST_F(HeroIconTest, AMissingPictureIsNamedAndOnlyTheBarsBackgroundCanBeDoneWithout) {
+    struct Case {
+        const char* missing;
+        bool made;
+    };
+    std::vector<Case> cases;
+    for (const char* missing : kIconPictures)
+        cases.push_back({missing, false});
+    cases.push_back({"hero_progressbar2.png", true});
+    for (const auto& [missing, made] : cases) {
         SCOPED_TRACE(missing);
         testsupport::TempDirectory root;
         std::filesystem::create_directories(root / "images/gamescene");
@@ -161,7 +171,7 @@ TEST_F(HeroIconTest, WithoutItsBarsFillOrAPortraitThereIsNoIcon) {
         }
         FileUtilsLinux::setResourceRoot(root.path());
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(HeroIcon::create("hero1", nullptr));
+        EXPECT_EQ(static_cast<bool>(HeroIcon::create("hero1", nullptr)), made);
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find(std::string("hero icon: no picture images/gamescene/") + missing),
                   std::string::npos)

@@ -246,6 +246,25 @@ TEST_F(ItemShopTest, APriceThatIsNoWholeNumberCostsOneAndIsLogged) {
                           }}}));
 }
 
+// The price is read for the card and again at every purchase: its slip is
+// named once in the level, not at every read.
+TEST_F(ItemShopTest, ABadPriceIsLoggedOnceAcrossItsReads) {
+    replaceAsset("ini/bonusitems.xml", R"(<bonusitems><bonusitem_ice cost="abc"/></bonusitems>)");
+    goldAtOpen = 5;
+    const auto buyIce = [this] { tap(card("bonusitem_ice", "conteiner/main/menu/buy")); };
+    testing::internal::CaptureStdout();
+    const bool played =
+        play(kOpened + 4, {{kOpen, [this] { open(); }}, {kOpened, buyIce}, {kOpened + 2, buyIce}});
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(played);
+    EXPECT_EQ(gold(), 3) << "both purchases read the price, 1 for a slip";
+    const std::string line = R"(ini/bonusitems.xml: /bonusitems/bonusitem_ice, attribute "cost" = "abc")";
+    std::size_t lines = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}
+
 TEST_F(ItemShopTest, ItSlidesInAndOutAndTakesTheStripItBrought) {
     struct Case {
         bool stripThere;
