@@ -204,8 +204,12 @@ IntrusivePtr<MenuItem> Laboratory::createItem(const std::string& tower) {
         // Layouts from before the padlock told why keep a silent one.
         if (Node* lock = locked->getChildByName("lock")) {
             Node* reason = required(locked, "reason");
-            setCallback(lock, [reason, tower](Ref*) {
-                setText(reason, towerLockReason(tower));
+            Node* told = required(reason, "text");
+            // The card fades while locked; what its padlock tells is read on
+            // it, so the fading stops at the reason.
+            reason->setCascadeOpacityEnabled(false);
+            setCallback(lock, [reason, told, tower](Ref*) {
+                setText(told, towerLockReason(tower));
                 reason->setVisible(true);
             });
         }

@@ -19,7 +19,8 @@
 // item "close", all placed in the panel's pixels) and, once per tower,
 // "ini/laboratory/item.xml", whose root must be a menu item; the card's
 // required nodes stop the program, named with the file, when missing (the
-// padlock's label "reason" among them once "icon_locked" has a "lock").
+// padlock's "reason" with its label "text" among them once "icon_locked"
+// has a "lock").
 #pragma once
 
 #include <string>

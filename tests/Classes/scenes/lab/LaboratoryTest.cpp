@@ -64,6 +64,16 @@ protected:
     static bool visible(const std::string& tower, const std::string& path) {
         return at(tower, path)->isVisible();
     }
+    // What a locked card's padlock told.
+    static std::string reason(const std::string& tower) {
+        return text(tower, "conteiner/icon_locked/reason/text");
+    }
+    // The opacity a part of a locked card's padlock is drawn at, the card's
+    // fading counted; -1 when the card has no such part.
+    static int lockOpacity(const std::string& tower, const std::string& part) {
+        const Node* node = at(tower, "conteiner/icon_locked/" + part);
+        return node ? node->getDisplayedOpacity() : -1;
+    }
     // The segments lit on the card.
     static int segments(const std::string& tower) {
         int lit = 0;
@@ -170,8 +180,9 @@ TEST_F(LaboratoryTest, CardsShowTheirLevelsAndAPreviewIsUndoneByCancelOrAnotherC
     EXPECT_EQ(onDisk("tower_upgrade_levelminigun"), "4") << "a preview buys nothing";
 }
 
-// A locked card's padlock tells why in the build menu's words; the other
-// locked card keeps its own reason until its padlock is tapped.
+// A locked card's padlock tells why in the build menu's words, read at full
+// strength on the faded card; the other locked card keeps its own reason
+// until its padlock is tapped.
 TEST_F(LaboratoryTest, APadlockTellsWhyItsTowerIsLocked) {
     startWith({{"cannon", 1}, {"frost", 0}, {"tesla", 0}}, 0);
     const auto base = afterLaunch;
@@ -188,10 +199,12 @@ TEST_F(LaboratoryTest, APadlockTellsWhyItsTowerIsLocked) {
                                     }},
                                    {kRestAt + 2, [&] {
                                         EXPECT_TRUE(visible("frost", "conteiner/icon_locked/reason"));
-                                        EXPECT_EQ(text("frost", "conteiner/icon_locked/reason"),
-                                                  "Levels still to win: 1");
+                                        EXPECT_EQ(reason("frost"), "Levels still to win: 1");
                                         EXPECT_FALSE(visible("tesla", "conteiner/icon_locked/reason"));
                                         EXPECT_EQ(card("frost")->getOpacity(), 128) << "still greyed";
+                                        EXPECT_EQ(lockOpacity("frost", "lock"), 128) << "the padlock fades";
+                                        EXPECT_EQ(lockOpacity("frost", "reason/text"), 255)
+                                            << "what it tells does not";
                                         captureNextFrame(told);
                                     }}}));
     EXPECT_TRUE(frameMatches(told, "laboratory_lock_reason"));
@@ -498,6 +511,9 @@ TEST_P(LaboratoryFitTest, EveryCardAndTextLiesInsideItsFrame) {
                                    {kRestAt + 5, [&] { captureNextFrame(frames / (name + "_locked.png")); }},
                                    {kRestAt + 6, [&] {
                                         EXPECT_TRUE(visible("tesla", "conteiner/icon_locked/reason"));
+                                        // The choose window's and the cards' word.
+                                        if (std::string(c.language) == "de")
+                                            EXPECT_NE(reason("tesla").find("Stufen"), std::string::npos);
                                         expectFits(name + " telling why a tower is locked");
                                     }}}));
 }
